@@ -1,0 +1,73 @@
+// The in-memory model of vorn: scaffolds, their contigs and gaps, and the reads
+// that fall into each gap, plus the loaders that build it from the gap read file
+// and the contig file.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+using Len_t = std::uint32_t;
+
+// One gap of a scaffold. Gap i lies between contig i and contig i+1.
+struct Gap {
+    int id = -1;                     // gap number from the gap read file; -1 without reads
+    Len_t greadSum = 0;              // number of reads
+    std::vector<std::string> reads;  // read sequences, in file order
+    std::vector<int> position;       // start of each read relative to the gap
+    int gap_length = 0;              // estimated gap length
+    int before_contig_id = 0;        // index of the contig in front of the gap
+};
+
+// One scaffold: gapSum gaps and gapSum+1 contigs.
+struct Scaf {
+    Len_t gapSum = 0;
+    std::vector<Gap> gaps;
+    std::vector<std::string> contigs;
+    std::vector<int> front_gap_lens;  // N run in front of each contig (entry i+1 belongs to gap i)
+};
+
+// A read of a gap or a flank piece, with its expected start in gap coordinates.
+struct Read {
+    std::string seq;
+    int pos = 0;
+    Read() = default;
+    Read(std::string s, int p) : seq(std::move(s)), pos(p) {}
+};
+
+using BlockReads = std::vector<Read>;
+
+// One assembled block of a large gap.
+struct ContigInfo {
+    int startPos = 0;
+    std::string contigSeq;
+};
+
+// Process-wide model: scaffold id -> index in `scaffolds`, iterated in ascending id.
+extern std::map<int, int> scafid;
+extern std::vector<Scaf> scaffolds;
+
+// Loaders (two passes per file: count, then fill).
+void Loadgapfile(const std::string& file1, const std::string& file2, std::vector<Scaf>& scaffolds,
+                 std::map<int, int>& scafid);
+void Loadgapnum(const std::string& file, std::map<int, Len_t>& gapreadsum);
+void Loadcontignum(const std::string& file, std::vector<Scaf>& scaffolds, std::map<int, int>& scafid);
+void Loadcontigfile(const std::string& file, std::vector<Scaf>& scaffolds, std::map<int, int>& scafid);
+
+// Drops a trailing character that is none of A, C, G, T, N (either case), e.g. a '\r'.
+void chomp_read(std::string& read);
+void chomp_read(char* read);
+
+void Initial(int* values, int n);
+void Initial(std::string* values, int n);
+
+void scaffold_delete(Scaf& scaffold);
+
+// Largest element of the set, 0 when empty or all negative.
+int findsetmax(const std::set<int>& pos);
+
+}  // namespace vorn

@@ -1,0 +1,3 @@
+#include "vorn2.h"
+
+int main(int argc, char** argv) { return vorn::vorn_main(argc, argv); }

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "Common.h"
+#include "gap.h"
+#include "test_util.h"
+
+using namespace vorn;
+using vorn_test::TempDir;
+
+namespace {
+
+struct Model {
+    std::vector<Scaf> scaffolds;
+    std::map<int, int> scafid;
+    Scaf& at(int id) { return scaffolds.at(static_cast<size_t>(scafid.at(id))); }
+};
+
+Model load(const TempDir& dir, const std::string& gaps, const std::string& contigs, bool gz = false) {
+    Model m;
+    const std::string g = gz ? dir.write_gz("g.fa.gz", gaps) : dir.write("g.fa", gaps);
+    const std::string c = dir.write("c.fa", contigs);
+    Loadgapfile(g, c, m.scaffolds, m.scafid);
+    Loadcontigfile(c, m.scaffolds, m.scafid);
+    return m;
+}
+
+const char* kContigs =
+    ">scaffold3_0\t0\nAAAACCCC\n>scaffold3_1\t12\nGGGG\nTTTT\n>scaffold3_2\t1\nACGT\n"
+    ">scaffold9_0\t0\nCCCCCC\n";
+
+}  // namespace
+
+TEST(Loaders, ScatteredRecordsKeepFileOrder) {
+    TempDir dir;
+    const std::string gaps =
+        ">4\t12\t-5\t3\t0\t300\nAAACC\n"
+        ">7\t1\t-2\t3\t1\t300\nTTAC\r\n"
+        ">4\t12\t3\t3\t0\t300\nGGGGAx\r\n"
+        ">4\t12\t9\t3\t0\t300\nG\n";
+    testing::internal::CaptureStderr();
+    Model m = load(dir, gaps, kContigs);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Gap number: 2\n"), std::string::npos);
+    EXPECT_NE(err.find("short read: G\n"), std::string::npos);
+    EXPECT_NE(err.find("contig number count finished!\t2\n"), std::string::npos);
+
+    ASSERT_EQ(m.scafid.size(), 2u);
+    Scaf& s = m.at(3);
+    ASSERT_EQ(s.gapSum, 2u);
+    // contig text spread over two lines is joined unchanged
+    EXPECT_EQ(s.contigs, (std::vector<std::string>{"AAAACCCC", "GGGGTTTT", "ACGT"}));
+    EXPECT_EQ(s.front_gap_lens, (std::vector<int>{0, 12, 1}));
+    const Gap& g0 = s.gaps[0];
+    EXPECT_EQ(g0.id, 4);
+    EXPECT_EQ(g0.greadSum, 3u);
+    EXPECT_EQ(g0.gap_length, 12);
+    EXPECT_EQ(g0.before_contig_id, 0);
+    // one trailing non-ACGTN character goes, a second one stays
+    EXPECT_EQ(g0.reads, (std::vector<std::string>{"AAACC", "GGGGAx", "G"}));
+    EXPECT_EQ(g0.position, (std::vector<int>{-5, 3, 9}));
+    EXPECT_EQ(s.gaps[1].id, 7);
+    EXPECT_EQ(s.gaps[1].reads, (std::vector<std::string>{"TTAC"}));
+    EXPECT_EQ(s.gaps[1].before_contig_id, 1);
+
+    Scaf& single = m.at(9);
+    EXPECT_EQ(single.gapSum, 0u);
+    EXPECT_TRUE(single.gaps.empty());
+    EXPECT_EQ(single.contigs[0], "CCCCCC");
+}
+
+TEST(Loaders, GzipGapFileGivesSameModel) {
+    TempDir dir;
+    const std::string gaps = ">4\t12\t-5\t3\t0\t300\nAAACC\n>7\t1\t-2\t3\t1\t300\nTTAC\n";
+    Model plain = load(dir, gaps, kContigs);
+    Model gz = load(dir, gaps, kContigs, true);
+    ASSERT_EQ(plain.scafid, gz.scafid);
+    for (int id : {3, 9}) {
+        Scaf &a = plain.at(id), &b = gz.at(id);
+        ASSERT_EQ(a.gapSum, b.gapSum);
+        for (Len_t i = 0; i < a.gapSum; ++i) {
+            EXPECT_EQ(a.gaps[i].reads, b.gaps[i].reads);
+            EXPECT_EQ(a.gaps[i].position, b.gaps[i].position);
+            EXPECT_EQ(a.gaps[i].id, b.gaps[i].id);
+        }
+    }
+}
+
+TEST(Loaders, EmptyGapFileLeavesEveryGapReadless) {
+    TempDir dir;
+    testing::internal::CaptureStderr();
+    Model m = load(dir, "", kContigs);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Is gapread.fa or contig.fa empty? Can't find read or contig seq\n"), std::string::npos);
+    for (const Gap& g : m.at(3).gaps) {
+        EXPECT_EQ(g.id, -1);
+        EXPECT_EQ(g.greadSum, 0u);
+    }
+    EXPECT_EQ(m.at(3).contigs[1], "GGGGTTTT");
+}
+
+TEST(Loaders, ScaffoldIdZeroAndStrayTextStayOutOfTheModel) {
+    TempDir dir;
+    const std::string contigs =
+        "stray text before any header\n"
+        ">scaffold0_0\t0\nACGTACGT\n"
+        ">scaffold5_0\t0\nA\n>scaffold5_1\t3\nCC\n";
+    testing::internal::CaptureStderr();
+    Model m = load(dir, "", contigs);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("scaffold id >scaffold0_0\t0\t0\n"), std::string::npos);
+    EXPECT_EQ(m.scafid.count(0), 0u);
+    ASSERT_EQ(m.scafid.size(), 1u);
+    // a one-base contig is stored at its own slot
+    EXPECT_EQ(m.at(5).contigs, (std::vector<std::string>{"A", "CC"}));
+    EXPECT_EQ(m.at(5).front_gap_lens, (std::vector<int>{0, 3}));
+}
+
+TEST(Loaders, RecordsThatBreakTheModelAreSkipped) {
+    TempDir dir;
+    const std::string gaps =
+        ">1\t12\t0\t3\t0\t300\nAAAA\n"    // kept
+        ">2\t12\t0\t8\t0\t300\nCCCC\n"    // scaffold 8 is not loaded
+        ">3\t12\t0\t3\t2\t300\nGGGG\n"    // scaffold 3 has only gaps 0 and 1
+        ">1\t1\t0\t3\t1\t300\nTTTT\n"     // gap number 1 already belongs to gap 0
+        ">5\t-4\t0\t3\t1\t300\nACAC\n"    // negative gap length
+        ">6\t12\t0\t3\t0\t300\nGTGT\n"    // gap 0 already holds number 1
+        ">1\t12\t7\t3\t0\t300\nCAAA\n";   // kept
+    testing::internal::CaptureStderr();
+    Model m = load(dir, gaps, kContigs);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Skip gap read record 2"), std::string::npos);
+    EXPECT_NE(err.find("Skip gap read record 6"), std::string::npos);
+    EXPECT_EQ(m.scafid.count(8), 0u);
+    const Gap& g0 = m.at(3).gaps[0];
+    EXPECT_EQ(g0.id, 1);
+    // no placeholder reads are left for skipped records of the same number
+    EXPECT_EQ(g0.reads, (std::vector<std::string>{"AAAA", "CAAA"}));
+    EXPECT_EQ(g0.position, (std::vector<int>{0, 7}));
+    EXPECT_EQ(g0.greadSum, 2u);
+    EXPECT_EQ(m.at(3).gaps[1].id, -1);
+}
+
+TEST(Loaders, UnparsedRecordEndsReadingAndKeepsEarlierOnes) {
+    TempDir dir;
+    const std::string gaps = ">1\t12\t0\t3\t0\t300\nAAAA\n>2\tx\t0\t3\t1\t300\nCCCC\n>2\t1\t0\t3\t1\t0\nGG\n";
+    testing::internal::CaptureStderr();
+    Model m = load(dir, gaps, kContigs);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("record 2 does not parse"), std::string::npos);
+    EXPECT_EQ(m.at(3).gaps[0].reads, (std::vector<std::string>{"AAAA"}));
+    EXPECT_EQ(m.at(3).gaps[1].id, -1);
+}
+
+TEST(LoadersDeathTest, FatalInputs) {
+    TempDir dir;
+    const std::string goodGaps = dir.write("ok.fa", ">1\t12\t0\t3\t0\t300\nAAAA\n");
+    const std::string goodContigs = dir.write("okc.fa", kContigs);
+    struct Case {
+        const char* name;
+        std::string gaps, contigs;
+        const char* message;
+    } cases[] = {
+        {"missing gap file", dir.path() + "/none.fa", goodContigs, "Fail to load file .*none.fa"},
+        {"missing contig file", goodGaps, dir.path() + "/none2.fa", "Fail to load file .*none2.fa"},
+        {"header without >", dir.write("bad.fa", "1\t12\t0\t3\t0\t300\nAAAA\n"), goodContigs,
+         "Error in load gap file"},
+        {"contig header without _", goodGaps, dir.write("c1.fa", ">scaffold3\t0\nACGT\n"),
+         "position error \n-1\t10"},
+        {"TAB before _", goodGaps, dir.write("c2.fa", ">scaffold3\t0_1\nACGT\n"), "position error \n12\t10"},
+        {"TAB missing", goodGaps, dir.write("c3.fa", ">scaffold3_0 0\nACGT\n"), "position error \n10\t-1"},
+        {"negative front length", goodGaps, dir.write("c4.fa", ">scaffold3_0\t-2\nACGT\n"), "position error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                Model m;
+                Loadgapfile(c.gaps, c.contigs, m.scaffolds, m.scafid);
+                Loadcontigfile(c.contigs, m.scaffolds, m.scafid);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(255), c.message);
+    }
+}
+
+TEST(Loaders, SmallHelpers) {
+    struct Case {
+        std::string in, out;
+    } chomp[] = {{"ACGT\r", "ACGT"}, {"ACGTN", "ACGTN"}, {"acgtn", "acgtn"}, {"AC\r\r", "AC\r"}, {"", ""}, {"AC-", "AC"}};
+    for (const auto& c : chomp) {
+        std::string s = c.in;
+        chomp_read(s);
+        EXPECT_EQ(s, c.out);
+        std::vector<char> buf(c.in.begin(), c.in.end());
+        buf.push_back('\0');
+        chomp_read(buf.data());
+        EXPECT_EQ(std::string(buf.data()), c.out);
+    }
+    int ints[3] = {4, 5, 6};
+    Initial(ints, 2);
+    EXPECT_EQ(ints[0], 0);
+    EXPECT_EQ(ints[1], 0);
+    EXPECT_EQ(ints[2], 6);
+    std::string strs[2];
+    Initial(strs, 2);
+    EXPECT_EQ(strs[1], std::string(100, 'N'));
+    EXPECT_EQ(findsetmax({}), 0);
+    EXPECT_EQ(findsetmax({-3, -1}), 0);
+    EXPECT_EQ(findsetmax({-3, 4, 2}), 4);
+
+    Scaf s;
+    s.gapSum = 1;
+    s.gaps.resize(1);
+    s.gaps[0].reads = {"A"};
+    s.contigs = {"A", "C"};
+    s.front_gap_lens = {0, 1};
+    scaffold_delete(s);
+    EXPECT_TRUE(s.gaps.empty());
+    EXPECT_TRUE(s.contigs.empty());
+}
