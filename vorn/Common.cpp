@@ -26,12 +26,12 @@ double ECUTOFF = 0.6;
 std::vector<std::ofstream> logFile;
 std::vector<std::ofstream> fout;
 std::vector<std::ofstream> snp;
-std::vector<int> fill_num;
-std::vector<int> fill_len;
-std::vector<int> total_gap_num;
-std::vector<int> total_gap_length;
-std::vector<int> no_read_gap;
-std::vector<int> full_fill_num;
+std::vector<long long> fill_num;
+std::vector<long long> fill_len;
+std::vector<long long> total_gap_num;
+std::vector<long long> total_gap_length;
+std::vector<long long> no_read_gap;
+std::vector<long long> full_fill_num;
 std::unique_ptr<bool[]> SHORTOVERLAP;
 std::vector<std::uint64_t> initSizes;
 

@@ -41,17 +41,20 @@ constexpr int DELTA = 30;
 constexpr double OVERLAPPERCUTOFF = 0.9;
 constexpr double SEC2FIR = 0.8;
 constexpr int MAX_BLOCK_READS = 65535;
+// Longest gap (N run) the loaders accept; longer values are input errors and
+// would otherwise make every worker build gigabyte-sized N runs.
+constexpr int MAX_GAP_LEN = 100000000;
 
 // ---- per-worker slots, indexed by the worker's 0-based number ----
 extern std::vector<std::ofstream> logFile;
 extern std::vector<std::ofstream> fout;
 extern std::vector<std::ofstream> snp;
-extern std::vector<int> fill_num;
-extern std::vector<int> fill_len;
-extern std::vector<int> total_gap_num;
-extern std::vector<int> total_gap_length;
-extern std::vector<int> no_read_gap;
-extern std::vector<int> full_fill_num;
+extern std::vector<long long> fill_num;
+extern std::vector<long long> fill_len;
+extern std::vector<long long> total_gap_num;
+extern std::vector<long long> total_gap_length;
+extern std::vector<long long> no_read_gap;
+extern std::vector<long long> full_fill_num;
 extern std::unique_ptr<bool[]> SHORTOVERLAP;
 extern std::vector<std::uint64_t> initSizes;
 

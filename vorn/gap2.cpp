@@ -54,6 +54,9 @@ enum class RecordStatus { Ok, End, Unparsed };
 RecordStatus read_gap_record(std::istream& in, GapRecord& r) {
     if (!(in >> r.token)) return RecordStatus::End;
     if (!(in >> r.gapLen >> r.pos >> r.scaf >> r.ctg)) return RecordStatus::Unparsed;
+    // Numbers outside the range of their fields do not parse.
+    auto fits = [](long long v) { return v >= INT_MIN && v <= INT_MAX; };
+    if (!fits(r.gapLen) || !fits(r.pos) || !fits(r.scaf) || !fits(r.ctg)) return RecordStatus::Unparsed;
     std::string rest;
     std::getline(in, rest);
     r.read.clear();
@@ -61,7 +64,15 @@ RecordStatus read_gap_record(std::istream& in, GapRecord& r) {
     return RecordStatus::Ok;
 }
 
-int gap_number_of(const std::string& token) { return leading_int(token, 1); }
+// The gap number is unsigned: only the leading digits after '>' count.
+int gap_number_of(const std::string& token) {
+    long long v = 0;
+    for (size_t i = 1; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+        v = v * 10 + (token[i] - '0');
+        if (v > INT_MAX) return INT_MAX;
+    }
+    return static_cast<int>(v);
+}
 
 void check_token(const GapRecord& r) {
     if (r.token.empty() || r.token[0] != '>') {
@@ -166,15 +177,16 @@ void Loadgapfile(const std::string& file1, const std::string& file2, std::vector
         ++record;
         check_token(r);
         const int gapnum = gap_number_of(r.token);
-        if (r.gapLen < 0 || r.gapLen > INT_MAX) {
+        if (r.gapLen < 0 || r.gapLen > MAX_GAP_LEN) {
             skip("gap length out of range");
             continue;
         }
-        if (r.pos < INT_MIN || r.pos > INT_MAX) {
-            skip("position out of range");
+        auto counted = gapreadsum.find(gapnum);
+        if (counted == gapreadsum.end()) {  // the file changed between the two passes
+            skip("gap number not seen by the counting pass");
             continue;
         }
-        auto sit = (r.scaf >= INT_MIN && r.scaf <= INT_MAX) ? scafid.find(static_cast<int>(r.scaf)) : scafid.end();
+        auto sit = scafid.find(static_cast<int>(r.scaf));
         if (sit == scafid.end()) {
             skip("scaffold id not in the contig file");
             continue;
@@ -198,7 +210,7 @@ void Loadgapfile(const std::string& file1, const std::string& file2, std::vector
             }
             owner[gapnum] = std::make_pair(sit->second, ctg);
             gap.id = gapnum;
-            gap.greadSum = gapreadsum[gapnum];
+            gap.greadSum = counted->second;
             gap.reads.assign(gap.greadSum, std::string());
             Initial(gap.reads.data(), static_cast<int>(gap.greadSum));
             gap.position.assign(gap.greadSum, 0);
@@ -208,8 +220,8 @@ void Loadgapfile(const std::string& file1, const std::string& file2, std::vector
             skip("gap already holds another gap number");
             continue;
         }
-        Len_t& slot = gapreadnum[gapnum];
-        if (slot >= gap.greadSum) {  // cannot happen with counts from the same file
+        Len_t& slot = gapreadnum.find(gapnum)->second;
+        if (slot >= gap.greadSum) {  // the file changed between the two passes
             skip("more records than counted");
             continue;
         }
@@ -226,7 +238,7 @@ void Loadgapfile(const std::string& file1, const std::string& file2, std::vector
     // Skipped records leave counted slots unused: keep only the filled ones.
     for (auto& kv : owner) {
         Gap& gap = scaffolds[static_cast<size_t>(kv.second.first)].gaps[static_cast<size_t>(kv.second.second)];
-        Len_t filled = gapreadnum[kv.first];
+        Len_t filled = gapreadnum.find(kv.first)->second;
         if (filled < gap.greadSum) {
             gap.greadSum = filled;
             gap.reads.resize(filled);
@@ -270,7 +282,7 @@ void Loadcontigfile(const std::string& file, std::vector<Scaf>& scaffolds, std::
             long long usPos = us == std::string::npos ? -1 : static_cast<long long>(us);
             long long tabPos = tab == std::string::npos ? -1 : static_cast<long long>(tab);
             if (us == std::string::npos || tab == std::string::npos || tab < us ||
-                leading_int(line, tab + 1) < 0) {
+                leading_int(line, tab + 1) < 0 || leading_int(line, tab + 1) > MAX_GAP_LEN) {
                 std::cerr << "position error \n" << usPos << "\t" << tabPos << "\n";
                 die(255);
             }

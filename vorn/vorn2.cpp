@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -53,7 +54,7 @@ int mGetOptions(int rgc, char** rgv) {
         }
         if (i + 1 >= rgc) {
             std::cerr << "Option -" << letter << " needs a value\n";
-            std::exit(255);
+            die(255);
         }
         const char* v = rgv[i + 1];
         switch (letter) {
@@ -85,7 +86,7 @@ namespace {
 void check_options() {
     auto refuse = [](const char* what) {
         std::cerr << what << "\n";
-        std::exit(255);
+        die(255);
     };
     if (threadNum < 1) refuse("The thread number (-t) must be at least 1");
     if (Kmer < 1 || Kmer > 32) refuse("The kmer length (-k) must be between 1 and 32");
@@ -101,15 +102,16 @@ void check_options() {
 
 double minutes_since(time_t start) { return static_cast<double>(time(nullptr) - start) / 60.0; }
 
-double ratio_percent(int num, int den) {
+// num / den as a percentage cut (not rounded) to two decimals; 0 when den is 0.
+double ratio_percent(long long num, long long den) {
     if (den == 0) return 0;
-    return static_cast<int>(num * 10000.0 / den) / 100.0;
+    return std::trunc(static_cast<double>(num) * 10000.0 / static_cast<double>(den)) / 100.0;
 }
 
 void make_dir(const std::string& path) {
     if (mkdir(path.c_str(), 0777) != 0) {
         std::cerr << "Failed to create directory: " << path << "\n";
-        std::exit(2);
+        die(2);
     }
 }
 
@@ -122,7 +124,7 @@ int vorn_main(int argc, char** argv) {
     if (Method > 5) Method = 5;
     if (taken != argc) {
         std::cerr << "Please check input!" << "\n";
-        std::exit(255);
+        die(255);
     }
     check_options();
 
@@ -130,7 +132,7 @@ int vorn_main(int argc, char** argv) {
     Loadcontigfile(contig_file, scaffolds, scafid);
     if (scafid.empty()) {
         std::cerr << "Fail to load gap and contig files" << "\n";
-        std::exit(255);
+        die(255);
     }
 
     allocate_worker_slots(threadNum);
@@ -152,7 +154,7 @@ int vorn_main(int argc, char** argv) {
         snp[k].open(snpDir + "/" + "snp.thread" + num);
         if (!logFile[k].is_open() || !fout[k].is_open() || !snp[k].is_open()) {
             std::cerr << "Can't open output files!\n";
-            std::exit(1);
+            die(1);
         }
     }
     std::cerr << "Load file and creat file using time: " << minutes_since(start) << "min\n";
@@ -173,7 +175,7 @@ int vorn_main(int argc, char** argv) {
     for (int t = 0; t < threadNum; ++t) pthread_join(threads[static_cast<size_t>(t)], nullptr);
     std::cerr << threadNum << " threads exited.\n";
 
-    int totalGapNum = 0, totalGapLen = 0, noReadGap = 0, fillGapNum = 0, fillLen = 0, fullFillNum = 0;
+    long long totalGapNum = 0, totalGapLen = 0, noReadGap = 0, fillGapNum = 0, fillLen = 0, fullFillNum = 0;
     for (int t = 0; t < threadNum; ++t) {
         const size_t k = static_cast<size_t>(t);
         totalGapNum += total_gap_num[k];

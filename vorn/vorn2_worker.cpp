@@ -132,7 +132,7 @@ bool handle_gap(int scaf_id, Scaf& scaf, Len_t i, std::map<int, std::string>& ga
     const int bcontig_id = gap.before_contig_id;
     const std::string n_seq = n_run(gap_length);
     ++total_gap_num[k];
-    total_gap_length[k] += static_cast<int>(gap_length);
+    total_gap_length[k] += gap_length;
     log << "fill gap" << gap_id << "\tlength is: " << gap_length << "\n";
     snp[k] << "gap" << gap_id << "\tlength is: " << gap_length << "\n";
 

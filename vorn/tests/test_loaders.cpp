@@ -124,6 +124,8 @@ TEST(Loaders, RecordsThatBreakTheModelAreSkipped) {
         ">1\t1\t0\t3\t1\t300\nTTTT\n"     // gap number 1 already belongs to gap 0
         ">5\t-4\t0\t3\t1\t300\nACAC\n"    // negative gap length
         ">6\t12\t0\t3\t0\t300\nGTGT\n"    // gap 0 already holds number 1
+        ">8\t200000000\t0\t3\t1\t0\nGTGT\n" // absurd gap length
+        ">-9\t12\t0\t3\t1\t0\nGTGT\n"     // unsigned number: no digit gives 0, a new number for gap 1
         ">1\t12\t7\t3\t0\t300\nCAAA\n";   // kept
     testing::internal::CaptureStderr();
     Model m = load(dir, gaps, kContigs);
@@ -137,18 +139,22 @@ TEST(Loaders, RecordsThatBreakTheModelAreSkipped) {
     EXPECT_EQ(g0.reads, (std::vector<std::string>{"AAAA", "CAAA"}));
     EXPECT_EQ(g0.position, (std::vector<int>{0, 7}));
     EXPECT_EQ(g0.greadSum, 2u);
-    EXPECT_EQ(m.at(3).gaps[1].id, -1);
+    EXPECT_EQ(m.at(3).gaps[1].id, 0);
+    EXPECT_NE(err.find("Skip gap read record 7 (>8): gap length out of range"), std::string::npos);
 }
 
 TEST(Loaders, UnparsedRecordEndsReadingAndKeepsEarlierOnes) {
     TempDir dir;
-    const std::string gaps = ">1\t12\t0\t3\t0\t300\nAAAA\n>2\tx\t0\t3\t1\t300\nCCCC\n>2\t1\t0\t3\t1\t0\nGG\n";
-    testing::internal::CaptureStderr();
-    Model m = load(dir, gaps, kContigs);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("record 2 does not parse"), std::string::npos);
-    EXPECT_EQ(m.at(3).gaps[0].reads, (std::vector<std::string>{"AAAA"}));
-    EXPECT_EQ(m.at(3).gaps[1].id, -1);
+    // a field that is no number, or a number too large for its field
+    for (const char* bad : {">2\tx\t0\t3\t1\t300\nCCCC\n", ">2\t1\t9999999999\t3\t1\t300\nCCCC\n"}) {
+        const std::string gaps = std::string(">1\t12\t0\t3\t0\t300\nAAAA\n") + bad + ">2\t1\t0\t3\t1\t0\nGG\n";
+        testing::internal::CaptureStderr();
+        Model m = load(dir, gaps, kContigs);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("record 2 does not parse"), std::string::npos);
+        EXPECT_EQ(m.at(3).gaps[0].reads, (std::vector<std::string>{"AAAA"}));
+        EXPECT_EQ(m.at(3).gaps[1].id, -1);
+    }
 }
 
 TEST(LoadersDeathTest, FatalInputs) {
