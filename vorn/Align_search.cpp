@@ -97,16 +97,20 @@ int BM4(const std::string& patt, const std::string& str) {
     return -1;
 }
 
-int BM3(const std::string& patt, const std::string& str) {
+namespace {
+
+// BM3's search with the good-suffix table built from `lastOf` (the last
+// occurrence of a piece of the pattern in a prefix of it).
+template <typename LastOf>
+int bm3_search(const std::string& patt, const std::string& str, LastOf lastOf) {
     const int m = slen(patt), n = slen(str);
-    if (m < 3 || m > n) length_error(patt, str);
     const std::array<int, 256> delta1 = last_positions(patt);
     std::vector<int> delta0(static_cast<size_t>(m), 0);
     delta0[0] = -1;
     for (int i = m - 1; i >= 1; --i) {
         int mx = -1, q = -1;
         for (int j = 1; i + j <= m && j <= i; ++j) {
-            q = GetLast(mid(patt, i, j), head(patt, i + j - 1));
+            q = lastOf(mid(patt, i, j), head(patt, i + j - 1));
             if (q >= 0 && i - q > mx) mx = i - q;
         }
         if (q == -1 && mx == -1) mx = i;
@@ -130,10 +134,16 @@ int BM3(const std::string& patt, const std::string& str) {
         } else {
             step = m - 1 - d1;
         }
-        if (step < 1) step = 1;
-        i += step;
+        i += step < 1 ? 1 : step;
     }
     return -1;
+}
+
+}  // namespace
+
+int BM3(const std::string& patt, const std::string& str) {
+    if (slen(patt) < 3 || slen(patt) > slen(str)) length_error(patt, str);
+    return bm3_search(patt, str, [](const std::string& p, const std::string& t) { return GetLast(p, t); });
 }
 
 int KMP(const std::string& patt, const std::string& str) {
@@ -305,34 +315,7 @@ int over_posit(const std::string& patt, const std::string& str) {
     const int m = slen(patt), n = slen(str);
     if (m > n) die(255);
     if (m < 3) return Simple(patt, str, 0);
-    const std::array<int, 256> delta1 = last_positions(patt);
-    std::vector<int> delta0(static_cast<size_t>(m), 0);
-    delta0[0] = -1;
-    for (int i = m - 1; i >= 1; --i) {
-        int mx = -1, q = -1;
-        for (int j = 1; i + j <= m && j <= i; ++j) {
-            q = Simple(mid(patt, i, j), head(patt, i + j - 1), 1);
-            if (q >= 0 && i - q > mx) mx = i - q;
-        }
-        if (q == -1 && mx == -1) mx = i;
-        for (int k = i + 1; k < m; ++k)
-            if (delta0[static_cast<size_t>(k)] > mx) mx = delta0[static_cast<size_t>(k)];
-        delta0[static_cast<size_t>(i)] = mx;
-    }
-    int i = m - 1;
-    while (i < n) {
-        int j = m - 1;
-        while (j >= 0 && str[static_cast<size_t>(i)] == patt[static_cast<size_t>(j)]) {
-            --i;
-            --j;
-        }
-        if (j == -1) return i + 1;
-        const int d1 = delta1[ub(str[static_cast<size_t>(i)])];
-        int step = j < m - 1 ? m - j - 1 + delta0[static_cast<size_t>(j + 1)] : m - 1 - d1;
-        if (j < m - 1 && m - 1 - d1 > step && d1 < j) step = m - 1 - d1;
-        i += step < 1 ? 1 : step;
-    }
-    return -1;
+    return bm3_search(patt, str, [](const std::string& p, const std::string& t) { return Simple(p, t, 1); });
 }
 
 int BM_match(const std::string& patt, const std::string& str) {
