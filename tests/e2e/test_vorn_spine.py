@@ -4,10 +4,9 @@ Runs the built binary (env VORN, else ../../build/bin/vorn) on a small
 generated scenario and checks the gap records on standard output, the
 per-worker files, the statistics table and every exit status.
 
-The fill strategies and the single-N edge join do not fill yet: every gap
-with reads comes back as its N run.  The only place that knows this is
-`stub_record`; the scaffold texts and the statistics are derived from the
-fills vorn actually reports, so they keep working once the strategies fill.
+The checks do not depend on what the fill strategies return: the scaffold
+texts and the statistics are derived from the fills and contig lengths vorn
+reports in its gap records.
 
 Run: VORN=build/bin/vorn python3 -m unittest -v test_vorn_spine  (from tests/e2e)
 """
@@ -144,19 +143,6 @@ def stats_block(records, readless_handled, joined=0):
             + "\t".join(str(v) for v in row) + "\n")
 
 
-def stub_fill(gap_length):
-    """What every fill strategy returns for now: the gap's N run, leaving the
-    contigs alone.  Change this (and `stub_record`) when the strategies fill."""
-    return "N" * gap_length
-
-
-def stub_record(gap):
-    """The record of a generated gap with reads under `stub_fill`."""
-    fill = stub_fill(gap["n_run"])
-    return ((gap["gap"], len(fill), gap["n_run"], gap["scaffold"], gap["gap_index"],
-             gap["left_len"], gap["right_len"]), fill)
-
-
 class VornCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -203,14 +189,24 @@ class VornCase(unittest.TestCase):
                 logs.append(fh.read())
         return logs
 
-    def expected_scaffolds(self, fills_by_gap, scaffold_ids=ALL_SCAFFOLDS):
-        """Scaffold records given {gap number: fill} for the handled gaps."""
+    def expected_scaffolds(self, fills_by_gap, scaffold_ids=ALL_SCAFFOLDS, records=None):
+        """Scaffold records given {gap number: fill} for the handled gaps.
+        A strategy only ever shortens a contig from its end (or empties it),
+        so each contig is cut to the shortest length a gap record reports."""
         by_scaf = {}
         for gno, fill in fills_by_gap.items():
             g = self.gaps[gno]
             by_scaf.setdefault(g["scaffold"], {})[g["gap_index"]] = fill
-        return [scaffold_record(sid, self.contigs[sid], by_scaf.get(sid, {}))
-                for sid in scaffold_ids]
+        cut = {}
+        for fields, _ in (records or {}).values():
+            for idx, length in ((fields[4], fields[5]), (fields[4] + 1, fields[6])):
+                key = (fields[3], idx)
+                cut[key] = min(cut.get(key, length), length)
+        result = []
+        for sid in scaffold_ids:
+            contigs = [(n, seq[:cut.get((sid, i), len(seq))]) for i, (n, seq) in enumerate(self.contigs[sid])]
+            result.append(scaffold_record(sid, contigs, by_scaf.get(sid, {})))
+        return result
 
     def assert_run(self, out, res, threads, handled, readless_handled, written):
         """Records, scaffold files, snp headers, logs and statistics of a run
@@ -219,7 +215,11 @@ class VornCase(unittest.TestCase):
         records = parse_records(res.stdout)
         self.assertEqual(sorted(records), sorted(handled))
         for gno, (fields, fill) in records.items():
-            self.assertEqual((fields, fill), stub_record(self.gaps[gno]))
+            g = self.gaps[gno]
+            self.assertEqual((fields[0], fields[2], fields[3], fields[4]),
+                             (gno, g["n_run"], g["scaffold"], g["gap_index"]))
+            self.assertLessEqual(fields[5], g["left_len"])
+            self.assertLessEqual(fields[6], g["right_len"])
             real = fields[1]
             self.assertTrue(real == len(fill) or (fill == "" and real <= 0), fields)
 
@@ -234,7 +234,7 @@ class VornCase(unittest.TestCase):
             ids = [scaffold_id(h) for h, _ in recs]
             self.assertEqual(ids, sorted(ids), "a worker writes in ascending scaffold id")
         got = sorted((rec for recs in per_worker for rec in recs), key=lambda r: scaffold_id(r[0]))
-        self.assertEqual(got, self.expected_scaffolds(fills, written))
+        self.assertEqual(got, self.expected_scaffolds(fills, written, records))
 
         logs = self.read_logs(out, threads)
         snps = []
@@ -266,10 +266,10 @@ class FullRunTest(VornCase):
         self.assertEqual([h for h, _ in recs],
                          ["scaffold3", "scaffold10", "Scaffold12\t800", "scaffold25", "scaffold40"])
         c = [seq for _, seq in self.contigs[10]]
-        self.assertEqual(recs[1][1], c[0] + to_low(records[4][1]) + c[1] + "N" * 120 + c[2])
-        # Stub strategies fill nothing: no gap counts as filled.
-        total_len = sum(self.gaps[g]["n_run"] for g in GAPS_WITH_READS)
-        self.assertIn(f"{STATS_HEADER}\n7\t{total_len}\t2\t0\t0\t0\t0\t0\t7\n", res.stderr)
+        # (gap 4: the contigs overlap by 25, so the left contig loses them)
+        self.assertEqual(records[4][0][1], -25)
+        self.assertEqual(recs[1][1], c[0][:-25] + to_low(records[4][1]) + c[1] + "N" * 120 + c[2])
+        self.assertIn(stats_block(records.values(), 2), res.stderr)
 
         lines = log.split("\n")
         self.assertEqual(lines[0], "Start to fill the gaps by thread 0")
@@ -416,8 +416,9 @@ class HandWrittenModelTest(VornCase):
         self.assertEqual({g: r[0] for g, r in records.items()},
                          {12: (12, 0, 0, 7, 0, 40, 40), 20: (20, 4, 4, 7, 1, 40, 40),
                           31: (31, 2, 2, 7, 2, 40, 40)})
+        # Reads this short cross nothing: every gap falls back and keeps its N run.
         self.assertEqual({g: r[1] for g, r in records.items()},
-                         {12: stub_fill(0), 20: stub_fill(4), 31: stub_fill(2)})
+                         {12: "", 20: "NNNN", 31: "NN"})
         fills = {i: records[g][1] for i, g in enumerate([12, 20, 31])}
         self.assertEqual(read_scaffold_files(out, 1)[0], [
             scaffold_record(7, [(0, s) for s in seqs[:4]], fills),

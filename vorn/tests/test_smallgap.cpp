@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "Common.h"
+#include "fillgap.h"
+#include "test_util.h"
+
+using namespace vorn;
+
+namespace {
+
+std::string random_dna(std::mt19937& rng, int len) {
+    std::string s;
+    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
+    return s;
+}
+
+// One worker slot whose log and report go to files the test can read.
+class SmallGap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        allocate_worker_slots(1);
+        logFile[0].open(dir.path() + "/log");
+        snp[0].open(dir.path() + "/snp");
+    }
+    void TearDown() override { allocate_worker_slots(0); }
+    std::string log() {
+        logFile[0].flush();
+        return vorn_test::slurp(dir.path() + "/log");
+    }
+    std::string report() {
+        snp[0].flush();
+        return vorn_test::slurp(dir.path() + "/snp");
+    }
+    // Flanks of 200 bases and one crossing read per estimate: 40 bases of the
+    // left flank, `e` other bases, 40 bases of the right flank.
+    // Gap parts are drawn until the read shows no repeat, so that no read
+    // turns on the long-size preference by chance.
+    std::vector<Read> crossing(const std::vector<int>& estimates, int gapLen) {
+        std::vector<Read> reads;
+        reads.emplace_back(left, -200);
+        for (int e : estimates) reads.emplace_back(plain_read(e), -40);
+        reads.emplace_back(right, gapLen);
+        return reads;
+    }
+    std::string plain_read(int e) {
+        for (;;) {
+            const std::string r = tail(left, 40) + random_dna(rng, e) + head(right, 40);
+            if (!LongCheck("", "", r, 40, 40, 0)) return r;
+        }
+    }
+    vorn_test::TempDir dir;
+    std::mt19937 rng{99};
+    std::string left = random_dna(rng, 200), right = random_dna(rng, 200);
+};
+
+}  // namespace
+
+TEST_F(SmallGap, SizeVote) {
+    struct Case {
+        std::vector<int> estimates;
+        bool acceptLong;
+        int gapLen;
+        int expect;
+        size_t supporting;
+    } cases[] = {
+        {{5, 5, 5, 6}, false, 10, 5, 3},            // clear winner
+        {{5, 5, 6, 6}, false, 10, 6, 2},            // equal support: sizes one apart, the larger
+        {{3, 3, 9, 9, 9, 9}, true, 10, 9, 4},       // clear winner that is also the longest
+        {{2, 7, 12}, false, 20, -1000, 3},          // no winner, gap estimate above 10
+        {{4, 4}, false, 10, 4, 2},
+        {{4, 8}, false, 10, -1000, 0},              // two disagreeing reads: undecided, none kept
+        {{4, 8}, true, 10, 8, 1},                   // ... unless the longer one is accepted
+        {{6}, false, 10, 6, 1},
+        {{}, false, 10, -1000, 0},
+        {{9, 9, 9, 9, 9, 9, 4}, true, 10, 9, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.estimates));
+        std::vector<Read> reads = crossing(c.estimates, c.gapLen);
+        std::map<int, int> read;
+        bool acceptLong = c.acceptLong;
+        EXPECT_EQ(GetGapLen(reads, read, acceptLong, 0), c.expect);
+        EXPECT_EQ(read.size(), c.supporting);
+        for (const auto& kv : read) EXPECT_EQ(kv.second, 160);  // each read starts 40 before the flank's end
+    }
+    std::vector<Read> flanksOnly = crossing({}, 10);
+    flanksOnly.erase(flanksOnly.begin() + 1, flanksOnly.end() - 1);
+    flanksOnly.pop_back();
+    std::map<int, int> read;
+    bool acceptLong = false;
+    EXPECT_EQ(GetGapLen(flanksOnly, read, acceptLong, 0), -1000);
+    EXPECT_NE(log().find("Too few long read for the small gap, try to use middle method\n"), std::string::npos);
+}
+
+TEST_F(SmallGap, ReadHoldingTheWholeFlankIsCut) {
+    const std::string shortLeft = head(left, 60);
+    std::vector<Read> reads;
+    reads.emplace_back(shortLeft, -60);
+    reads.emplace_back(random_dna(rng, 10) + shortLeft + "ACGTA" + head(right, 45), -70);
+    reads.emplace_back(right, 5);
+    std::map<int, int> read;
+    bool acceptLong = false;
+    EXPECT_EQ(GetGapLen(reads, read, acceptLong, 0), 5);
+    EXPECT_EQ(read.at(1), 0);
+    EXPECT_EQ(reads[1].seq, shortLeft + "ACGTA" + head(right, 45));
+    EXPECT_NE(log().find("gap possible len: 5\n"), std::string::npos);
+}
+
+TEST_F(SmallGap, LongCheckFindsRepeatedEdges) {
+    // An edge pattern that occurs again one base on means another size fits too.
+    const std::string read = std::string(41, 'A') + "CCGTT" + std::string(40, 'G');
+    EXPECT_TRUE(LongCheck("", "", read, 40, 40, 0));
+    EXPECT_NE(log().find("Using before pattern: " + std::string(40, 'A') + "\n"
+                         "When gap length is 6, maybe other reads support gap length: 5\n"),
+              std::string::npos);
+    const std::string mirrored = std::string(40, 'C') + "GGATG" + std::string(41, 'T');
+    EXPECT_TRUE(LongCheck("", "", mirrored, 40, 40, 0));
+    EXPECT_NE(log().find("Using after pattern: " + std::string(40, 'T') + "\n"
+                         "When gap length is 6, maybe other reads support gap length: 5\n"),
+              std::string::npos);
+    EXPECT_FALSE(LongCheck("", "", plain_read(5), 40, 40, 0));
+    // A gap part found twice in the read
+    const std::string twice = tail(left, 35) + "GATTACA" + "GATTACA" + head(right, 35);
+    EXPECT_TRUE(LongCheck("", "", twice, 35 + 7, 35, 0));
+}
+
+TEST_F(SmallGap, MinusCheck) {
+    struct Case {
+        std::string leftFlank, rightFlank;
+        std::vector<std::string> others;
+        int gapsize;
+        bool expect;
+    } cases[] = {
+        {"AAAACCCCGGGGTTTTACGTTGCA", "ACGTTGCAGGCCTTAA", {}, -8, true},           // flanks overlap by 8: equal
+        {"CCCCGGGGTTTTAAAAACGTGCAT", "TTGGCCAAGCGCATAT", {}, -8, true},           // differ, no repeat
+        {"CCCCGGGGTTTTAAAAACGTGCAT", "TTGGCCAAGCGCATAT",
+         {"ACGTGCATTTACGTGCAT", "TTGGCCAAGGTTGGCCAA"}, -8, false},                  // both edges repeated
+        {"CCCCGGGGTTTTAAAAACGTGCAT", "TTGGCCAAGCGCATAT", {"ACGTGCATTTACGTGCAT"}, -8, true},  // only one
+        {"CCCCGGGGTTTTAAAAACGTGCAT", "TTGGCCAATTGGCCAA", {"ACGTGCATTTACGTGCAT"}, -8, false},  // a flank counts too
+        {"ACGTA", "GGGGGGGGGGGG", {"ACGTAACGTA", "GGGGGGGGGG"}, -40, false},       // pattern cut to the shorter flank
+        {"CCGTACCA", "CCGTACCAT", {}, -3, true},                                  // below 8: 3 + 8 bases, equal
+    };
+    for (const Case& c : cases) {
+        std::vector<Read> reads;
+        reads.emplace_back(c.leftFlank, 0);
+        for (const std::string& o : c.others) reads.emplace_back(o, 0);
+        reads.emplace_back(c.rightFlank, 0);
+        EXPECT_EQ(MinusCheck(c.gapsize, reads), c.expect) << c.leftFlank << " / " << c.rightFlank;
+    }
+}
+
+TEST_F(SmallGap, OneAndTwoReadCross) {
+    const std::string gapSeq = "GATTACAGG";
+    std::vector<Read> reads;
+    reads.emplace_back(left, -200);
+    reads.emplace_back(tail(left, 40) + gapSeq + head(right, 40), -40);  // the crossing read
+    for (int s = 0; s < 2; ++s) reads.emplace_back(tail(left, 20) + gapSeq + head(right, 50), -20);  // supporters
+    reads.emplace_back(right, 9);
+    std::map<int, int> read = {{1, 160}};
+    int gapsize = 9;
+    EXPECT_EQ(OneReadCross(reads, gapsize, read, 0), gapSeq);
+    EXPECT_EQ(gapsize, 9);
+
+    // Without two supporting reads a gap part of more than 3 bases is refused.
+    std::vector<Read> lonely = {reads[0], reads[1], reads.back()};
+    gapsize = 9;
+    EXPECT_EQ(OneReadCross(lonely, gapsize, read, 0), "NNNNNNNNN");
+    EXPECT_EQ(gapsize, -1000);
+    // ... but 3 bases need no support.
+    std::vector<Read> tiny = {reads[0], Read(tail(left, 40) + "TTG" + head(right, 40), -40), reads.back()};
+    gapsize = 3;
+    EXPECT_EQ(OneReadCross(tiny, gapsize, read, 0), "TTG");
+    // A left overlap below 8 bases is refused.
+    std::map<int, int> shallow = {{1, 195}};
+    std::vector<Read> edge = {reads[0], Read(tail(left, 5) + "TTG" + head(right, 40), -5), reads.back()};
+    gapsize = 3;
+    EXPECT_EQ(OneReadCross(edge, gapsize, shallow, 0), "NNN");
+    EXPECT_EQ(gapsize, -1000);
+
+    // Two crossing reads: the first read's part, whatever the second says.
+    std::vector<Read> two = {reads[0], Read(tail(left, 40) + "ACGTA" + head(right, 40), -40),
+                             Read(tail(left, 30) + "ACCTA" + head(right, 40), -30), reads.back()};
+    std::map<int, int> both = {{1, 160}, {2, 170}};
+    EXPECT_EQ(TwoReadCross(two, 5, both, 0), "ACGTA");
+    const std::string text = log();
+    EXPECT_NE(text.find("choise one(used): ACGTA\nchoise two(unuse) ACCTA\nunsame base: 2 G C\n"
+                        "the two reads same ratio: 0.8\n"),
+              std::string::npos);
+}
+
+TEST_F(SmallGap, VoteAndReportLines) {
+    // Reads placed on left flank + 4 gap bases + right flank.
+    std::vector<Read> reads;
+    reads.emplace_back("AAAA", -4);
+    reads.emplace_back("AAAAACGT", 0);  // covers 0..7
+    reads.emplace_back("AAAAACCT", 0);
+    reads.emplace_back("AAAAATGT", 0);
+    reads.emplace_back("GGGG", 4);
+    std::map<int, int> read = {{1, 0}, {2, 0}, {3, 0}};
+    EXPECT_EQ(AssembleSmallBlock(reads, 4, read, 0), "ACGT");
+    EXPECT_EQ(report(),
+              "4\t3\t0\t0\t0\tA\t3\t1\n"
+              "5\t0\t2\t0\t1\tC\t3\t0.666667\n"
+              "6\t0\t1\t2\t0\tG\t3\t0.666667\n"
+              "7\t0\t0\t0\t3\tT\t3\t1\n");
+    // Ties go to the first of A, C, G, T; an uncovered position votes N.
+    std::map<int, int> tie = {{1, 0}, {2, 0}};
+    EXPECT_EQ(value_base('N', 6, tie, reads, 0), 'C');
+    EXPECT_EQ(value_base('N', 40, tie, reads, 0), 'N');
+    EXPECT_EQ(value_base('G', 40, tie, reads, 0), 'G');
+    const std::string rep = report();
+    EXPECT_NE(rep.find("6\t0\t1\t1\t0\tC\t2\t0.5\n"), std::string::npos);
+    EXPECT_NE(rep.find("40\t0\t0\t0\t0\tN\t0\t0\n"), std::string::npos);
+    std::map<int, int> one = {{1, 0}};
+    EXPECT_EQ(AssembleSmallBlock(reads, 4, one, 0), "NNNN");
+}
