@@ -1,0 +1,116 @@
+#include "Read2Scaf.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "Sequence.h"
+#include "darv.h"
+#include "libinfo.h"
+
+namespace darv {
+
+namespace {
+
+// Adds the k-mers of `seq` starting in [from, to] (clamped to the contig).
+// Rolls the code along the contig; a window holding a non-ACGT byte is
+// skipped rather than given the code of some other k-mer.
+void add_kmers(HashSet& set, const std::string& seq, std::uint32_t s, std::uint32_t c, std::int64_t from,
+               std::int64_t to) {
+    const std::int64_t len = static_cast<std::int64_t>(seq.size());
+    if (Kmer < 1 || len < Kmer) return;
+    if (from < 0) from = 0;
+    if (to > len - Kmer) to = len - Kmer;
+    if (from > to) return;
+    if (to > static_cast<std::int64_t>(UINT32_MAX)) {
+        std::cerr << "Contig " << c << " of scaffold " << s << " is " << len
+                  << " bases long: k-mer starts beyond " << UINT32_MAX << " cannot be indexed\n";
+        die(1);
+    }
+    const std::uint64_t mask = kmer_mask(Kmer);
+    std::uint64_t word = 0;
+    std::int64_t valid = 0;  // consecutive ACGT bases ending at p
+    for (std::int64_t p = from; p < to + Kmer; ++p) {
+        const int code = code_of(seq[static_cast<size_t>(p)]);
+        if (code > 3) {
+            valid = 0;
+            word = 0;
+            continue;
+        }
+        word = ((word << 2) | static_cast<std::uint64_t>(code)) & mask;
+        if (++valid < Kmer) continue;
+        Entity e;
+        e.bitSeq = word;
+        e.scaffoldNum = s;
+        e.contigNum = c;
+        e.startPos = static_cast<std::uint32_t>(p - Kmer + 1);
+        e.unique = 1;
+        add_hashset(set, e);
+    }
+}
+
+}  // namespace
+
+void FetchKmers1(HashSet& set, const std::vector<ScaffoldInfo>& scaffoldInfo, std::uint32_t scaffoldSum) {
+    const size_t n = std::min(static_cast<size_t>(scaffoldSum), scaffoldInfo.size());
+    for (size_t s = 0; s < n; ++s) {
+        const std::vector<ContigInfo>& contigs = scaffoldInfo[s].contigsInfo;
+        for (size_t c = 0; c < contigs.size(); ++c) {
+            const std::string& seq = contigs[c].contigSeq;
+            const std::int64_t len = static_cast<std::int64_t>(seq.size());
+            if (len < CONTIGLEN) continue;
+            add_kmers(set, seq, static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(c), 0, len);
+        }
+    }
+}
+
+void SlimHash(HashSet& set, const std::vector<ScaffoldInfo>& scaffoldInfo) {
+    std::cerr << "max insert size is: " << MAXINSERT << "\n";
+    std::uint64_t unique = 0, cleared = 0;
+    const std::int64_t ins = MAXINSERT;
+    for (std::uint64_t i = 0; i < set.size; ++i) {
+        if (is_entity_null(set.nul_flag.get(), i)) continue;
+        Entity& e = set.array[i];
+        if (!e.unique) continue;
+        ++unique;
+        if (e.scaffoldNum >= scaffoldInfo.size() || e.contigNum >= scaffoldInfo[e.scaffoldNum].contigsInfo.size())
+            continue;
+        const std::int64_t len =
+            static_cast<std::int64_t>(scaffoldInfo[e.scaffoldNum].contigsInfo[e.contigNum].contigSeq.size());
+        const std::int64_t start = e.startPos;
+        if (len >= 2 * ins && Kmer + start >= ins && len - start >= ins) {
+            e.unique = 0;
+            ++cleared;
+        }
+    }
+    std::cerr << "unique kmer num: " << unique << "\tleft unique number: " << unique - cleared << "\n";
+}
+
+void FetchKmers(HashSet& set, const std::vector<ScaffoldInfo>& scaffoldInfo, std::uint32_t scaffoldSum) {
+    const std::int64_t w = static_cast<std::int64_t>(BIGGAPLEN) - 70;
+    const std::int64_t big = BIGGAPLEN;
+    const size_t n = std::min(static_cast<size_t>(scaffoldSum), scaffoldInfo.size());
+    for (size_t s = 0; s < n; ++s) {
+        const std::vector<ContigInfo>& contigs = scaffoldInfo[s].contigsInfo;
+        const size_t last = contigs.empty() ? 0 : contigs.size() - 1;
+        for (size_t c = 0; c < contigs.size(); ++c) {
+            const std::string& seq = contigs[c].contigSeq;
+            const std::int64_t len = static_cast<std::int64_t>(seq.size());
+            const auto s32 = static_cast<std::uint32_t>(s);
+            const auto c32 = static_cast<std::uint32_t>(c);
+            const bool shortBefore = c > 0 && static_cast<std::int64_t>(contigs[c].frontGapSize) < big;
+            const bool shortAfter = c < last && static_cast<std::int64_t>(contigs[c + 1].frontGapSize) < big;
+            if (c > 0 && c < last && shortBefore && shortAfter && len > 2 * w) {
+                add_kmers(set, seq, s32, c32, 0, w - 1);
+                add_kmers(set, seq, s32, c32, len - w - 1, len);
+            } else if (c == 0 && c < last && shortAfter && len > w) {
+                add_kmers(set, seq, s32, c32, len - w - 1, len);
+            } else if (c == last && c > 0 && shortBefore && len > w) {
+                add_kmers(set, seq, s32, c32, 0, w - Kmer);
+            } else {
+                add_kmers(set, seq, s32, c32, 0, len);
+            }
+        }
+    }
+}
+
+}  // namespace darv

@@ -1,0 +1,472 @@
+#include "contig.h"
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <set>
+
+#include "darv.h"
+
+namespace darv {
+
+std::vector<ScaffoldInfo> scaffoldInfo;
+std::uint32_t scaffoldSum = 0;
+
+namespace {
+
+// One line without its line end; a CR before the newline goes too.
+bool read_line(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+// Substring clamped to the text: headers shorter than a fixed offset give "".
+std::string cut(const std::string& s, size_t from, size_t to = std::string::npos) {
+    if (from >= s.size()) return std::string();
+    if (to > s.size()) to = s.size();
+    return to <= from ? std::string() : s.substr(from, to - from);
+}
+
+// Scaffold ids are read back as numbers (by vorn too): accept whole numbers
+// from 1 to INT_MAX and no other text.
+bool id_value(const std::string& id, long long& value) {
+    if (id.empty() || id.size() > 10) return false;
+    value = 0;
+    for (char c : id) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= INT_MAX;
+}
+
+long long checked_id(const std::string& id, const std::string& header) {
+    long long value = 0;
+    if (!id_value(id, value)) {
+        std::cerr << "The scaffold header \"" << header << "\" gives the scaffold id \"" << id
+                  << "\", which is not a whole number from 1 to " << INT_MAX << "\n";
+        die(3);
+    }
+    return value;
+}
+
+// Ids of the scaffold file must also differ as numbers ("7" and "07" clash).
+void check_new_id(const std::string& id, const std::string& header, std::set<long long>& seen) {
+    if (!seen.insert(checked_id(id, header)).second) {
+        std::cerr << "The scaffold header \"" << header << "\" repeats the scaffold id " << id << "\n";
+        die(3);
+    }
+}
+
+void close_output(std::ofstream& out, const std::string& name) {
+    out.close();
+    if (out.fail()) {
+        std::cerr << "Can't write output file: " << name << "\n";
+        die(1);
+    }
+}
+
+void check_read(const std::ifstream& in, const std::string& file) {
+    if (in.bad()) {
+        std::cerr << "Fail to load file " << file << "\n";
+        die(255);
+    }
+}
+
+std::string contig_file_id(const std::string& header) { return cut(header, 9, header.find('_')); }
+
+}  // namespace
+
+std::string delete_tail(const std::string& text) { return text.substr(0, text.find_first_of(" \t")); }
+
+std::string scaffold_header_id(const std::string& header, bool first) {
+    if (first) {
+        if (header.find("caffold") != std::string::npos) return delete_tail(cut(header, 9));
+        if (header.find_first_of("Cc") != std::string::npos) return cut(header, 2);
+        std::cerr << "What is the label for scaffold? It't neither \"scaffold/Scaffold\" nor \"C/c\".\n";
+        die(3);
+    }
+    if (header.find('C') != std::string::npos) return cut(header, 2);
+    return delete_tail(cut(header, 9));
+}
+
+std::uint64_t contignum(const std::string& file) {
+    std::ifstream in(file.c_str());
+    if (!in) {
+        std::cout << "Fail to load file " << file << "\n";
+        die(255);
+    }
+    std::uint64_t n = 0;
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] == '>') ++n;
+    if (in.bad()) {
+        std::cout << "Fail to load file " << file << "\n";
+        die(255);
+    }
+    return n;
+}
+
+void InitialScaffold(std::vector<ScaffoldInfo>& scaffoldInfo, const std::string& file, std::uint32_t& scaffoldSum) {
+    const std::uint64_t n = contignum(file);
+    if (n > UINT32_MAX) {
+        std::cerr << "Too many scaffolds in " << file << ": " << n << "\n";
+        die(1);
+    }
+    std::vector<ScaffoldInfo> made;
+    try {
+        made.resize(static_cast<size_t>(n));
+    } catch (const std::bad_alloc&) {
+        out_of_memory(__LINE__, "\tFunction: ", "InitialScaffold", "\n", 1);
+    }
+    scaffoldInfo.swap(made);
+    scaffoldSum = static_cast<std::uint32_t>(n);
+    std::cerr << "Scaffold Initialization finished!\n";
+}
+
+void splitScaffold(std::vector<ScaffoldInfo>& scaffoldInfo, const std::string& seq, const std::string& id,
+                   std::uint32_t index, std::uint64_t& gapSum, std::ostream& contigPos) {
+    if (index >= scaffoldInfo.size()) {
+        std::cerr << "Scaffold " << id << " has no place in the model (the scaffold file changed while read)\n";
+        die(255);
+    }
+    ScaffoldInfo& scaf = scaffoldInfo[index];
+    scaf.scaffoldId = id;
+
+    struct Run {
+        std::int64_t start, end;
+    };
+    auto is_n = [](char c) { return c == 'N' || c == 'n'; };
+    const std::int64_t len = static_cast<std::int64_t>(seq.size());
+    std::vector<Run> runs;
+    for (std::int64_t i = 0; i < len;) {
+        if (is_n(seq[static_cast<size_t>(i)])) {
+            ++i;
+            continue;
+        }
+        Run r{i, i};
+        while (r.end < len && !is_n(seq[static_cast<size_t>(r.end)])) ++r.end;
+        runs.push_back(r);
+        i = r.end;
+    }
+    // The first run, a run that reaches the end, and every long run become
+    // contigs; a short run between N's is absorbed into the gap around it.
+    auto is_contig = [&](size_t k) {
+        return k == 0 || runs[k].end == len || runs[k].end - runs[k].start >= CONTIGLEN;
+    };
+    std::uint64_t contigs = 0;
+    for (size_t k = 0; k < runs.size(); ++k)
+        if (is_contig(k)) ++contigs;
+    if (contigs > UINT32_MAX) out_of_memory(__LINE__, ". Function: ", "splitScaffold", ".\n", 2);
+    try {
+        scaf.contigsInfo.assign(static_cast<size_t>(contigs), ContigInfo());
+    } catch (const std::bad_alloc&) {
+        out_of_memory(__LINE__, ". Function: ", "splitScaffold", ".\n", 2);
+    }
+    scaf.contigsSum = static_cast<std::uint32_t>(contigs);
+
+    // Gap bookkeeping stays local until a contig takes it: N's and absorbed
+    // runs after the last contig (and their would-be gap number) are dropped.
+    std::int64_t gapLen = 0;
+    size_t ci = 0;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const Run& r = runs[k];
+        if (k > 0) gapLen += r.start - runs[k - 1].end;
+        if (!is_contig(k)) {
+            gapLen += r.end - r.start;
+            continue;
+        }
+        ContigInfo& c = scaf.contigsInfo[ci];
+        if (ci > 0) {
+            c.frontGapNum = gapSum++;
+            c.frontGapSize = static_cast<std::uint64_t>(gapLen);
+        }
+        gapLen = 0;
+        std::int64_t start = r.start, end = r.end;
+        const std::int64_t edge = CuttEdge;
+        if (edge != 0 && end - start >= 2 * (static_cast<std::int64_t>(readLen) + edge)) {
+            start += edge;
+            end -= edge;
+            c.frontGapSize += static_cast<std::uint64_t>(edge);
+            gapLen = edge;  // the bases cut from the end belong to the next gap
+        }
+        c.contigSeq = seq.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+        contigPos << id << '\t' << ci << '\t' << start << '\t' << end << '\n';
+        ++ci;
+    }
+}
+
+void LoadScaffolds(std::vector<ScaffoldInfo>& scaffoldInfo, const std::string& file, std::uint32_t scaffoldSum,
+                   std::uint64_t& gapSum) {
+    std::ifstream in(file.c_str());
+    if (!in) {
+        std::cerr << "Can't open input file: " << file << "\n";
+        die(1);
+    }
+    const std::string posName = file + ".contigPos";
+    std::ofstream pos(posName.c_str());
+    if (!pos) {
+        std::cerr << "Can't open output file: " << posName << "\n";
+        die(1);
+    }
+    std::string line;
+    if (!read_line(in, line) || line.empty() || line[0] != '>') {
+        check_read(in, file);
+        std::cerr << "The first line of the scaffold file " << file << " is not a scaffold header\n";
+        die(3);
+    }
+    std::set<long long> seen;
+    std::string id = scaffold_header_id(line, true);
+    check_new_id(id, line, seen);
+    std::string seq;
+    std::uint32_t index = 0;
+    while (read_line(in, line)) {
+        if (!line.empty() && line[0] == '>') {
+            // Every header starts a scaffold, also one without bases.
+            splitScaffold(scaffoldInfo, seq, id, index, gapSum, pos);
+            seq.clear();
+            id = scaffold_header_id(line, false);
+            check_new_id(id, line, seen);
+            ++index;
+        } else {
+            seq += line;
+        }
+    }
+    check_read(in, file);
+    splitScaffold(scaffoldInfo, seq, id, index, gapSum, pos);
+    if (index + 1 < scaffoldSum) {
+        std::cerr << "The scaffold file " << file << " changed while it was read\n";
+        die(255);
+    }
+    close_output(pos, posName);
+    printContigs(scaffoldInfo, scaffoldSum, file);
+    std::cerr << "Print contigs finished!\n";
+    std::cerr << "Load scaffolds finished!\n";
+}
+
+void printContigs(const std::vector<ScaffoldInfo>& scaffoldInfo, std::uint32_t scaffoldSum, const std::string& file) {
+    const std::string name = file + ".contig";
+    std::ofstream out(name.c_str());
+    if (!out) {
+        std::cerr << "Can't open output file: " << name << "\n";
+        die(1);
+    }
+    const size_t n = std::min(static_cast<size_t>(scaffoldSum), scaffoldInfo.size());
+    for (size_t s = 0; s < n; ++s) {
+        const ScaffoldInfo& scaf = scaffoldInfo[s];
+        for (size_t c = 0; c < scaf.contigsInfo.size(); ++c) {
+            const ContigInfo& ctg = scaf.contigsInfo[c];
+            out << ">scaffold" << scaf.scaffoldId << '_' << c << '\t' << ctg.frontGapSize << '\n'
+                << ctg.contigSeq << '\n';
+        }
+    }
+    close_output(out, name);
+}
+
+void CountscaftigNum(const std::string& file, std::map<std::string, std::uint32_t>& idmap) {
+    std::cerr << "Start to count contig number\n";
+    std::ifstream in(file.c_str());
+    if (!in) {
+        std::cerr << "Fail to load file " << file << "\n";
+        die(255);
+    }
+    idmap.clear();
+    std::string line, previous;
+    while (read_line(in, line)) {
+        if (line.empty() || line[0] != '>') continue;
+        const std::string id = contig_file_id(line);
+        checked_id(id, line);
+        // A scaffold whose records are split up would restart its contig
+        // numbering and leave contigs and gap numbers unset.
+        if (id != previous && idmap.count(id) != 0) {
+            std::cerr << "The contig records of scaffold " << id << " are not consecutive in " << file << "\n";
+            die(255);
+        }
+        previous = id;
+        if (++idmap[id] == 0) {
+            std::cerr << "Too many contigs of scaffold " << id << " in " << file << "\n";
+            die(255);
+        }
+    }
+    check_read(in, file);
+}
+
+void InitialScaffold(std::vector<ScaffoldInfo>& scaffoldInfo, std::map<std::string, std::uint32_t>& idmap,
+                     std::uint64_t& gapSum) {
+    std::vector<ScaffoldInfo> made;
+    try {
+        made.resize(idmap.size());
+        std::uint32_t k = 0;
+        for (auto& kv : idmap) {
+            ScaffoldInfo& s = made[k];
+            s.scaffoldId = kv.first;
+            s.contigsSum = kv.second;
+            s.contigsInfo.resize(kv.second);
+            gapSum += kv.second - 1;
+            kv.second = k++;
+        }
+    } catch (const std::bad_alloc&) {
+        out_of_memory(__LINE__, "\tFunction: ", "InitialScaffold", "\n", 1);
+    }
+    scaffoldInfo.swap(made);
+    std::cerr << "Scaffold Initialization finished!\n";
+}
+
+void contigtoScafInfo(const std::string& file, std::vector<ScaffoldInfo>& scaffoldInfo,
+                      const std::map<std::string, std::uint32_t>& idmap) {
+    std::ifstream in(file.c_str());
+    if (!in) {
+        std::cerr << "Fail to load file " << file << "\n";
+        die(255);
+    }
+    auto changed = [&file]() {
+        std::cerr << "The contig file " << file << " changed while it was read\n";
+        die(255);
+    };
+    ContigInfo* current = nullptr;
+    ScaffoldInfo* scaf = nullptr;
+    std::string line, previous;
+    std::uint32_t contig = 0;
+    std::uint64_t gapNum = 0;
+    while (read_line(in, line)) {
+        if (!line.empty() && line[0] == '>') {
+            const size_t tab = line.find('\t');
+            if (tab == std::string::npos) {
+                std::cerr << "no contig before gap len, please check!\n";
+                die(255);
+            }
+            const std::string len = line.substr(tab + 1);
+            std::uint64_t gapLen = 0;
+            bool ok = !len.empty() && len.size() <= 18;
+            for (char c : len) {
+                ok = ok && c >= '0' && c <= '9';
+                if (ok) gapLen = gapLen * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+            if (!ok) {
+                std::cerr << "The contig header \"" << line << "\" has no gap length after its TAB\n";
+                die(255);
+            }
+            const std::string id = contig_file_id(line);
+            if (scaf == nullptr || id != previous) {
+                auto it = idmap.find(id);
+                if (it == idmap.end() || it->second >= scaffoldInfo.size()) changed();
+                scaf = &scaffoldInfo[it->second];
+                contig = 0;
+                previous = id;
+            } else {
+                ++contig;
+            }
+            if (contig >= scaf->contigsInfo.size()) changed();
+            current = &scaf->contigsInfo[contig];
+            current->contigSeq.clear();
+            current->frontGapSize = gapLen;
+            current->frontGapNum = contig == 0 ? kNoGap : gapNum++;
+        } else if (!line.empty()) {
+            if (current == nullptr) {
+                std::cerr << "The contig file " << file << " has sequence before its first header\n";
+                die(255);
+            }
+            current->contigSeq += line;
+        }
+    }
+    check_read(in, file);
+}
+
+void split(std::string& text, std::vector<std::string>& words, const std::string& delims) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t from = text.find_first_not_of(delims, i);
+        if (from == std::string::npos) break;
+        size_t to = text.find_first_of(delims, from);
+        if (to == std::string::npos) to = text.size();
+        words.push_back(text.substr(from, to - from));
+        i = to;
+    }
+    text.clear();
+}
+
+void Loadcontigfa(const std::string& file, std::vector<Contig>& contigs) {
+    std::ifstream in(file.c_str());
+    if (!in) {
+        std::cout << "Fail to load file " << file << "\n";
+        die(255);
+    }
+    Contig c;
+    bool open = false;
+    auto keep = [&]() {
+        if (open && !c.seq.empty() && c.seq.find('N') == std::string::npos) contigs.push_back(c);
+        c.clear();
+    };
+    std::string line;
+    while (read_line(in, line)) {
+        if (!line.empty() && line[0] == '>') {
+            keep();
+            const size_t us = line.find('_');
+            c.scaf_id = cut(line, 1, us == std::string::npos ? us : us + 1);
+            open = true;
+        } else if (open) {
+            c.seq += line;
+        }
+    }
+    keep();
+}
+
+namespace {
+template <class OnRecord>
+void read_fasta_records(const std::string& file, OnRecord on_record) {
+    std::ifstream in(file.c_str());
+    if (!in) {
+        std::cerr << "fail to open input file: " << file << "\n";
+        die(255);
+    }
+    std::string id, seq, line;
+    bool open = false;
+    auto flush = [&]() {
+        if (open) on_record(id, seq);
+        id.clear();
+        seq.clear();
+    };
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '>') {
+            flush();
+            std::string header = line.substr(1);
+            std::vector<std::string> words;
+            split(header, words, " \t\n");
+            id = words.empty() ? std::string() : words[0];
+            open = true;
+        } else if (open) {
+            for (char c : line)
+                if (c != ' ' && c != '\t' && c != '\n' && c != '\r') seq += c;
+        }
+    }
+    flush();
+}
+}  // namespace
+
+void read_fasta(const std::string& file, std::map<std::string, std::string>& seqs) {
+    read_fasta_records(file, [&](const std::string& id, const std::string& seq) { seqs[id] = seq; });
+}
+
+void Loadscaffa(const std::string& file, std::vector<Contig>& contigs) {
+    read_fasta_records(file, [&](const std::string& id, const std::string& seq) { scaffold2contig(id, seq, contigs); });
+}
+
+void scaffold2contig(const std::string& id, const std::string& seq, std::vector<Contig>& contigs) {
+    std::cout << "Before adding the scaffold " << id << '\t' << contigs.size() << '\t';
+    size_t i = 0;
+    while (i < seq.size()) {
+        const size_t from = seq.find_first_not_of('N', i);
+        if (from == std::string::npos) break;
+        size_t to = seq.find('N', from);
+        if (to == std::string::npos) to = seq.size();
+        Contig c;
+        c.scaf_id = id;
+        c.seq = seq.substr(from, to - from);
+        contigs.push_back(c);
+        i = to;
+    }
+}
+
+}  // namespace darv

@@ -1,0 +1,77 @@
+// The darv driver: command line, process-wide configuration, start-up order
+// and the fatal-exit helpers every module of darv uses.
+//
+// Configuration variables are set from the command line before anything else
+// and only read afterwards; the model (libraries, scaffolds, k-mer set) is
+// built on the main thread before any worker starts.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace darv {
+
+struct HashSet;
+
+// ---- configuration (command line) ----
+extern std::string lib_file;       // -l, required
+extern std::string scaffold_file;  // -s
+extern std::string contig_file;    // -c, used only without -s
+extern std::string out_file;       // -o, gap read file
+extern int Kmer;                   // -k, 31 (1..32)
+extern int thread_num;             // -t, 1
+extern int readLen;                // -r, 100
+extern std::uint64_t initSize;     // -m, 1048576
+extern float LoadFactor;           // -f, 0.75
+extern int CONTIGLEN;              // -L, 70
+extern int CuttEdge;               // -C, 0
+extern double OverRatio;           // -O, 0.3
+extern double mapCut;              // -M, 0.98
+
+// ---- run state owned by the driver ----
+// Number of gap numbers handed out while the assembly was loaded; every gap
+// number lies below it.
+extern std::uint64_t gapSum;
+// Average insert size of the library being read; 0 for single-end files.
+extern int insertLength;
+// Gap-read records written per gap number (gapSum entries).
+extern std::vector<int> readSumInEachGap;
+// The contig k-mer index.
+extern std::unique_ptr<HashSet> kmerHash;
+// The gap read file.
+extern std::ofstream fout;
+
+// Largest slot count the k-mer set may reach; bigger sets could not be
+// addressed or allocated and their size arithmetic would overflow.
+constexpr std::uint64_t kMaxSetSize = std::uint64_t(1) << 40;
+
+// The whole program; returns the process status.
+int darv_main(int argc, char** argv);
+
+// Sets the configuration from the arguments after the program name; returns
+// the index of the first argument it did not take (argc when all were taken).
+// An unlisted option, -h included, shows the usage text.
+int mGetOptions(int argc, char** argv);
+
+// Writes the usage text with the current settings to standard output and ends
+// the program with status 1.
+[[noreturn]] void usage();
+
+// Ends the process with `status` after flushing standard output and standard
+// error. darv's workers never end the process, so no lock is needed.
+[[noreturn]] void die(int status);
+
+// "Out of memory! Line: <line><sep><function><end>" on standard error, then
+// die(status).
+[[noreturn]] void out_of_memory(int line, const char* sep, const char* function, const char* end, int status);
+
+// Checks of the option values the run cannot work with; each prints a message
+// and ends with status 1. The k-mer set check runs before the set is created,
+// the others after the stray-argument check.
+void check_hash_options();
+void check_options();
+
+}  // namespace darv

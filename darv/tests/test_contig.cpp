@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "contig.h"
+#include "darv.h"
+#include "test_util.h"
+
+using namespace darv;
+using darv_test::TempDir;
+
+namespace {
+
+// n distinct-looking bases; `seed` varies them so contigs differ.
+std::string B(int n, int seed = 0) {
+    static const char* cycle = "ACGTTGCAAGCTTCGA";
+    std::string s;
+    for (int i = 0; i < n; ++i) s += cycle[(i * 7 + seed * 3 + i / 16) % 16];
+    return s;
+}
+std::string N(int n) { return std::string(static_cast<size_t>(n), 'N'); }
+
+struct Expected {
+    std::int64_t start, end;
+    std::uint64_t frontGapSize;
+    std::uint64_t frontGapNum;
+};
+
+struct SplitCase {
+    const char* name;
+    std::string seq;
+    int cut;
+    std::vector<Expected> contigs;
+};
+
+}  // namespace
+
+// Splitting one scaffold, gap numbers continuing from 7: the contigs, their
+// front gaps and numbers, and the contig position lines. Wherever a contig
+// follows another, the gap in front of it spans exactly the bases between
+// their stored ends, so positions stay true (also with the edge cut).
+TEST(SplitScaffold, Table) {
+    darv_test::SettingsGuard guard;
+    CONTIGLEN = 70;
+    readLen = 100;
+    std::string lower = B(40, 1);
+    for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
+    const SplitCase cases[] = {
+        {"short run absorbed into one gap", B(100) + N(10) + B(50, 1) + N(20) + B(100, 2), 0,
+         {{0, 100, 0, 0}, {180, 280, 80, 7}}},
+        {"first and last runs of one base", B(1) + N(10) + B(100, 1) + N(5) + B(1, 2), 0,
+         {{0, 1, 0, 0}, {11, 111, 10, 7}, {116, 117, 5, 8}}},
+        {"short run before trailing N's dropped", B(100) + N(10) + B(5, 1) + N(10), 0, {{0, 100, 0, 0}}},
+        {"leading N's form no gap", N(7) + B(100) + N(3) + B(80, 1), 0, {{7, 107, 0, 0}, {110, 190, 3, 7}}},
+        {"trailing N's form no gap", B(100) + N(4) + B(80, 1) + N(9), 0, {{0, 100, 0, 0}, {104, 184, 4, 7}}},
+        {"consecutive short runs", B(100) + N(3) + B(5, 1) + N(3) + B(5, 2) + N(3) + B(100, 3), 0,
+         {{0, 100, 0, 0}, {119, 219, 19, 7}}},
+        {"run of CONTIGLEN is a contig", B(100) + N(2) + B(70, 1) + N(2) + B(100, 2), 0,
+         {{0, 100, 0, 0}, {102, 172, 2, 7}, {174, 274, 2, 8}}},
+        {"run of CONTIGLEN - 1 is absorbed", B(100) + N(2) + B(69, 1) + N(2) + B(100, 2), 0,
+         {{0, 100, 0, 0}, {173, 273, 73, 7}}},
+        {"only N", N(50), 0, {}},
+        {"no bases at all", "", 0, {}},
+        {"lower-case n is a gap, case kept", lower + "nnnNn" + B(80, 2), 0, {{0, 40, 0, 0}, {45, 125, 5, 7}}},
+        {"edge cut: 210 bases cut, 209 kept", B(210) + N(10) + B(209, 1), 5, {{5, 205, 5, 0}, {220, 429, 15, 7}}},
+        {"edge cut: 209 kept, 210 cut", B(209) + N(10) + B(210, 1), 5, {{0, 209, 0, 0}, {224, 424, 15, 7}}},
+        {"edge cut before a dropped tail", B(210) + N(10) + B(5, 1) + N(3), 5, {{5, 205, 5, 0}}},
+    };
+    for (const SplitCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        CuttEdge = tc.cut;
+        std::vector<ScaffoldInfo> model(2);
+        std::uint64_t gapSum = 7;
+        std::ostringstream pos;
+        splitScaffold(model, tc.seq, "12", 1, gapSum, pos);
+        const ScaffoldInfo& s = model[1];
+        EXPECT_EQ(s.scaffoldId, "12");
+        ASSERT_EQ(s.contigsSum, tc.contigs.size());
+        ASSERT_EQ(s.contigsInfo.size(), tc.contigs.size());
+        std::string wantPos;
+        for (size_t i = 0; i < tc.contigs.size(); ++i) {
+            const Expected& e = tc.contigs[i];
+            const ContigInfo& c = s.contigsInfo[i];
+            EXPECT_EQ(c.contigSeq, tc.seq.substr(static_cast<size_t>(e.start), static_cast<size_t>(e.end - e.start)))
+                << i;
+            EXPECT_EQ(c.frontGapSize, e.frontGapSize) << i;
+            EXPECT_EQ(c.frontGapNum, e.frontGapNum) << i;
+            EXPECT_TRUE(c.readsInFrontGap.empty());
+            if (i > 0) {
+                EXPECT_EQ(static_cast<std::uint64_t>(e.start - tc.contigs[i - 1].end), e.frontGapSize) << i;
+            }
+            wantPos += "12\t" + std::to_string(i) + "\t" + std::to_string(e.start) + "\t" + std::to_string(e.end) + "\n";
+        }
+        EXPECT_EQ(pos.str(), wantPos);
+        EXPECT_EQ(gapSum, 7 + (tc.contigs.empty() ? 0 : tc.contigs.size() - 1));
+    }
+}
+
+TEST(ScaffoldHeaders, IdRules) {
+    struct Case {
+        const char* header;
+        bool first;
+        const char* id;
+    };
+    const Case cases[] = {
+        {">scaffold12", true, "12"},
+        {">Scaffold12\tlength=5", true, "12"},
+        {">scaffold3 some text", true, "3"},
+        {">C12", true, "12"},
+        {">c7", true, "7"},
+        {">scaffold7", false, "7"},
+        {">Scaffold8 x", false, "8"},
+        {">scaffold7 Chr1", false, "caffold7 Chr1"},  // an upper-case C selects the C form
+        {">C5", false, "5"},
+        {">short", false, ""},
+        {">", false, ""},
+        {">C", false, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(scaffold_header_id(c.header, c.first), c.id) << c.header;
+    EXPECT_EQ(delete_tail("12 x\ty"), "12");
+    EXPECT_EQ(delete_tail("12\tx y"), "12");
+    EXPECT_EQ(delete_tail("12"), "12");
+}
+
+namespace {
+
+struct Loaded {
+    std::vector<ScaffoldInfo> model;
+    std::uint32_t sum = 0;
+    std::uint64_t gaps = 0;
+};
+
+Loaded load_scaffolds(const std::string& file) {
+    Loaded l;
+    InitialScaffold(l.model, file, l.sum);
+    LoadScaffolds(l.model, file, l.sum, l.gaps);
+    return l;
+}
+
+Loaded load_contigs(const std::string& file) {
+    Loaded l;
+    std::map<std::string, std::uint32_t> idmap;
+    CountscaftigNum(file, idmap);
+    InitialScaffold(l.model, idmap, l.gaps);
+    l.sum = static_cast<std::uint32_t>(idmap.size());
+    contigtoScafInfo(file, l.model, idmap);
+    return l;
+}
+
+}  // namespace
+
+// Ids that vorn could not read back as distinct scaffold numbers end the run
+// with status 3, naming the header.
+TEST(ScaffoldHeaders, RejectedFormsDie) {
+    darv_test::SettingsGuard guard;
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"neither form", ">seq1\nACGT\n", "It't neither \"scaffold/Scaffold\" nor \"C/c\"."},
+        {"C form, not a number", ">chr1\nACGT\n", "header \">chr1\" gives the scaffold id \"hr1\""},
+        {"later header with Chr", ">scaffold1\nACGT\n>scaffold7 Chr1\nACGT\n", "header \">scaffold7 Chr1\""},
+        {"id 0", ">scaffold1\nACGT\n>scaffold0\nACGT\n", "header \">scaffold0\""},
+        {"header shorter than the offset", ">scaffold1\nACGT\n>scaf\nACGT\n", "header \">scaf\""},
+        {"id beyond int", ">scaffold2147483648\nACGT\n", "header \">scaffold2147483648\""},
+        {"repeated id", ">scaffold3\nACGT\n>scaffold3\nACGT\n", "\">scaffold3\" repeats the scaffold id 3"},
+        {"same number written twice", ">scaffold3\nAC\n>scaffold03\nAC\n", "\">scaffold03\" repeats"},
+        {"text before the first header", "ACGT\n>scaffold1\nACGT\n", "is not a scaffold header"},
+        {"empty file", "", "is not a scaffold header"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string f = dir.write("s" + std::to_string(k++) + ".fa", c.text);
+        EXPECT_EXIT(load_scaffolds(f), testing::ExitedWithCode(3), darv_test::literal(c.message));
+    }
+}
+
+// A whole scaffold file with CRLF line ends, a header without bases, a
+// scaffold of N's only and sequence over several lines: the model, the
+// contig file vorn reads and the contig position file.
+TEST(LoadScaffolds, FileWithEmptyRecordsAndCrlf) {
+    darv_test::SettingsGuard guard;
+    CONTIGLEN = 70;
+    CuttEdge = 0;
+    TempDir dir;
+    const std::string a = B(100), b = B(100, 1), c = B(90, 2);
+    const std::string text = ">scaffold1\r\n" + a.substr(0, 60) + "\r\n" + a.substr(60) + "\r\n" +
+                             ">scaffold2\r\n>scaffold3 desc\r\n" + N(30) + "\r\n>scaffold4\r\n" + b + N(10) + "\r\n" +
+                             c + "\r\n";
+    const std::string f = dir.write("scaf.fa", text);
+    testing::internal::CaptureStderr();
+    Loaded l = load_scaffolds(f);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "Scaffold Initialization finished!\nPrint contigs finished!\nLoad scaffolds finished!\n");
+    ASSERT_EQ(l.sum, 4u);
+    EXPECT_EQ(l.gaps, 1u);
+    EXPECT_EQ(l.model[0].contigsSum, 1u);
+    EXPECT_EQ(l.model[0].contigsInfo[0].contigSeq, a);
+    EXPECT_EQ(l.model[1].contigsSum, 0u);
+    EXPECT_EQ(l.model[2].scaffoldId, "3");
+    EXPECT_EQ(l.model[2].contigsSum, 0u);
+    EXPECT_EQ(darv_test::slurp(f + ".contig"), ">scaffold1_0\t0\n" + a + "\n>scaffold4_0\t0\n" + b +
+                                                   "\n>scaffold4_1\t10\n" + c + "\n");
+    EXPECT_EQ(darv_test::slurp(f + ".contigPos"), "1\t0\t0\t100\n4\t0\t0\t100\n4\t1\t110\t200\n");
+}
+
+// The contig file written by a -s run loads back (-c) into the same model:
+// same contigs, gap lengths and gap numbers per scaffold id, the first
+// contig of each scaffold marked as having no gap in front.
+TEST(ContigFile, RoundTripGivesSameModel) {
+    darv_test::SettingsGuard guard;
+    CONTIGLEN = 70;
+    readLen = 100;
+    TempDir dir;
+    const std::string text = ">scaffold9\n" + B(300) + N(20) + B(230, 1) + N(5) + B(3, 2) + N(5) + B(250, 3) +
+                             "\n>scaffold10\n" + N(4) + B(90, 4) + N(1) + B(1, 5) + "\n>scaffold2\n" + B(80, 6) +
+                             "\n>scaffold11\n" + N(3) + "\n";
+    for (int cut : {0, 5}) {
+        SCOPED_TRACE(cut);
+        CuttEdge = cut;
+        const std::string f = dir.write("scaf" + std::to_string(cut) + ".fa", text);
+        testing::internal::CaptureStderr();
+        Loaded s = load_scaffolds(f);
+        Loaded c = load_contigs(f + ".contig");
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.gaps, s.gaps);
+        EXPECT_EQ(s.gaps, 3u);
+        std::map<std::string, const ScaffoldInfo*> byId;
+        for (const ScaffoldInfo& x : c.model) byId[x.scaffoldId] = &x;
+        EXPECT_EQ(byId.size(), 3u);  // scaffold 11 has no contig
+        // ascending id text: "10" comes before "2" and "9"
+        EXPECT_EQ(c.model[0].scaffoldId, "10");
+        for (const ScaffoldInfo& x : s.model) {
+            if (x.contigsSum == 0) continue;
+            ASSERT_TRUE(byId.count(x.scaffoldId)) << x.scaffoldId;
+            const ScaffoldInfo& y = *byId[x.scaffoldId];
+            ASSERT_EQ(y.contigsSum, x.contigsSum);
+            for (size_t i = 0; i < x.contigsInfo.size(); ++i) {
+                EXPECT_EQ(y.contigsInfo[i].contigSeq, x.contigsInfo[i].contigSeq);
+                EXPECT_EQ(y.contigsInfo[i].frontGapSize, x.contigsInfo[i].frontGapSize);
+                EXPECT_EQ(y.contigsInfo[i].frontGapNum, i == 0 ? kNoGap : x.contigsInfo[i].frontGapNum);
+            }
+        }
+    }
+}
+
+TEST(ContigFile, OrderAndNumbering) {
+    TempDir dir;
+    const std::string f = dir.write("c.contig",
+                                    ">scaffold9_0\t0\r\nAC\r\n>scaffold9_1\t5\nGG\nTT\n\n>scaffold10_0\t3\nTT\n");
+    testing::internal::CaptureStderr();
+    Loaded l = load_contigs(f);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Start to count contig number\nScaffold Initialization finished!\n");
+    ASSERT_EQ(l.sum, 2u);
+    EXPECT_EQ(l.gaps, 1u);
+    EXPECT_EQ(l.model[0].scaffoldId, "10");
+    EXPECT_EQ(l.model[0].contigsInfo[0].frontGapSize, 3u);
+    const ScaffoldInfo& s9 = l.model[1];
+    ASSERT_EQ(s9.contigsSum, 2u);
+    EXPECT_EQ(s9.contigsInfo[0].contigSeq, "AC");
+    EXPECT_EQ(s9.contigsInfo[0].frontGapNum, kNoGap);
+    EXPECT_EQ(s9.contigsInfo[1].contigSeq, "GGTT");
+    EXPECT_EQ(s9.contigsInfo[1].frontGapNum, 0u);
+    EXPECT_EQ(s9.contigsInfo[1].frontGapSize, 5u);
+}
+
+TEST(ContigFile, BadFilesDie) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string text;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"header without TAB", ">scaffold1_0\t0\nAC\n>scaffold1_1 5\nGG\n", 255,
+         "no contig before gap len, please check!\n"},
+        {"records of a scaffold split up", ">scaffold1_0\t0\nA\n>scaffold2_0\t0\nC\n>scaffold1_1\t4\nG\n", 255,
+         "records of scaffold 1 are not consecutive"},
+        {"gap length not a number", ">scaffold1_0\t0\nAC\n>scaffold1_1\t-5\nGG\n", 255, "no gap length"},
+        {"sequence before the first header", "ACGT\n>scaffold1_0\t0\nAC\n", 255, "sequence before its first header"},
+        {"id not a number", ">scaffoldX_0\t0\nAC\n", 3, "gives the scaffold id \"X\""},
+        {"header shorter than the offset", ">scaf\t0\nAC\n", 3, "header \">scaf\t0\""},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string f = dir.write("c" + std::to_string(k++), c.text);
+        EXPECT_EXIT(load_contigs(f), testing::ExitedWithCode(c.status), darv_test::literal(c.message));
+    }
+    EXPECT_EXIT(load_contigs(dir.file("missing")), testing::ExitedWithCode(255),
+                darv_test::literal("Fail to load file " + dir.file("missing") + "\n"));
+}
+
+TEST(FastaReaders, ContigsScaffoldsAndWords) {
+    TempDir dir;
+    std::vector<Contig> contigs;
+    Loadcontigfa(dir.write("c.fa", ">scaffold1_0\t0\nAC\nGT\n>scaffold1_1\t3\nACNT\n>scaffold2_0\t0\n>x\nGG\n"),
+                 contigs);
+    ASSERT_EQ(contigs.size(), 2u);
+    EXPECT_EQ(contigs[0].scaf_id, "scaffold1_");
+    EXPECT_EQ(contigs[0].seq, "ACGT");
+    EXPECT_EQ(contigs[1].scaf_id, "x");
+    EXPECT_EQ(contigs[1].seq, "GG");
+
+    std::map<std::string, std::string> seqs;
+    read_fasta(dir.write("s.fa", ">s1 desc\nAC GT\n\tTT\n>s2\nGG\n"), seqs);
+    EXPECT_EQ(seqs, (std::map<std::string, std::string>{{"s1", "ACGTTT"}, {"s2", "GG"}}));
+
+    std::vector<Contig> pieces;
+    testing::internal::CaptureStdout();
+    Loadscaffa(dir.write("p.fa", ">s1\nNNACNNNGT\nN\n"), pieces);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Before adding the scaffold s1\t0\t");
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].scaf_id, "s1");
+    EXPECT_EQ(pieces[0].seq, "AC");
+    EXPECT_EQ(pieces[1].seq, "GT");
+    pieces[1].clear();
+    EXPECT_TRUE(pieces[1].scaf_id.empty() && pieces[1].seq.empty());
+
+    std::string text = "  a\tb  c \n";
+    std::vector<std::string> words;
+    split(text, words, " \t\n");
+    EXPECT_EQ(words, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(text.empty());
+
+    EXPECT_EXIT(Loadcontigfa(dir.file("none"), contigs), testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(read_fasta(dir.file("none"), seqs), testing::ExitedWithCode(255),
+                darv_test::literal("fail to open input file: "));
+}

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "libinfo.h"
+#include "test_util.h"
+
+using namespace darv;
+using darv_test::TempDir;
+
+namespace {
+
+// A library in one line: settings, then the file lists.
+std::string describe(const Lib& l) {
+    std::string s = std::to_string(l.min_ins) + "," + std::to_string(l.max_ins) + "," + std::to_string(l.avg_ins) +
+                    "," + std::to_string(l.rd_len_cutoff) + "," + std::to_string(l.reverse) + "," +
+                    std::to_string(l.asm_flag) + "," + std::to_string(l.preadSum) + "," + std::to_string(l.sreadSum);
+    s += " pairs:";
+    for (const Pair& p : l.pairs) s += "(" + p.read1file + "," + p.read2file + ")";
+    s += " f:";
+    for (const Single& x : l.single) s += x.readfile + ";";
+    s += " p:";
+    for (const Single& x : l.single2) s += x.readfile + ";";
+    s += " q:";
+    for (const SingleQual& x : l.singlequal) s += x.readfile + ";";
+    EXPECT_EQ(l.pfilenum, l.pairs.size());
+    EXPECT_EQ(l.sfilenum, l.single.size());
+    EXPECT_EQ(l.s2filenum, l.single2.size());
+    EXPECT_EQ(l.qfilenum, l.singlequal.size());
+    return s;
+}
+
+struct LibCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> libs;
+    int bigGap;
+    int maxInsert;
+    std::string messages;  // standard error after "Find lib number: "
+};
+
+}  // namespace
+
+TEST(Loadlib, Table) {
+    darv_test::SettingsGuard guard;
+    readLen = 100;
+    const LibCase cases[] = {
+        {"small and large inserts",
+         "[LIB]\navg_ins=500\nq1=a.fq\nq2=b.fq\n[LIB]\navg_ins=5000\nf=s.fa\n", 
+         {"0,0,500,0,0,3,0,0 pairs:(a.fq,b.fq) f: p: q:", "0,0,5000,0,0,3,0,0 pairs: f:s.fa; p: q:"}, 600, 5000,
+         "2\npair file number of lib 0 is 1\nsingle fa file number of lib 1 is 1\nLib file load finished!\n"
+         "Max small insert is 500\tbig gap length: 600\t Max insert: 5000\n"},
+        {"an insert of 2000 is not small", "[LIB]\navg_ins=2000\n", {"0,0,2000,0,0,3,0,0 pairs: f: p: q:"}, 100,
+         2000, "1\nLib file load finished!\nMax small insert is 0\tbig gap length: 100\t Max insert: 2000\n"},
+        {"blanks around '=' make another key", "[LIB]\navg_ins = 300\n", {"0,0,0,0,0,3,0,0 pairs: f: p: q:"}, 100, 0,
+         "1\nLib file load finished!\nMax small insert is 0\tbig gap length: 100\t Max insert: 0\n"},
+        {"pairs, mixed pair keys, every list",
+         "[LIB]\nq1=a.fq\nq2=b.fq\nq1=c.fq\nq2=d.fq\nf1=e.fa\nq2=f.fq\np=i.fa\np=j.fq\nf=s.fa\nq=t.fq\nq=u.fq\n",
+         {"0,0,0,0,0,3,0,0 pairs:(a.fq,b.fq)(c.fq,d.fq)(e.fa,f.fq) f:s.fa; p:i.fa;j.fq; q:t.fq;u.fq;"}, 100, 0,
+         "1\nsingle fa file number of lib 0 is 1\npair file number of lib 0 is 3\n"
+         "PE in single file number of lib 0 is 2\nsingle fq file number of lib 0is2\nLib file load finished!\n"
+         "Max small insert is 0\tbig gap length: 100\t Max insert: 0\n"},
+        {"lines before the first section, every number key, later values win",
+         "avg_ins=700\nq1=x.fq\n[LIB] first\nmin_ins=100\nmax_ins=900\navg_ins=300\navg_ins=200\nrd_len_cutoff=90\n"
+         "reverse_seq=1\nasm_flags=2\npair_reads_sum=1000\nreads_sum=20\nname=x\nno equals sign\n",
+         {"100,900,200,90,1,2,1000,20 pairs: f: p: q:"}, 400, 300,
+         "1\nLib file load finished!\nMax small insert is 300\tbig gap length: 400\t Max insert: 300\n"},
+        {"carriage returns on values of three characters or more",
+         "[LIB]\r\navg_ins=300\r\nf=a\r\nq=ab\r\np=abc\r\n",
+         {"0,0,300,0,0,3,0,0 pairs: f:a\r; p:abc; q:ab;"}, 400, 300, ""},
+        {"text that is not a number reads as 0", "[LIB]\navg_ins=abc\nmin_ins=  42x\nmax_ins=99999999999\n",
+         {"42,2147483647,0,0,0,3,0,0 pairs: f: p: q:"}, 100, 0, ""},
+        {"no section", "avg_ins=300\nf=a.fa\n", {}, 100, 0,
+         "0\nLib file load finished!\nMax small insert is 0\tbig gap length: 100\t Max insert: 0\n"},
+    };
+    TempDir dir;
+    int k = 0;
+    for (const LibCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string f = dir.write("lib" + std::to_string(k++), c.text);
+        std::vector<Lib> libs;
+        int n = -1;
+        testing::internal::CaptureStderr();
+        Loadlib(f, libs, n);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(n, static_cast<int>(c.libs.size()));
+        ASSERT_EQ(libs.size(), c.libs.size());
+        for (size_t i = 0; i < libs.size(); ++i) EXPECT_EQ(describe(libs[i]), c.libs[i]) << i;
+        EXPECT_EQ(BIGGAPLEN, c.bigGap);
+        EXPECT_EQ(MAXINSERT, c.maxInsert);
+        const std::string head = "Starting load lib file " + f + "\nFind lib number: ";
+        EXPECT_EQ(err.substr(0, head.size()), head);
+        if (!c.messages.empty()) {
+            EXPECT_EQ(err.substr(head.size()), c.messages);
+        }
+        Libsclear(libs, n);
+        EXPECT_TRUE(libs.empty());
+        EXPECT_EQ(n, 0);
+    }
+}
+
+// A second read file with no first one before it in its section names no
+// pair: it is ignored with a warning, also when the previous section had pairs.
+TEST(Loadlib, SecondFileWithoutFirstIsIgnored) {
+    TempDir dir;
+    const std::string f = dir.write("lib", "[LIB]\nq2=x.fq\nq1=a.fq\nq2=b.fq\n[LIB]\nf2=y.fa\nf=s.fa\n");
+    std::vector<Lib> libs;
+    int n = 0;
+    testing::internal::CaptureStderr();
+    Loadlib(f, libs, n);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(describe(libs[0]), "0,0,0,0,0,3,0,0 pairs:(a.fq,b.fq) f: p: q:");
+    EXPECT_EQ(describe(libs[1]), "0,0,0,0,0,3,0,0 pairs: f:s.fa; p: q:");
+    EXPECT_NE(err.find("Warning: q2=x.fq in library 1"), std::string::npos) << err;
+    EXPECT_NE(err.find("Warning: f2=y.fa in library 2"), std::string::npos) << err;
+}
+
+TEST(Loadlib, UnreadableFileDies) {
+    TempDir dir;
+    std::vector<Lib> libs;
+    int n = 0;
+    EXPECT_EXIT(Loadlib(dir.file("none"), libs, n), testing::ExitedWithCode(255),
+                darv_test::literal("Fail to open " + dir.file("none") + "\n"));
+    EXPECT_EXIT(Loadlib(dir.path(), libs, n), testing::ExitedWithCode(255), darv_test::literal("Fail to open "));
+}
+
+TEST(Loadlib, SplitColumn) {
+    struct Case {
+        std::string line;
+        bool ok;
+        std::string key, value;
+    };
+    const Case cases[] = {
+        {"avg_ins=300", true, "avg_ins", "300"},
+        {"f=a=b", true, "f", "a=b"},
+        {"q=\r", true, "q", "\r"},
+        {"q=a\r", true, "q", "a\r"},
+        {"q=ab\r", true, "q", "ab"},
+        {"=x", true, "", "x"},
+        {"q=", true, "q", ""},
+        {"noequals", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string key, value;
+        EXPECT_EQ(splitColumn(c.line, key, value), c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(key, c.key) << c.line;
+            EXPECT_EQ(value, c.value) << c.line;
+        }
+    }
+}
+
+TEST(Lib, CopyAndClearKeepEveryList) {
+    Lib src;
+    src.min_ins = 1;
+    src.max_ins = 2;
+    src.avg_ins = 3;
+    src.rd_len_cutoff = 4;
+    src.reverse = 1;
+    src.asm_flag = 2;
+    src.preadSum = 7;
+    src.sreadSum = 8;
+    src.pairs = {{"a", "b"}};
+    src.single = {{"s"}};
+    src.single2 = {{"p"}};
+    src.singlequal = {{"q1"}, {"q2"}};
+    src.pfilenum = src.sfilenum = src.s2filenum = 1;
+    src.qfilenum = 2;
+    Lib copy;
+    Initial(copy, src);
+    EXPECT_EQ(describe(copy), describe(src));
+    libclear(copy);
+    EXPECT_EQ(describe(copy), "0,0,0,0,0,0,0,0 pairs: f: p: q:");
+
+    src.single.assign(11, Single{"s"});
+    src.sfilenum = 11;
+    EXPECT_EXIT(Initial(copy, src), testing::ExitedWithCode(255), "Error the file num is too large 11\n");
+}
