@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 
 #include "Align.h"
 #include "Common.h"
@@ -256,6 +257,7 @@ int string_match(const std::string& patt, const std::string& str, int method) {
 
 std::vector<int> PattNum(const std::string& patt, const std::string& str) {
     std::vector<int> starts;
+    if (patt.empty()) return starts;  // an empty pattern would match everywhere, forever
     int p = string_match(patt, str, Method);
     int offset = 0;
     std::string rest = str;
@@ -334,7 +336,10 @@ int BM_match(const std::string& patt, const std::string& str) {
     }
     int s = 0;
     while (s <= n - m) {
-        std::cout << s << "\n";
+        {
+            std::lock_guard<std::recursive_mutex> lock(myMutex);  // standard output carries the gap records
+            std::cout << s << "\n";
+        }
         int j = m - 1;
         while (j >= 0 && patt[static_cast<size_t>(j)] == str[static_cast<size_t>(s + j)]) --j;
         if (j < 0) return s;

@@ -101,6 +101,15 @@ void write_vote_line(std::ostream& os, int pos, const int counts[5], char voted,
        << sep << old << '\t' << covering << '\t' << ratio << '\n';
 }
 
+void write_short_vote_line(std::ostream& os, int pos, const int counts[4], char voted, int covering) {
+    int best = counts[0];
+    for (int i = 1; i < 4; ++i)
+        if (counts[i] > best) best = counts[i];
+    const double ratio = covering > 0 ? static_cast<double>(best) / covering : 0.0;
+    os << pos << '\t' << counts[0] << '\t' << counts[1] << '\t' << counts[2] << '\t' << counts[3] << '\t' << voted << '\t'
+       << covering << '\t' << ratio << '\n';
+}
+
 void write_vote_summary(std::ostream& os, int usedReads, int unsameBases) {
     os << "SNP get finished!\t" << "used reads: " << usedReads << "\tunsame base: " << unsameBases << '\n';
 }

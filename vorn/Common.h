@@ -82,6 +82,9 @@ inline int code_of(char c) { return alphabet[static_cast<unsigned char>(c)]; }
 // bytes; tabSeparator selects the tab in place of "---"/"   ".
 void write_vote_line(std::ostream& os, int pos, const int counts[5], char voted, char old,
                      bool tabSeparator = false);
+// The shorter line of the small-gap vote: no old base, a tab after the base,
+// the covering reads counted by the caller.
+void write_short_vote_line(std::ostream& os, int pos, const int counts[4], char voted, int covering);
 // "SNP get finished!" summary after the lines of one vote.
 void write_vote_summary(std::ostream& os, int usedReads, int unsameBases);
 

@@ -100,8 +100,8 @@ int GetGapLen(std::vector<Read>& reads, std::map<int, int>& read, bool& Accept_L
         if (before_len >= 0) seq = drop_head(seq, before_len);  // now begins with the left flank
         if (over1 <= Min_overlap) continue;
         const int over2 = overlap_after_len(seq, after_seq, 5, after_len, 0.98);
-        if (after_len >= 0) seq = drop_tail(seq, after_len);  // now ends with the right flank
         if (over2 <= Min_overlap) continue;
+        if (after_len >= 0) seq = drop_tail(seq, after_len);  // now ends with the right flank
         const int est_len = slen(seq) - over1 - over2;
         read[i] = beforeLen - over1;
         if (!Accept_Long) Accept_Long = LongCheck(tail(before_seq, over1), head(after_seq, over2), seq, over1, over2, threadId);
@@ -203,9 +203,7 @@ char value_base(char seq_base, int posit, std::map<int, int>& read, std::vector<
     for (int b = 1; b < 4; ++b)
         if (counts[b] > counts[best]) best = b;
     const char voted = read_num > 0 ? base[best] : 'N';
-    const double ratio = read_num > 0 ? static_cast<double>(counts[best]) / read_num : 0.0;
-    snp[static_cast<size_t>(threadId)] << posit << "\t" << counts[0] << "\t" << counts[1] << "\t" << counts[2] << "\t"
-                                       << counts[3] << "\t" << voted << "\t" << read_num << "\t" << ratio << "\n";
+    write_short_vote_line(snp[static_cast<size_t>(threadId)], posit, counts, voted, read_num);
     return voted;
 }
 
