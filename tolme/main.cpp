@@ -1,0 +1,65 @@
+#include "main.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/commands.h"
+#include "support/messages.h"
+#include "support/options.h"
+#include "tanmotif2fasta.h"
+#include "trs2fasta.h"
+
+namespace tolme {
+
+const char* g_ProcessName = "tolme2";
+bool g_Quiet = false;
+
+namespace {
+
+struct Command {
+    const char* option;
+    void (*run)();
+};
+
+// In the order in which they are looked for: the first one given runs.
+const Command kCommands[] = {
+    {"trs", TRS},
+    {"tan", Tan},
+    {"tr", TR},
+    {"trs2fasta", TRS2Fasta},
+    {"tanmotif2fasta", Tanmotif2Fasta},
+    {"cons", Cons},
+    {"annot", Annot},
+    {"annotedge", AnnotEdge},
+};
+
+}  // namespace
+
+int Main(int argc, char* argv[]) {
+    if (argc < 1 || argv[0] == nullptr) CommandLineError("No command specified");
+    g_ProcessName = argv[0];
+    ProcessArgVect(argc - 1, argv + 1);
+    SetLog();
+    g_Quiet = FlagOpt("quiet");
+
+    for (int i = 0; i < argc; ++i) Log("%s ", argv[i]);
+    Log("\n");
+
+    for (const Command& c : kCommands) {
+        if (ValueOpt(c.option) != nullptr) {
+            c.run();
+            return 0;
+        }
+    }
+    if (FlagOpt("help")) {
+        Usage();
+        exit(0);
+    }
+    if (FlagOpt("version")) {
+        fprintf(stderr, "TOLME v1.0\n");
+        exit(0);
+    }
+    CommandLineError("No command specified");
+}
+
+}  // namespace tolme

@@ -1,0 +1,74 @@
+#include "readmotif.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "support/files.h"
+#include "support/gffold.h"
+#include "support/mem.h"
+#include "support/messages.h"
+
+namespace tolme {
+
+namespace {
+
+void WarnInvalidRange(const GFFRecord& rec) {
+    if (rec.Start < 1 || rec.End < 1 || rec.End < rec.Start)
+        Warning("GFF line %d: invalid start %d / end %d", GFFLineNr, rec.Start, rec.End);
+}
+
+int ParsePyramid(const char* attrs) {
+    // The number follows "Pyramid" and one blank.
+    const char* p = strstr(attrs, "Pyramid ");
+    if (p == nullptr) Quit("GFF tandemmotif record line %d, failed to find Pyramid attr", GFFLineNr);
+    const char* digits = p + 8;
+    char* end = nullptr;
+    errno = 0;
+    long v = strtol(digits, &end, 10);
+    if (end == digits || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        Quit("GFF tandemmotif record line %d, invalid Pyramid attr", GFFLineNr);
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+MotifRecord* ReadMotif(const char* name, int* count) {
+    FILE* f = OpenStdioFile(name, FILEIO_MODE_ReadOnly);
+    GFFLineNr = 0;
+    int n = 0;
+    GFFRecord rec;
+    while (GetNextGFFRecord(f, rec)) {
+        if (strcmp(rec.Feature, "tandemmotif") != 0) continue;
+        WarnInvalidRange(rec);
+        ++n;
+    }
+    MotifRecord* motifs = static_cast<MotifRecord*>(allocmem(ArrayBytes(n, sizeof(MotifRecord))));
+
+    rewind(f);
+    GFFLineNr = 0;
+    int i = 0;
+    while (GetNextGFFRecord(f, rec)) {
+        if (strcmp(rec.Feature, "tandemmotif") != 0) continue;
+        if (i >= n) Quit("GFF line %d, motif file changed while it was read", GFFLineNr);
+        WarnInvalidRange(rec);
+        MotifRecord& m = motifs[i++];
+        m.PyramidIndex = ParsePyramid(rec.Attrs);
+        m.Label = strsave(rec.SeqName);
+        m.From = rec.Start - 1;
+        m.To = rec.End - 1;
+    }
+    if (i != n) Quit("Motif file changed while it was read");
+    CloseStdioFile(f);
+    *count = n;
+    return motifs;
+}
+
+void FreeMotifs(MotifRecord* motifs, int count) {
+    if (motifs == nullptr) return;
+    for (int i = 0; i < count; ++i) freemem(motifs[i].Label);
+    freemem(motifs);
+}
+
+}  // namespace tolme

@@ -1,0 +1,59 @@
+#include "support/familyfiles.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "contigs.h"
+#include "support/files.h"
+#include "support/options.h"
+#include "support/text.h"
+
+namespace tolme {
+
+ExportOptions GetExportOptions() {
+    ExportOptions opt;
+    const char* path = ValueOpt("path");
+    opt.path = path != nullptr ? path : ".";
+    opt.maxfam = 16;
+    const char* maxfam = ValueOpt("maxfam");
+    if (maxfam != nullptr && (!ParseInt(maxfam, &opt.maxfam) || opt.maxfam < 0))
+        CommandLineError("Invalid -maxfam %s, expected a whole number of at least 0", maxfam);
+    opt.prefix = ValueOpt("prefix");
+    return opt;
+}
+
+void JoinFamFileName(char* buf, const char* path, const char* part) {
+    size_t pathLen = strlen(path);
+    size_t partLen = strlen(part);
+    if (pathLen + partLen + 3 > 255) Quit("Path name too long");
+    memcpy(buf, path, pathLen);
+    memcpy(buf + pathLen, part, partLen + 1);
+}
+
+FILE* OpenFamilyFile(const char* name) { return OpenStdioFile(name, FILEIO_MODE_WriteOnly); }
+
+int MemberStart(const char* label, int From, int To) {
+    int start = ContigToGlobal(From, label);
+    ContigToGlobal(To, label);
+    if (To < From) Quit("Member %s:%d-%d ends before it starts", label, From + 1, To + 1);
+    return start;
+}
+
+std::string Format(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    va_list copy;
+    va_copy(copy, ap);
+    int n = vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string s;
+    if (n > 0) {
+        s.resize(static_cast<size_t>(n) + 1);
+        vsnprintf(&s[0], s.size(), fmt, ap);
+        s.resize(static_cast<size_t>(n));
+    }
+    va_end(ap);
+    return s;
+}
+
+}  // namespace tolme

@@ -1,0 +1,112 @@
+#include "support/messages.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <string>
+
+#include "main.h"
+#include "support/files.h"
+#include "support/options.h"
+
+namespace tolme {
+
+namespace {
+
+FILE* g_fLog = nullptr;
+bool g_LogOwned = false;
+
+std::string VFormat(const char* fmt, va_list ap) {
+    va_list copy;
+    va_copy(copy, ap);
+    char small[512];
+    int n = vsnprintf(small, sizeof small, fmt, copy);
+    va_end(copy);
+    if (n < 0) return std::string(fmt);
+    if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    vsnprintf(&s[0], s.size(), fmt, ap);
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+void ToLog(const std::string& s) {
+    if (g_fLog == nullptr) return;
+    fputs(s.c_str(), g_fLog);
+    fflush(g_fLog);
+}
+
+}  // namespace
+
+void Quit(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string msg = VFormat(fmt, ap);
+    va_end(ap);
+    fflush(stdout);
+    fprintf(stderr, "\nERROR: %s\n", msg.c_str());
+    ToLog("\nERROR: " + msg + "\n");
+    // Flush every stdio stream (family files included) and leave without
+    // running exit handlers: a fatal error must not be turned into a
+    // different status by anything registered with atexit.
+    fflush(nullptr);
+    _exit(1);
+}
+
+void Warning(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string msg = VFormat(fmt, ap);
+    va_end(ap);
+    fprintf(stderr, "WARNING: %s\n", msg.c_str());
+    ToLog("WARNING: " + msg + "\n");
+}
+
+void Log(const char* fmt, ...) {
+    if (g_fLog == nullptr) return;
+    va_list ap;
+    va_start(ap, fmt);
+    std::string msg = VFormat(fmt, ap);
+    va_end(ap);
+    ToLog(msg);
+}
+
+void SetLog() {
+    const char* name = ValueOpt("log");
+    if (name == nullptr) return;
+    FILE* f = OpenStdioFile(name, FILEIO_MODE_WriteOnly);
+    if (g_LogOwned && g_fLog != nullptr) fclose(g_fLog);
+    g_fLog = f;
+    g_LogOwned = true;
+}
+
+void SetLogFile(FILE* f) {
+    if (g_LogOwned && g_fLog != nullptr) fclose(g_fLog);
+    g_fLog = f;
+    g_LogOwned = false;
+}
+
+void ProgressStart(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string msg = VFormat(fmt, ap);
+    va_end(ap);
+    if (!g_Quiet) fprintf(stderr, "%s ... ", msg.c_str());
+    ToLog(msg + " ...\n");
+}
+
+void Progress(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string msg = VFormat(fmt, ap);
+    va_end(ap);
+    if (!g_Quiet) fprintf(stderr, "%s\n", msg.c_str());
+    ToLog(msg + "\n");
+}
+
+void ProgressDone() {
+    if (!g_Quiet) fprintf(stderr, "done\n");
+    ToLog("done\n");
+}
+
+}  // namespace tolme
