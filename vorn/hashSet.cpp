@@ -118,6 +118,7 @@ int add_hashset(HashSet* set, Entity* entity, uint16_t ReadNum) {
     entity->p = new_read_list(20);
     entity->p[0] = ReadNum;
     entity->read_number = 20;
+    entity->kmer_fre = 1;  // one occurrence, so the list never holds fewer entries than it counts
     std::memcpy(&set->array[h], entity, set->e_size);
     set_entity_fill(set->nul_flag, h);
     ++set->count;
