@@ -18,6 +18,7 @@ int* ContigMapQ = nullptr;
 int* ContigMapT = nullptr;
 ContigData* ContigsQ = nullptr;
 ContigData* ContigsT = nullptr;
+int ContigCountQ = 0;
 int ContigCountT = 0;
 int k = 0;
 bool FilterComp = false;

@@ -23,6 +23,7 @@ extern int* ContigMapQ;
 extern int* ContigMapT;
 extern ContigData* ContigsQ;
 extern ContigData* ContigsT;
+extern int ContigCountQ;
 extern int ContigCountT;
 
 // Minimum trapezoid height.
