@@ -1,16 +1,21 @@
 // Command line, start-up and end of darv.
 #include "darv.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <new>
+#include <system_error>
 
 #include "Read2Scaf.h"
 #include "contig.h"
@@ -38,6 +43,7 @@ int insertLength = 0;
 std::vector<int> readSumInEachGap;
 std::unique_ptr<HashSet> kmerHash;
 std::ofstream fout;
+std::vector<std::thread> threads;
 
 void die(int status) {
     std::cout.flush();
@@ -91,7 +97,184 @@ int to_int(const char* v) {
     die(1);
 }
 
+bool same_file(const struct stat& a, const std::string& name) {
+    struct stat b;
+    return ::stat(name.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The gap read file is truncated before anything is read: it must be none of
+// the inputs, and none of the files the run writes besides it.
+void check_out_file(const std::vector<Lib>& libs) {
+    std::vector<std::string> inputs{lib_file};
+    std::vector<std::string> outputs;
+    if (!scaffold_file.empty()) {
+        inputs.push_back(scaffold_file);
+        outputs = {scaffold_file + ".contig", scaffold_file + ".contigPos", scaffold_file + ".gapsinfo"};
+    } else {
+        inputs.push_back(contig_file);
+        outputs = {".gapsinfo"};
+    }
+    for (const Lib& lib : libs) {
+        for (const Pair& p : lib.pairs) {
+            inputs.push_back(p.read1file);
+            inputs.push_back(p.read2file);
+        }
+        for (const Single& f : lib.single) inputs.push_back(f.readfile);
+        for (const Single& f : lib.single2) inputs.push_back(f.readfile);
+        for (const SingleQual& f : lib.singlequal) inputs.push_back(f.readfile);
+    }
+    struct stat out;
+    const bool exists = ::stat(out_file.c_str(), &out) == 0;
+    for (const std::string& name : outputs) {
+        if (name == out_file || (exists && same_file(out, name)))
+            refuse("The gap read file " + out_file + " is also the output file " + name);
+    }
+    if (!exists) return;
+    for (const std::string& name : inputs) {
+        if (!name.empty() && same_file(out, name))
+            refuse("The gap read file " + out_file + " is the input file " + name);
+    }
+}
+
+// A pair without its second file would be read as one file of interleaved
+// pairs, mating each read with the next one.
+void check_pairs(const std::vector<Lib>& libs) {
+    for (size_t i = 0; i < libs.size(); ++i) {
+        for (size_t k = 0; k < libs[i].pairs.size(); ++k) {
+            if (libs[i].pairs[k].read2file.empty())
+                refuse("[ERROR]: pair " + std::to_string(k + 1) + " of library " + std::to_string(i + 1) + " (" +
+                       libs[i].pairs[k].read1file + ") has no second read file (q2/f2)");
+        }
+    }
+}
+
+void close_checked(std::ofstream& out, const std::string& name) {
+    out.close();
+    if (out.fail()) {
+        std::cerr << "Can't write output file: " << name << "\n";
+        die(1);
+    }
+}
+
 }  // namespace
+
+void thread_routine(int id) {
+    std::atomic<int>& word = signal[static_cast<size_t>(id)];
+    for (;;) {
+        const int state = word.load(std::memory_order_acquire);
+        if (state == kIdle) {
+            std::this_thread::sleep_for(std::chrono::microseconds(2));
+        } else if (state == kWork) {
+            try {
+                FindReads(id);
+            } catch (const std::bad_alloc&) {
+                out_of_memory(__LINE__, ". Function: ", "thread_routine", "\n", 2);
+            }
+            word.store(kIdle, std::memory_order_release);
+        } else {
+            return;
+        }
+    }
+}
+
+void StartWorkers() {
+    const size_t n = static_cast<size_t>(thread_num);
+    try {
+        signal.reset(new std::atomic<int>[n]);
+        recordAreas.assign(n, RecordArea());
+        foundReadNum.assign(n, 0);
+        threads.reserve(n);
+    } catch (const std::bad_alloc&) {
+        out_of_memory(__LINE__, ". Function: ", "main", "\n", 2);
+    }
+    for (size_t t = 0; t < n; ++t) signal[t].store(kIdle, std::memory_order_relaxed);
+    for (size_t t = 0; t < n; ++t) {
+        try {
+            threads.emplace_back(thread_routine, static_cast<int>(t));
+        } catch (const std::system_error& e) {
+            std::cerr << "Can't create thread " << t + 1 << " of " << n << ": " << e.what() << "\n";
+            die(1);
+        }
+    }
+    std::cerr << thread_num << " threads created!\n";
+}
+
+void ReleaseWorkers() {
+    std::vector<std::thread>().swap(threads);
+    signal.reset();
+    std::vector<RecordArea>().swap(recordAreas);
+    std::vector<std::uint32_t>().swap(foundReadNum);
+}
+
+void libread2gap(std::vector<Lib>& libs, int libNum) {
+    const int n = std::min(libNum, static_cast<int>(libs.size()));
+    std::cerr << "Starting to find reads for each gap in " << n << " librarys.\n";
+    const std::time_t start = std::time(nullptr);
+    for (int i = 0; i < n; ++i) {
+        const Lib& lib = libs[static_cast<size_t>(i)];
+        std::cerr << "Processing library " << i + 1 << "...\n";
+        insertLength = lib.avg_ins;
+        if (!lib.pairs.empty()) {
+            std::cerr << "\t processing pair-end read files in " << lib.pairs.size() << " librarys...\n";
+            for (size_t k = 0; k < lib.pairs.size(); ++k) {
+                FindReadsInGaps(lib.pairs[k].read1file, lib.pairs[k].read2file, thread_num);
+                std::cerr << "\tlibrary " << k + 1 << " done.\n";
+            }
+            std::cerr << "\tprocessing pair-end read files done!\n";
+        }
+        if (!lib.single2.empty()) {
+            std::cerr << "\tprocessing pair-end read files in " << lib.single2.size() << " librarys...\n";
+            for (size_t k = 0; k < lib.single2.size(); ++k) {
+                FindReadsInGaps(lib.single2[k].readfile, std::string(), thread_num);
+                std::cerr << "\tlibrary " << k + 1 << " done.\n";
+            }
+            std::cerr << "\tprocessing pair-end read files done!\n";
+        }
+        if (!lib.single.empty()) {
+            std::cerr << "\tprocessing single read files in " << lib.single.size() << " librarys...\n";
+            for (size_t k = 0; k < lib.single.size(); ++k) {
+                insertLength = 0;
+                FindReadsInGaps(lib.single[k].readfile, std::string(), thread_num);
+                std::cerr << "\tlibrary " << k + 1 << " done.\n";
+            }
+            std::cerr << "\tprocessing single read files done!\n";
+        }
+        if (!lib.singlequal.empty()) {
+            std::cerr << "\tprocessing single qual read files in " << lib.singlequal.size() << " librarys... \n";
+            for (size_t k = 0; k < lib.singlequal.size(); ++k) {
+                insertLength = 0;
+                FindReadsInGaps(lib.singlequal[k].readfile, std::string(), thread_num);
+                std::cerr << "\tlibrary " << k + 1 << " done.\n";
+            }
+            std::cerr << "\tprocessing single read files done!\n";
+        }
+    }
+    std::cerr << "Find reads in gaps done! There are " << totalFoundNum << " reads found. Used time: "
+              << static_cast<long long>(std::time(nullptr) - start) << "s.\n";
+}
+
+void OutputGapsInfo(const std::string& file) {
+    std::ofstream out(file.c_str());
+    if (!out) {
+        std::cerr << "Can't open output file: " << file << "\n";
+        die(1);
+    }
+    const size_t n = std::min(static_cast<size_t>(scaffoldSum), scaffoldInfo.size());
+    for (size_t s = 0; s < n; ++s) {
+        const ScaffoldInfo& scaf = scaffoldInfo[s];
+        const std::vector<ContigInfo>& contigs = scaf.contigsInfo;
+        // A scaffold of N's only has no contig and no gap.
+        out << '>' << scaf.scaffoldId << '\t' << contigs.size() << '\t' << (contigs.empty() ? 0 : contigs.size() - 1)
+            << '\n';
+        for (size_t i = 1; i < contigs.size(); ++i) {
+            const std::uint64_t gap = contigs[i].frontGapNum;
+            const int reads = gap < readSumInEachGap.size() ? readSumInEachGap[static_cast<size_t>(gap)] : 0;
+            out << gap << '\t' << contigs[i].frontGapSize << '\t' << reads << '\t' << contigs[i - 1].contigSeq.size()
+                << '\t' << contigs[i].contigSeq.size() << '\n';
+        }
+    }
+    close_checked(out, file);
+}
 
 int mGetOptions(int argc, char** argv) {
     int i = 1;
@@ -176,6 +359,8 @@ int darv_main(int argc, char** argv) {
     std::vector<Lib> libs;
     int libNum = 0;
     Loadlib(lib_file, libs, libNum);
+    check_pairs(libs);
+    check_out_file(libs);
 
     fout.open(out_file.c_str(), std::ios::out | std::ios::trunc);
     if (!fout.is_open()) {
@@ -209,13 +394,16 @@ int darv_main(int argc, char** argv) {
         out_of_memory(__LINE__, ". Function: ", "main", "\n", 2);
     }
 
-    // Reads are placed into the gaps from here on.
+    StartWorkers();
+    libread2gap(libs, libNum);
+    sendSignal(kStop);
+    ReleaseWorkers();
+    std::cerr << "All the libs treated finish!\n";
+    close_checked(fout, out_file);
 
-    fout.close();
-    if (fout.fail()) {
-        std::cerr << "Can't write output file: " << out_file << "\n";
-        die(1);
-    }
+    OutputGapsInfo(scaffold_file.empty() ? std::string(".gapsinfo") : scaffold_file + ".gapsinfo");
+    std::cerr << "Output gaps information done!\n";
+
     Libsclear(libs, libNum);
     std::cerr << "lib clear done!\n";
     std::cerr << "kmerHash->count: " << kmerHash->count << "\n"

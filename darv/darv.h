@@ -10,11 +10,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace darv {
 
 struct HashSet;
+struct Lib;
 
 // ---- configuration (command line) ----
 extern std::string lib_file;       // -l, required
@@ -43,6 +45,9 @@ extern std::vector<int> readSumInEachGap;
 extern std::unique_ptr<HashSet> kmerHash;
 // The gap read file.
 extern std::ofstream fout;
+// The worker threads, started once before the first read file and joined
+// after the last.
+extern std::vector<std::thread> threads;
 
 // Largest slot count the k-mer set may reach; bigger sets could not be
 // addressed or allocated and their size arithmetic would overflow.
@@ -67,6 +72,25 @@ int mGetOptions(int argc, char** argv);
 // "Out of memory! Line: <line><sep><function><end>" on standard error, then
 // die(status).
 [[noreturn]] void out_of_memory(int line, const char* sep, const char* function, const char* end, int status);
+
+// The worker's loop: idles on its state word, places its share of the batch
+// when told to work, ends when told to stop.
+void thread_routine(int id);
+
+// Allocates the per-worker state (state words idle, counts 0, empty record
+// areas) and starts thread_num workers; writes "<n> threads created!".
+void StartWorkers();
+// Releases the per-worker state once the workers are joined.
+void ReleaseWorkers();
+
+// Reads every read file of every library, in file order, through the
+// workers.
+void libread2gap(std::vector<Lib>& libs, int libNum);
+
+// Writes the per-gap summary: per scaffold ">id<TAB>contigs<TAB>gaps", then
+// per gap its number, length, records written, and the lengths of the
+// contigs on both sides. A write error ends the program with status 1.
+void OutputGapsInfo(const std::string& file);
 
 // Checks of the option values the run cannot work with; each prints a message
 // and ends with status 1. The k-mer set check runs before the set is created,

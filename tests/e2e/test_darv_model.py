@@ -160,15 +160,22 @@ class SplitRun(DarvCase):
             prev_end[sid] = end
 
         self.assertTrue(os.path.exists(out))
-        self.assertEqual(os.path.getsize(out), 0)
         count = distinct_kmers([c[3] for c in contigs])
-        self.assertEqual(res.stderr, (
+        pairs = self.scen["n_reads"] // 2
+        found = len(open(out).read().split("\n")) // 2
+        self.assertRegex(res.stderr, "^" + re.escape(
             SETTINGS + f"Starting load lib file {self.lib}\nFind lib number: 1\n"
             "pair file number of lib 0 is 1\nLib file load finished!\n"
             "Max small insert is 400\tbig gap length: 500\t Max insert: 400\n"
             "Scaffold Initialization finished!\nPrint contigs finished!\nLoad scaffolds finished!\n"
-            "Fetch kmers finished!\nInitialize finished!\nlib clear done!\n"
-            f"kmerHash->count: {count}\nkmerHash->size: 1048583\nFree resource done!\n"))
+            "Fetch kmers finished!\nInitialize finished!\n1 threads created!\n"
+            "Starting to find reads for each gap in 1 librarys.\nProcessing library 1...\n"
+            "\t processing pair-end read files in 1 librarys...\n"
+            f"bufferNum: {pairs}\nLoad pair-end reads in *.fq format done!\n"
+            f"{found} reads were found in gaps.\n\tlibrary 1 done.\n\tprocessing pair-end read files done!\n"
+            f"Find reads in gaps done! There are {found} reads found. Used time: ") + r"\d+" + re.escape(
+            "s.\nAll the libs treated finish!\nOutput gaps information done!\nlib clear done!\n"
+            f"kmerHash->count: {count}\nkmerHash->size: 1048583\nFree resource done!\n") + "$")
 
         # vorn loads the contig file as it stands, with the generator's gap
         # reads: every gap with reads comes back under its number and length.
@@ -194,8 +201,9 @@ class SplitRun(DarvCase):
                       "Scaffold Initialization finished!\nFetch kmers finished!\n", loaded.stderr)
         count = re.search(r"kmerHash->count: (\d+)\n", split.stderr).group(1)
         self.assertIn(f"kmerHash->count: {count}\n", loaded.stderr)
-        # nothing is split or written again
-        self.assertEqual(sorted(os.listdir(self.work)), sorted(before + ["b.fa"]))
+        # nothing is split or written again; the per-gap summary goes to the
+        # working directory
+        self.assertEqual(sorted(os.listdir(self.work)), sorted(before + ["b.fa", ".gapsinfo"]))
         self.assertNotIn("Print contigs finished!", loaded.stderr)
 
         # -s and -c together: only the scaffold file is used

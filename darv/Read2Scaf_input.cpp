@@ -1,0 +1,428 @@
+// Read input: read files opened and recognised (FASTA or FASTQ, one file or
+// two, plain or gzip), one loader loop that fills the batch, the hand-off of
+// each batch to the workers through their state words, and the gap read file.
+#include <zlib.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <thread>
+
+#include "Read2Scaf.h"
+#include "darv.h"
+
+namespace darv {
+
+int bufferSize = 500000;
+std::vector<std::string> readsA;
+std::vector<std::string> readsB;
+int bufferNum = 0;
+int threadNum = 1;
+std::unique_ptr<std::atomic<int>[]> signal;
+std::vector<RecordArea> recordAreas;
+std::vector<std::uint32_t> foundReadNum;
+std::uint64_t foundNumInLib = 0;
+std::uint64_t totalFoundNum = 0;
+
+namespace {
+
+// The lines of a plain or gzip file, whole whatever their length, each
+// without its line end ("\n" or "\r\n"); a last line without a line end is
+// a line too. A read error ends the run: a file read only in part would
+// pass for a complete one.
+class LineSource {
+public:
+    LineSource() = default;
+    LineSource(const LineSource&) = delete;
+    LineSource& operator=(const LineSource&) = delete;
+    ~LineSource() { close(); }
+
+    bool open(const std::string& name) {
+        close();
+        name_ = name;
+        line_ = 0;
+        if (gzformat(name)) {
+            gz_ = gzopen(name.c_str(), "rb");
+            if (gz_ == nullptr) return false;
+            gzbuffer(gz_, 1u << 17);
+            chunk_.resize(1u << 16);
+        } else {
+            plain_ = std::fopen(name.c_str(), "rb");
+            if (plain_ == nullptr) return false;
+        }
+        return true;
+    }
+
+    void close() {
+        if (gz_ != nullptr) gzclose(gz_);
+        if (plain_ != nullptr) std::fclose(plain_);
+        gz_ = nullptr;
+        plain_ = nullptr;
+        std::free(buf_);
+        buf_ = nullptr;
+        cap_ = 0;
+    }
+
+    bool next(std::string& line) {
+        const bool got = gz_ != nullptr ? next_gz(line) : next_plain(line);
+        if (!got) return false;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++line_;
+        return true;
+    }
+
+    long long line_number() const { return line_; }
+    const std::string& name() const { return name_; }
+
+private:
+    bool next_plain(std::string& line) {
+        if (plain_ == nullptr) return false;
+        const ssize_t n = ::getline(&buf_, &cap_, plain_);
+        if (n < 0) {
+            if (std::ferror(plain_)) read_error("read error");
+            return false;
+        }
+        line.assign(buf_, static_cast<size_t>(n));
+        return true;
+    }
+
+    bool next_gz(std::string& line) {
+        line.clear();
+        for (;;) {
+            if (gzgets(gz_, chunk_.data(), static_cast<int>(chunk_.size())) == nullptr) {
+                int err = Z_OK;
+                const char* msg = gzerror(gz_, &err);
+                if (err != Z_OK && err != Z_STREAM_END) read_error(msg);
+                return !line.empty();
+            }
+            const size_t n = std::strlen(chunk_.data());
+            line.append(chunk_.data(), n);
+            if (n > 0 && chunk_[n - 1] == '\n') return true;
+        }
+    }
+
+    [[noreturn]] void read_error(const char* why) {
+        std::cerr << "[ERROR]: can't read " << name_ << " after line " << line_ << ": " << why << "\n";
+        die(1);
+    }
+
+    std::string name_;
+    long long line_ = 0;
+    FILE* plain_ = nullptr;
+    gzFile gz_ = nullptr;
+    char* buf_ = nullptr;  // getline's buffer
+    size_t cap_ = 0;
+    std::vector<char> chunk_;  // gzgets' buffer
+};
+
+enum class Kind { Fasta, Fastq };
+enum class Layout { Single, Interleaved, TwoFiles };
+enum class Got { Record, End, Cut };
+
+[[noreturn]] void bad_line(const LineSource& src, char expected) {
+    std::cerr << "[ERROR]: line " << src.line_number() << " of " << src.name() << " should begin with '" << expected
+              << "'\n";
+    die(1);
+}
+
+void warn_cut(const LineSource& src) {
+    std::cerr << "[WARNING]: the last record of " << src.name() << " (line " << src.line_number()
+              << ") is incomplete and was dropped\n";
+}
+
+// One record: its sequence line into seq; the header, '+' and quality lines
+// are checked by their first character and dropped. Blank lines between
+// records are passed over.
+Got read_record(LineSource& src, Kind kind, std::string& seq, std::string& scratch) {
+    const char head = kind == Kind::Fasta ? '>' : '@';
+    do {
+        if (!src.next(scratch)) return Got::End;
+    } while (scratch.empty());
+    if (scratch[0] != head) bad_line(src, head);
+    if (!src.next(seq)) return Got::Cut;
+    if (kind == Kind::Fastq) {
+        if (!src.next(scratch)) return Got::Cut;
+        if (scratch.empty() || scratch[0] != '+') bad_line(src, '+');
+        if (!src.next(scratch)) return Got::Cut;
+    }
+    return Got::Record;
+}
+
+void hand_over_batch() {
+    std::cerr << "bufferNum: " << bufferNum << "\n";
+    sendSignal(kWork);
+    OutputBuffer();
+    bufferNum = 0;
+}
+
+[[noreturn]] void cannot_open(const std::string& message) {
+    std::cerr << message;
+    die(1);
+}
+
+// The loop every loader runs: fills the batch record by record (pair by
+// pair), hands every full batch over and writes it, then the rest.
+void load_reads(Kind kind, Layout layout, const std::string& fileA, const std::string& fileB,
+                const std::string& openError) {
+    bufferNum = 0;
+    const bool paired = layout != Layout::Single;
+    LineSource a, b;
+    if (!a.open(fileA)) cannot_open(openError);
+    if (layout == Layout::TwoFiles && !b.open(fileB)) cannot_open(openError);
+    std::string scratch;
+    for (;;) {
+        const size_t e = static_cast<size_t>(bufferNum);
+        // The entries are made as the first batch fills: a small file
+        // never touches the whole batch.
+        if (e == readsA.size()) {
+            readsA.emplace_back();
+            if (paired) readsB.emplace_back();
+        }
+        const Got first = read_record(a, kind, readsA[e], scratch);
+        if (first == Got::Cut) warn_cut(a);
+        if (first != Got::Record) {
+            // A second file with reads left over has lost their mates.
+            if (first == Got::End && layout == Layout::TwoFiles &&
+                read_record(b, kind, readsB[e], scratch) != Got::End)
+                std::cerr << "[WARNING]: " << fileB << " holds more reads than " << fileA
+                          << "; the reads without a mate were not used\n";
+            break;
+        }
+        if (paired) {
+            LineSource& src = layout == Layout::Interleaved ? a : b;
+            const Got second = read_record(src, kind, readsB[e], scratch);
+            if (second == Got::Cut) warn_cut(src);
+            if (second == Got::End && layout == Layout::Interleaved)
+                std::cerr << "[WARNING]: the last pair of " << fileA << " has no second read and was dropped\n";
+            if (second == Got::End && layout == Layout::TwoFiles)
+                std::cerr << "[WARNING]: " << fileA << " holds more reads than " << fileB
+                          << "; the reads without a mate were not used\n";
+            if (second != Got::Record) break;
+        }
+        if (++bufferNum >= bufferSize) hand_over_batch();
+    }
+    a.close();
+    b.close();
+    if (bufferNum > 0) hand_over_batch();
+}
+
+void load_single(Kind kind, const std::string& fileA, const std::string& fileB, bool gz) {
+    if (!fileB.empty()) {
+        std::cerr << "[ERROR]:the input file should be single end file!\n";
+        die(1);
+    }
+    const std::string open = gz ? "[ERROR]: can't open input file: " + fileA + "\n"
+                                : std::string(kind == Kind::Fasta ? "[ERROR]: can't open fasta read file"
+                                                                  : "[ERROR]: can't open fastq read file") +
+                                      ": " + fileA + "\n";
+    load_reads(kind, Layout::Single, fileA, fileB, open);
+    std::cerr << "Find reads finished!\n";
+}
+
+const char* const kPairOpenError = "[ERROR]: can't open pair-end read files\n";
+
+// A short write would leave a gap read file that looks complete.
+void check_written() {
+    if (!fout) {
+        std::cerr << "Can't write output file: " << out_file << "\n";
+        die(1);
+    }
+}
+
+template <class T>
+void put_number(std::string& out, T v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+}  // namespace
+
+bool gzformat(const std::string& name) {
+    return name.size() >= 3 && name.compare(name.size() - 3, 3, ".gz") == 0;
+}
+
+void LoadSEfa(const std::string& readFileA, const std::string& readFileB) {
+    load_single(Kind::Fasta, readFileA, readFileB, false);
+}
+void LoadSEfq(const std::string& readFileA, const std::string& readFileB) {
+    load_single(Kind::Fastq, readFileA, readFileB, false);
+}
+void LoadSEfa_gz(const std::string& readFile) { load_single(Kind::Fasta, readFile, std::string(), true); }
+void LoadSEfq_gz(const std::string& readFile) { load_single(Kind::Fastq, readFile, std::string(), true); }
+void LoadPEfaPair(const std::string& readFile) {
+    load_reads(Kind::Fasta, Layout::Interleaved, readFile, std::string(), kPairOpenError);
+}
+void LoadPEfqPair(const std::string& readFile) {
+    load_reads(Kind::Fastq, Layout::Interleaved, readFile, std::string(), kPairOpenError);
+}
+void LoadPEfaPair_gz(const std::string& readFile) { LoadPEfaPair(readFile); }
+void LoadPEfqPair_gz(const std::string& readFile) { LoadPEfqPair(readFile); }
+void LoadPEfa(const std::string& readFileA, const std::string& readFileB) {
+    load_reads(Kind::Fasta, Layout::TwoFiles, readFileA, readFileB, kPairOpenError);
+}
+void LoadPEfq(const std::string& readFileA, const std::string& readFileB) {
+    load_reads(Kind::Fastq, Layout::TwoFiles, readFileA, readFileB, kPairOpenError);
+}
+void LoadPEfa_gz(const std::string& readFileA, const std::string& readFileB) { LoadPEfa(readFileA, readFileB); }
+void LoadPEfq_gz(const std::string& readFileA, const std::string& readFileB) { LoadPEfq(readFileA, readFileB); }
+
+void sendSignal(int SIG) {
+    const int n = static_cast<int>(threads.size());
+    if (SIG == kWork) {
+        for (int t = 0; t < n; ++t) signal[t].store(kWork, std::memory_order_release);
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::microseconds(10));
+            bool busy = false;
+            for (int t = 0; t < n && !busy; ++t) busy = signal[t].load(std::memory_order_acquire) == kWork;
+            if (!busy) return;
+        }
+    }
+    if (SIG == kStop) {
+        for (int t = 0; t < n; ++t) signal[t].store(kStop, std::memory_order_release);
+        for (std::thread& th : threads)
+            if (th.joinable()) th.join();
+        threads.clear();
+    }
+}
+
+void OutputBuffer() {
+    std::string out;
+    for (int t = 0; t < threadNum; ++t) {
+        const RecordArea& a = recordAreas[static_cast<size_t>(t)];
+        const std::uint32_t n = foundReadNum[static_cast<size_t>(t)];
+        foundNumInLib += n;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint64_t gap = a.gapNum[i];
+            if (gap < readSumInEachGap.size()) ++readSumInEachGap[static_cast<size_t>(gap)];
+            out += '>';
+            put_number(out, gap);
+            out += '\t';
+            put_number(out, a.gapsSize[i]);
+            out += '\t';
+            put_number(out, a.positionInGap[i]);
+            out += '\t';
+            out += scaffoldInfo[static_cast<size_t>(a.scaffold[i])].scaffoldId;
+            out += '\t';
+            put_number(out, a.frontContig[i]);
+            out += '\t';
+            put_number(out, insertLength);
+            out += '\n';
+            out += a.foundReads[i];
+            out += '\n';
+            if (out.size() >= (1u << 20)) {
+                fout.write(out.data(), static_cast<std::streamsize>(out.size()));
+                out.clear();
+            }
+        }
+    }
+    fout.write(out.data(), static_cast<std::streamsize>(out.size()));
+    check_written();
+}
+
+std::uint64_t GetReadSum(const std::string& read_file) {
+    LineSource src;
+    if (!src.open(read_file)) {
+        std::cerr << "[ERROR]: can't open read file\n";
+        die(1);
+    }
+    std::uint64_t n = 0;
+    std::string line;
+    while (src.next(line))
+        if (!line.empty() && (line[0] == '>' || line[0] == '@')) ++n;
+    return n;
+}
+
+void FindReadsInGaps(const std::string& readFileA, const std::string& readFileB, int threadnum) {
+    if (threadnum != static_cast<int>(threads.size()) || recordAreas.size() < threads.size()) {
+        std::cerr << "[ERROR]: " << threadnum << " workers asked for, " << threads.size() << " running\n";
+        die(1);
+    }
+    threadNum = threadnum;
+    const bool gz = gzformat(readFileA);
+    const bool paired = insertLength != 0;
+    if (!paired) std::cerr << "load SE file:" << readFileA << "!\n";
+
+    // Only the first character of the file tells FASTA from FASTQ.
+    char first = 0;
+    {
+        LineSource src;
+        if (!src.open(readFileA)) {
+            std::cerr << (paired || gz ? "[ERROR]: can't open input file: " + readFileA + "\n"
+                                       : std::string("[ERROR]: can't open input file\n"));
+            die(1);
+        }
+        std::string line;
+        if (src.next(line) && !line.empty()) first = line[0];
+    }
+
+    try {
+        readsA.clear();
+        readsB.clear();
+        readsA.reserve(static_cast<size_t>(bufferSize));
+        if (paired) readsB.reserve(static_cast<size_t>(bufferSize));
+    } catch (const std::bad_alloc&) {
+        out_of_memory(__LINE__, ". Function: ", "FindReadsInGaps", "\n", 2);
+    }
+
+    // Reads longer than memory allows end the run like a batch that cannot be
+    // allocated.
+    try {
+        if (paired) {
+            const bool interleaved = readFileB.empty();
+            if (first == '>') {
+                if (interleaved) {
+                    gz ? LoadPEfaPair_gz(readFileA) : LoadPEfaPair(readFileA);
+                    std::cerr << "Load pair-end reads in *.pair format done!\n";
+                } else {
+                    gz ? LoadPEfa_gz(readFileA, readFileB) : LoadPEfa(readFileA, readFileB);
+                    std::cerr << "Load pair-end reads in *.fa format done!\n";
+                }
+            } else if (first == '@') {
+                if (interleaved) {
+                    gz ? LoadPEfqPair_gz(readFileA) : LoadPEfqPair(readFileA);
+                    std::cerr << "Load pari-end reads in *.pair format done!\n";
+                } else {
+                    gz ? LoadPEfq_gz(readFileA, readFileB) : LoadPEfq(readFileA, readFileB);
+                    std::cerr << "Load pair-end reads in *.fq format done!\n";
+                }
+            } else {
+                std::cerr << " reads should be kept in *.fa or *.fq format!\n";
+                die(1);
+            }
+        } else {
+            // A gzip pair in a library without insert size is refused like a
+            // plain one, not read as single-end from its first file.
+            if (gz && !readFileB.empty() && (first == '>' || first == '@')) {
+                std::cerr << "[ERROR]:the input file should be single end file!\n";
+                die(1);
+            }
+            if (first == '>') {
+                gz ? LoadSEfa_gz(readFileA) : LoadSEfa(readFileA, readFileB);
+                std::cerr << "Load single-end reads in *.fa format done!\n";
+            } else if (first == '@') {
+                gz ? LoadSEfq_gz(readFileA) : LoadSEfq(readFileA, readFileB);
+                std::cerr << "Load single-end reads in *.fq format done!\n";
+            } else {
+                std::cerr << "Input files should be in *.fa or *.fq format!\n";
+                die(1);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        out_of_memory(__LINE__, ". Function: ", "FindReadsInGaps", "\n", 2);
+    }
+    std::vector<std::string>().swap(readsA);
+    std::vector<std::string>().swap(readsB);
+    if (!paired) std::cerr << "load SE read finished!\n";
+
+    std::cerr << foundNumInLib << " reads were found in gaps.\n";
+    totalFoundNum += foundNumInLib;
+    foundNumInLib = 0;
+}
+
+}  // namespace darv

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "Read2Scaf.h"
+#include "darv.h"
+#include "model_fixture.h"
+
+using namespace darv;
+using darv_test::ModelFixture;
+using darv_test::slurp;
+using darv_test::TempDir;
+
+namespace {
+
+void write_gz(const std::string& path, const std::string& text) {
+    gzFile f = gzopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    if (!text.empty()) {
+        ASSERT_EQ(gzwrite(f, text.data(), static_cast<unsigned>(text.size())), static_cast<int>(text.size()));
+    }
+    gzclose(f);
+}
+
+struct Read {
+    std::string name, seq;
+};
+
+std::string fasta(const std::vector<Read>& reads) {
+    std::string s;
+    for (const Read& r : reads) s += ">" + r.name + "\n" + r.seq + "\n";
+    return s;
+}
+std::string fastq(const std::vector<Read>& reads) {
+    std::string s;
+    // quality lines beginning with '@' and '>' are still quality lines
+    for (const Read& r : reads) s += "@" + r.name + "\n" + r.seq + "\n+\n" + std::string(r.seq.size(), '@') + "\n";
+    return s;
+}
+std::vector<Read> interleave(const std::vector<Read>& a, const std::vector<Read>& b) {
+    std::vector<Read> out;
+    for (size_t i = 0; i < a.size(); ++i) {
+        out.push_back(a[i]);
+        out.push_back(b[i]);
+    }
+    return out;
+}
+std::string crlf(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+std::string sorted_records(const std::string& text) {
+    std::vector<std::string> recs;
+    std::istringstream in(text);
+    std::string head, seq;
+    while (std::getline(in, head) && std::getline(in, seq)) recs.push_back(head + "\n" + seq + "\n");
+    std::sort(recs.begin(), recs.end());
+    std::string out;
+    for (const std::string& r : recs) out += r;
+    return out;
+}
+
+// The fixture model with two running workers and the gap read file in a
+// temporary directory.
+class ReadInput : public testing::Test {
+protected:
+    ReadInput() {
+        thread_num = 2;
+        fout.open(gapFile().c_str(), std::ios::out | std::ios::trunc);
+        testing::internal::CaptureStderr();
+        StartWorkers();
+        testing::internal::GetCapturedStderr();
+    }
+    ~ReadInput() override {
+        sendSignal(kStop);
+        ReleaseWorkers();
+        if (fout.is_open()) fout.close();
+        thread_num = 1;
+        bufferSize = 500000;
+        totalFoundNum = 0;
+    }
+
+    std::string gapFile() const { return dir.file("gapreads.fa"); }
+
+    // Reads one file (or pair) into a fresh gap read file; returns its
+    // text, the standard error in `err`.
+    std::string run(const std::string& a, const std::string& b, int ins, std::string* err = nullptr) {
+        fout.close();
+        fout.open(gapFile().c_str(), std::ios::out | std::ios::trunc);
+        readSumInEachGap.assign(2, 0);
+        insertLength = ins;
+        testing::internal::CaptureStderr();
+        FindReadsInGaps(a, b, 2);
+        const std::string e = testing::internal::GetCapturedStderr();
+        if (err) *err = e;
+        fout.flush();
+        return slurp(gapFile());
+    }
+
+    ModelFixture m;
+    TempDir dir;
+};
+
+}  // namespace
+
+// Every loader kind reads the same pairs (or single reads) into the same gap
+// read file: FASTA and FASTQ, plain and gzip, two files and interleaved,
+// also with CRLF line ends, no line end after the last line, lines longer
+// than any fixed buffer, and blank lines between records.
+TEST_F(ReadInput, EveryLoaderKindGivesTheSameRecords) {
+    std::vector<Read> a, b;
+    for (int s = 0; s + 300 <= 1050; s += 17) {
+        a.push_back({"p" + std::to_string(s) + "/1", m.read(s)});
+        b.push_back({"p" + std::to_string(s) + "/2", ModelFixture::rc(m.read(s + 200))});
+    }
+    // A pair of long reads with a long name in the middle; with so small an
+    // overlap ratio the first read places itself and its mate.
+    OverRatio = 0.01;
+    const std::string longName(3000, 'x'), longRead = m.read(250) + std::string(2500, 'C');
+    a.insert(a.begin() + 5, Read{longName, longRead});
+    b.insert(b.begin() + 5, Read{longName, std::string(1500, 'G')});
+
+    const std::string reference = run(dir.write("a.fq", fastq(a)), dir.write("b.fq", fastq(b)), 300);
+    ASSERT_FALSE(reference.empty());
+    EXPECT_NE(reference.find(">0\t50\t-50\t7\t0\t300\n" + longRead + "\n"), std::string::npos);
+    EXPECT_NE(reference.find(">0\t50\t-1250\t7\t0\t300\n" + std::string(1500, 'C') + "\n"), std::string::npos);
+    EXPECT_EQ(readSumInEachGap[0] + readSumInEachGap[1],
+              static_cast<int>(std::count(reference.begin(), reference.end(), '>')));
+
+    std::string noEnd = fasta(a);
+    noEnd.pop_back();
+    write_gz(dir.file("a.fa.gz"), fasta(a));
+    write_gz(dir.file("b.fa.gz"), fasta(b));
+    write_gz(dir.file("a.fq.gz"), fastq(a));
+    write_gz(dir.file("b.fq.gz"), crlf(fastq(b)));
+    write_gz(dir.file("ab.fq.gz"), fastq(interleave(a, b)));
+    std::string abNoEnd = fasta(interleave(a, b));
+    abNoEnd.pop_back();
+    write_gz(dir.file("ab.fa.gz"), abNoEnd);
+    const struct {
+        const char* name;
+        std::string a, b;
+    } kinds[] = {
+        {"fasta", dir.write("a.fa", fasta(a)), dir.write("b.fa", fasta(b))},
+        {"fasta, no end of line, CRLF", dir.write("a2.fa", noEnd), dir.write("b2.fa", crlf(fasta(b)))},
+        {"fastq, blank lines", dir.write("a3.fq", fastq(a) + "\n\n"), dir.write("b3.fq", "\n" + fastq(b))},
+        {"fasta gzip", dir.file("a.fa.gz"), dir.file("b.fa.gz")},
+        {"fastq gzip, CRLF", dir.file("a.fq.gz"), dir.file("b.fq.gz")},
+        {"interleaved fasta", dir.write("ab.fa", fasta(interleave(a, b))), ""},
+        {"interleaved fastq", dir.write("ab.fq", fastq(interleave(a, b))), ""},
+        {"interleaved fasta gzip, no end of line", dir.file("ab.fa.gz"), ""},
+        {"interleaved fastq gzip", dir.file("ab.fq.gz"), ""},
+    };
+    for (const auto& k : kinds) {
+        std::string err;
+        EXPECT_EQ(run(k.a, k.b, 300, &err), reference) << k.name;
+        EXPECT_EQ(err.find("WARNING"), std::string::npos) << k.name << err;
+    }
+    std::string err;
+    run(dir.file("ab.fq"), "", 300, &err);
+    EXPECT_NE(err.find("Load pari-end reads in *.pair format done!\n"), std::string::npos);
+    run(dir.file("ab.fa"), "", 300, &err);
+    EXPECT_NE(err.find("Load pair-end reads in *.pair format done!\n"), std::string::npos);
+    run(dir.file("a.fa"), dir.file("b.fa"), 300, &err);
+    EXPECT_NE(err.find("Load pair-end reads in *.fa format done!\n"), std::string::npos);
+
+    // Single-end: the same reads one by one, every kind alike.
+    std::vector<Read> all = a;
+    all.insert(all.end(), b.begin(), b.end());
+    const std::string single = run(dir.write("s.fa", fasta(all)), "", 0, &err);
+    ASSERT_FALSE(single.empty());
+    EXPECT_NE(err.find("load SE file:" + dir.file("s.fa") + "!\n"), std::string::npos);
+    EXPECT_NE(err.find("Load single-end reads in *.fa format done!\n"), std::string::npos);
+    EXPECT_NE(err.find("Find reads finished!\n"), std::string::npos);
+    EXPECT_NE(err.find("load SE read finished!\n"), std::string::npos);
+    write_gz(dir.file("s.fa.gz"), crlf(fasta(all)));
+    write_gz(dir.file("s.fq.gz"), fastq(all));
+    EXPECT_EQ(run(dir.write("s.fq", fastq(all)), "", 0, &err), single);
+    EXPECT_NE(err.find("Load single-end reads in *.fq format done!\n"), std::string::npos);
+    EXPECT_EQ(run(dir.file("s.fa.gz"), "", 0), single);
+    EXPECT_EQ(run(dir.file("s.fq.gz"), "", 0), single);
+    // an interleaved file of a library without insert size: every read alone
+    EXPECT_EQ(sorted_records(run(dir.file("ab.fa"), "", 0)), sorted_records(single));
+}
+
+// Batches: a full batch is handed over as soon as it is full, the rest at the
+// end; within a batch the records of worker 0 come first, then worker 1's.
+TEST_F(ReadInput, BatchBoundaryAndRecordOrder) {
+    // five reads, each placing one record, told apart by their gap position
+    const int starts[] = {250, 240, 230, 220, 210};
+    std::vector<Read> reads;
+    for (int s : starts) reads.push_back({"r", m.read(s)});
+    auto header = [](int s) { return ">0\t50\t" + std::to_string(s - 300) + "\t7\t0\t0\n"; };
+    auto expect_order = [&](const std::string& text, std::vector<int> order) {
+        std::string expected;
+        for (int i : order) expected += header(starts[i]) + m.read(starts[i]) + "\n";
+        EXPECT_EQ(text, expected);
+    };
+
+    bufferSize = 4;
+    std::string err;
+    const std::string four(fasta({reads.begin(), reads.begin() + 4}));
+    expect_order(run(dir.write("four.fa", four), "", 0, &err), {0, 2, 1, 3});
+    EXPECT_NE(err.find("bufferNum: 4\nFind reads finished!\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("bufferNum: ", err.find("bufferNum: ") + 1), std::string::npos) << err;
+    EXPECT_NE(err.find("4 reads were found in gaps.\n"), std::string::npos);
+
+    expect_order(run(dir.write("five.fa", fasta(reads)), "", 0, &err), {0, 2, 1, 3, 4});
+    EXPECT_NE(err.find("bufferNum: 4\nbufferNum: 1\nFind reads finished!\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("5 reads were found in gaps.\n"), std::string::npos);
+    EXPECT_EQ(readSumInEachGap[0], 5);
+    EXPECT_EQ(readSumInEachGap[1], 0);
+
+    // pairs: the same split
+    std::vector<Read> b;
+    for (size_t i = 0; i < reads.size(); ++i) b.push_back({"r", ModelFixture::rc(m.read(700))});
+    bufferSize = 5;
+    const std::string whole = run(dir.write("p1.fa", fasta(reads)), dir.write("p2.fa", fasta(b)), 300, &err);
+    EXPECT_NE(err.find("bufferNum: 5\nLoad pair-end"), std::string::npos) << err;
+    bufferSize = 2;
+    EXPECT_EQ(sorted_records(run(dir.file("p1.fa"), dir.file("p2.fa"), 300, &err)), sorted_records(whole));
+    EXPECT_NE(err.find("bufferNum: 2\nbufferNum: 2\nbufferNum: 1\nLoad pair-end"), std::string::npos) << err;
+    const auto records = static_cast<std::uint64_t>(std::count(whole.begin(), whole.end(), '>'));
+    EXPECT_EQ(totalFoundNum, 4u + 5u + 2 * records);
+}
+
+// An incomplete last record is dropped with a warning; so are the reads of
+// a pair file that have no mate in the other file.
+TEST_F(ReadInput, IncompleteRecordsAreDroppedWithAWarning) {
+    const std::vector<Read> one{{"r1", m.read(250)}}, two{{"r1", m.read(250)}, {"r2", m.read(240)}};
+    const std::string expected = run(dir.write("one.fq", fastq(one)), "", 0);
+    ASSERT_FALSE(expected.empty());
+    const struct {
+        const char* name;
+        std::string text;
+    } cut[] = {
+        {"header only", fastq(one) + "@r2\n"},
+        {"no quality", fastq(one) + "@r2\n" + m.read(240) + "\n+\n"},
+        {"no plus line", fastq(one) + "@r2\n" + m.read(240)},
+    };
+    for (const auto& k : cut) {
+        std::string err;
+        EXPECT_EQ(run(dir.write("cut.fq", k.text), "", 0, &err), expected) << k.name;
+        EXPECT_NE(err.find("[WARNING]: the last record of " + dir.file("cut.fq")), std::string::npos) << k.name;
+    }
+    std::string err;
+    const std::string mate = fasta({{"m", ModelFixture::rc(m.read(700))}});
+    const std::string pairOne = run(dir.write("a1.fa", fasta(one)), dir.write("b1.fa", mate), 300);
+    EXPECT_EQ(run(dir.write("a2.fa", fasta(two)), dir.file("b1.fa"), 300, &err), pairOne);
+    EXPECT_NE(err.find("[WARNING]: " + dir.file("a2.fa") + " holds more reads than " + dir.file("b1.fa")),
+              std::string::npos);
+    EXPECT_EQ(run(dir.file("a1.fa"), dir.write("b2.fa", mate + mate), 300, &err), pairOne);
+    EXPECT_NE(err.find("[WARNING]: " + dir.file("b2.fa") + " holds more reads than " + dir.file("a1.fa")),
+              std::string::npos);
+    EXPECT_EQ(run(dir.write("ab.fa", fasta(one) + mate + fasta(one)), "", 300, &err), pairOne);
+    EXPECT_NE(err.find("[WARNING]: the last pair of " + dir.file("ab.fa") + " has no second read"),
+              std::string::npos);
+}
+
+TEST(ReadInputErrors, MessagesAndStatuses) {
+    ModelFixture m;
+    TempDir dir;
+    const std::string fa = dir.write("r.fa", ">r\n" + m.read(250) + "\n");
+    const std::string fq = dir.write("r.fq", "@r\n" + m.read(250) + "\n+\n" + std::string(100, 'I') + "\n");
+    const std::string empty = dir.write("empty.fa", "");
+    const std::string noPlus = dir.write("noplus.fq", "@r\nACGT\n+\nIIII\n@s\nACGT\nIIII\n@t\nACGT\n+\nIIII\n");
+    const std::string wrapped = dir.write("wrapped.fa", ">r\nACGTACGT\nACGT\n>s\nACGT\n");
+    const std::string gzfa = dir.file("r.fa.gz");
+    write_gz(gzfa, ">r\n" + m.read(250) + "\n");
+    std::string big;
+    for (int i = 0; i < 2000; ++i) big += ">r" + std::to_string(i) + "\n" + m.read(i % 900) + "\n";
+    write_gz(dir.file("whole.fa.gz"), big);
+    const std::string whole = slurp(dir.file("whole.fa.gz"));
+    const std::string truncated = dir.write("truncated.fa.gz", whole.substr(0, whole.size() / 2));
+    const std::string missingGz = dir.file("missing.fq.gz");
+    const std::string missing = dir.file("missing.fq");
+    const struct {
+        const char* name;
+        std::string a, b;
+        int ins;
+        std::string message;
+    } cases[] = {
+        {"missing gzip pair file", missingGz, "", 300, "[ERROR]: can't open input file: " + missingGz + "\n"},
+        {"missing gzip single file", missingGz, "", 0, "[ERROR]: can't open input file: " + missingGz + "\n"},
+        {"missing plain pair file", missing, "", 300, "[ERROR]: can't open input file: " + missing + "\n"},
+        {"missing plain single file", missing, "", 0, "[ERROR]: can't open input file\n"},
+        {"missing second file", fa, missing, 300, "[ERROR]: can't open pair-end read files\n"},
+        {"empty pair file", empty, "", 300, " reads should be kept in *.fa or *.fq format!\n"},
+        {"empty single file", empty, "", 0, "Input files should be in *.fa or *.fq format!\n"},
+        {"plain pair without insert size", fa, fq, 0, "[ERROR]:the input file should be single end file!\n"},
+        {"gzip pair without insert size", gzfa, fa, 0, "[ERROR]:the input file should be single end file!\n"},
+        {"FASTQ record without '+'", noPlus, "", 0, "[ERROR]: line 7 of " + noPlus + " should begin with '+'\n"},
+        {"wrapped FASTA", wrapped, "", 0, "[ERROR]: line 3 of " + wrapped + " should begin with '>'\n"},
+        {"FASTA mate file of a FASTQ pair", fq, fa, 300, "[ERROR]: line 1 of " + fa + " should begin with '@'\n"},
+        {"truncated gzip", truncated, "", 0, "[ERROR]: can't read " + truncated},
+    };
+    TempDir out;
+    for (const auto& k : cases) {
+        EXPECT_EXIT(
+            {
+                thread_num = 1;
+                fout.open(out.file("g.fa").c_str());
+                StartWorkers();
+                insertLength = k.ins;
+                FindReadsInGaps(k.a, k.b, 1);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), darv_test::literal(k.message))
+            << k.name;
+    }
+}
+
+TEST(ReadInputErrors, GetReadSum) {
+    TempDir dir;
+    EXPECT_EQ(GetReadSum(dir.write("r.fq", "@a\nACGT\n+\n@III\n>b\nAC\n+\nII\n")), 3u);
+    write_gz(dir.file("r.fa.gz"), ">a\nAC\n>b\nGT");
+    EXPECT_EQ(GetReadSum(dir.file("r.fa.gz")), 2u);
+    EXPECT_EXIT(GetReadSum(dir.file("none.fa")), testing::ExitedWithCode(1),
+                darv_test::literal("[ERROR]: can't open read file\n"));
+}

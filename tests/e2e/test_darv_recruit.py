@@ -1,0 +1,474 @@
+"""End-to-end checks of darv's read recruitment on generated scenarios with
+a known truth: which reads land in which gap and at which position, every
+kind of read file giving the same gap read file, several worker threads
+giving the same records as one, the per-gap summary, the exit statuses of
+the read input, and darv then vorn on the same files.
+
+Runs the built binaries (env BIN_DIR, else ../../build/bin; vorn from env
+VORN when set).
+
+Run: BIN_DIR=build/bin python3 -m unittest -v test_darv_recruit  (from tests/e2e)
+"""
+
+import gzip
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import scenario  # noqa: E402
+
+BIN_DIR = os.environ.get("BIN_DIR") or os.path.normpath(os.path.join(HERE, "..", "..", "build", "bin"))
+DARV = os.path.join(BIN_DIR, "darv")
+VORN = os.environ.get("VORN") or os.path.join(BIN_DIR, "vorn")
+EXAMPLES = os.environ.get("GAPFILL_EXAMPLES") or os.path.normpath(os.path.join(HERE, "..", "..", "examples"))
+
+KMER = 31
+READ_LEN = 100
+HEAD = re.compile(r">(\d+)\t(\d+)\t(-?\d+)\t(\d+)\t(\d+)\t(\d+)")
+
+# Gaps of every kind between contigs long enough to be indexed: N runs equal
+# to the truth, longer and shorter than the truth, zero and negative sizes.
+SINGLE_LAYOUT = [
+    {"contigs": [800, 700, 900, 650], "gaps": [[50, 50], [250, 250], [300, 100]]},
+    {"contigs": [900, 600, 1000, 700], "gaps": [[1600, 1600], [0, 10], [-25, 10]]},
+    {"contigs": [750, 800], "gaps": [[40, 120]]},
+]
+# A short contig (150 bases, below twice the read length) between two gaps,
+# the second longer than twice the read length: mates go across it.
+PAIR_LAYOUT = [
+    {"contigs": [800, 150, 900, 700], "gaps": [[60, 60], [300, 300], [80, 80]]},
+    {"contigs": [900, 600, 1000], "gaps": [[0, 10], [-20, 10]]},
+    {"contigs": [700, 800], "gaps": [[1500, 1500]]},
+]
+
+
+def run(args, cwd=None, timeout=300):
+    return subprocess.run([DARV] + [str(a) for a in args], capture_output=True, text=True, cwd=cwd,
+                          timeout=timeout)
+
+
+def read_records(path):
+    """Gap read file as [(gap, gap length, position, scaffold, front contig, insert, read)]."""
+    opener = gzip.open if path.endswith(".gz") else open
+    with opener(path, "rt") as fh:
+        lines = fh.read().split("\n")
+    assert lines[-1] == "", "the gap read file ends with a line end"
+    out = []
+    for head, seq in zip(lines[0:-1:2], lines[1:-1:2]):
+        m = HEAD.fullmatch(head)
+        assert m, head
+        out.append(tuple(int(x) for x in m.groups()) + (seq,))
+    assert 2 * len(out) == len(lines) - 1
+    return out
+
+
+def read_truth(path):
+    seqs, sid = {}, None
+    with open(path) as fh:
+        for line in fh:
+            if line.startswith(">scaffold"):
+                sid = int(line[len(">scaffold"):])
+                seqs[sid] = []
+            else:
+                seqs[sid].append(line.strip())
+    return {k: "".join(v) for k, v in seqs.items()}
+
+
+def gap_geometry(scen):
+    """Per gap number: scaffold id, gap index, N run, left contig start and
+    end, right contig start and end, all in true coordinates."""
+    out, number = {}, 0
+    for sc in scen["scaffolds"]:
+        pos, starts = 0, []
+        for i, c in enumerate(sc["contigs"]):
+            starts.append(pos)
+            pos += c + (sc["gaps"][i][0] if i < len(sc["gaps"]) else 0)
+        for gi, (_, nrun) in enumerate(sc["gaps"]):
+            out[number] = {"sid": sc["id"], "index": gi, "nrun": nrun,
+                           "left": (starts[gi], starts[gi] + sc["contigs"][gi]),
+                           "right": (starts[gi + 1], starts[gi + 1] + sc["contigs"][gi + 1])}
+            number += 1
+    return out
+
+
+def write_lib(path, text):
+    with open(path, "w") as fh:
+        fh.write("[LIB]\n" + text)
+    return path
+
+
+def fastq_records(path):
+    opener = gzip.open if path.endswith(".gz") else open
+    with opener(path, "rt") as fh:
+        lines = fh.read().split("\n")[:-1]
+    return [(lines[i][1:], lines[i + 1]) for i in range(0, len(lines), 4)]
+
+
+def write_reads(path, records, fasta):
+    text = "".join(f">{n}\n{s}\n" if fasta else f"@{n}\n{s}\n+\n{'I' * len(s)}\n" for n, s in records)
+    if path.endswith(".gz"):
+        with gzip.open(path, "wt") as fh:
+            fh.write(text)
+    else:
+        with open(path, "w") as fh:
+            fh.write(text)
+    return path
+
+
+class Scenario(unittest.TestCase):
+    """One generated scenario per class, darv run in a fresh directory per test."""
+    LAYOUT = PAIR_LAYOUT
+    OPTIONS = {}
+
+    @classmethod
+    def setUpClass(cls):
+        if not os.access(DARV, os.X_OK):
+            raise unittest.SkipTest(f"darv binary not found at {DARV}")
+        cls._tmp = tempfile.TemporaryDirectory()
+        cls.scen = scenario.generate(os.path.join(cls._tmp.name, "scen"), seed=17, scaffolds=cls.LAYOUT,
+                                     **cls.OPTIONS)
+        cls.files = cls.scen["files"]
+        cls.geometry = gap_geometry(cls.scen)
+        cls.truth = read_truth(cls.files["truth"])
+        cls.generator = {(r[0], r[6]) for r in read_records(cls.files["gapreads"])}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._tmp.cleanup()
+
+    def setUp(self):
+        self._work = tempfile.TemporaryDirectory()
+        self.work = self._work.name
+        self.scaf = os.path.join(self.work, "scaffolds.fa")
+        shutil.copy(self.files["scaffolds"], self.scaf)
+
+    def tearDown(self):
+        self._work.cleanup()
+
+    def darv(self, lib_text, *extra, out="gapreads.fa"):
+        lib = write_lib(os.path.join(self.work, "lib.cfg"), lib_text)
+        res = run(["-l", lib, "-s", self.scaf, "-o", out] + list(extra), cwd=self.work)
+        self.assertEqual(res.returncode, 0, res.stderr)
+        return read_records(os.path.join(self.work, out)), res
+
+    def locate(self, rec):
+        """True start of the record's read in its scaffold (reads are
+        error-free and the genome random, so the read occurs once)."""
+        seq = self.truth[rec[3]]
+        a = seq.find(rec[6])
+        self.assertGreaterEqual(a, 0, f"read of {rec[:6]} is not in scaffold {rec[3]} forward")
+        self.assertEqual(seq.find(rec[6], a + 1), -1)
+        return a
+
+    def check_fields(self, rec, insert):
+        g = self.geometry[rec[0]]
+        self.assertEqual((rec[1], rec[3], rec[4], rec[5]), (g["nrun"], g["sid"], g["index"], insert), rec[:6])
+        self.assertGreaterEqual(len(rec[6]), KMER)
+        self.assertIn((rec[0], rec[6]), self.generator, f"{rec[:6]}: the read lies far from its gap")
+
+    def exact_positions(self, rec, a):
+        """A read anchored on the left contig is counted from that contig's
+        end, one anchored on the right contig from the N run's end."""
+        g = self.geometry[rec[0]]
+        return a - g["left"][1], g["nrun"] + a - g["right"][0]
+
+
+class SingleEnd(Scenario):
+    LAYOUT = SINGLE_LAYOUT
+    OPTIONS = {"paired": False, "coverage": 15, "both_strands": True, "flank": 300}
+
+    def test_reads_land_in_their_gap_at_their_position(self):
+        records, res = self.darv(f"q={self.files['reads'][0]}\n")
+        self.assertIn("load SE file:", res.stderr)
+        placed = set()
+        for rec in records:
+            self.check_fields(rec, 0)
+            a = self.locate(rec)
+            g = self.geometry[rec[0]]
+            n = len(rec[6])
+            # a single read is placed only over a contig edge of its gap (or
+            # ending on the left contig's last base) ...
+            self.assertTrue(a < g["left"][1] <= a + n or a < g["right"][0] < a + n, rec[:6])
+            # ... at the position its anchoring k-mer gives, without any snap
+            self.assertIn(rec[2], self.exact_positions(rec, a), rec[:6])
+            placed.add((rec[0], rec[6]))
+
+        # Every read with 60 bases or more on a flank and running over its
+        # edge is placed (error-free reads on a random genome).
+        reads = [s for _, s in fastq_records(self.files["reads"][0])]
+        expected = set()
+        for number, g in self.geometry.items():
+            seq = self.truth[g["sid"]]
+            for read in reads:
+                fwd = read if seq.find(read) >= 0 else scenario.revcomp(read)
+                a = seq.find(fwd)
+                if a < 0:
+                    continue
+                over_left = g["left"][0] <= a and g["left"][1] - a >= 60 and a + len(fwd) > g["left"][1]
+                over_right = a < g["right"][0] and a + len(fwd) - g["right"][0] >= 60 and \
+                    a + len(fwd) <= g["right"][1]
+                if over_left or over_right:
+                    expected.add((number, fwd))
+        self.assertGreater(len(expected), 60)
+        self.assertEqual(expected - placed, set())
+        self.assertEqual({r[0] for r in records}, set(self.geometry))
+
+        # The per-gap summary counts the records of every gap.
+        counts = {}
+        for r in records:
+            counts[r[0]] = counts.get(r[0], 0) + 1
+        expected, number = "", 0
+        for sc in self.scen["scaffolds"]:
+            n = len(sc["contigs"])
+            expected += f">{sc['id']}\t{n}\t{n - 1}\n"
+            for gi in range(n - 1):
+                expected += (f"{number}\t{sc['gaps'][gi][1]}\t{counts.get(number, 0)}\t"
+                             f"{sc['contigs'][gi]}\t{sc['contigs'][gi + 1]}\n")
+                number += 1
+        with open(self.scaf + ".gapsinfo") as fh:
+            self.assertEqual(fh.read(), expected)
+
+
+class Paired(Scenario):
+    OPTIONS = {"coverage": 20, "insert": 400, "insert_sd": 20, "flank": 600}
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # Every other pair from the minus strand: its first read is the
+        # reverse strand of the fragment's end, its second the forward strand
+        # of its start.
+        r1, r2 = (fastq_records(p) for p in cls.files["reads"])
+        for i in range(1, len(r1), 2):
+            r1[i], r2[i] = r2[i], r1[i]
+        cls.pairs = (r1, r2)
+        cls.pair_files = [write_reads(os.path.join(cls._tmp.name, f"pairs_{m}.fq"), r, False)
+                          for m, r in ((1, r1), (2, r2))]
+
+    def lib(self):
+        return "avg_ins=400\nq1={}\nq2={}\n".format(*self.pair_files)
+
+    def test_pairs_land_in_their_gap_near_their_position(self):
+        records, _ = self.darv(self.lib())
+        # a mate placed by the insert size is off by the fragment's deviation
+        # from the average, and may be drawn up to 2 * Kmer to the gap's edge
+        tolerance = 4 * 20 + 2 * KMER
+        exact = 0
+        for rec in records:
+            self.check_fields(rec, 400)
+            a = self.locate(rec)
+            positions = self.exact_positions(rec, a)
+            exact += rec[2] in positions
+            self.assertLessEqual(min(abs(rec[2] - p) for p in positions), tolerance, rec[:6])
+            self.assertTrue(-len(rec[6]) <= rec[2] <= rec[1], rec[:6])
+        self.assertGreater(exact, len(records) // 5)
+        self.assertEqual({r[0] for r in records}, set(self.geometry))
+
+    def test_threads_give_the_same_records(self):
+        one, _ = self.darv(self.lib(), "-t", 1, out="t1.fa")
+        four, res = self.darv(self.lib(), "-t", 4, out="t4.fa")
+        self.assertIn("4 threads created!\n", res.stderr)
+        self.assertGreater(len(one), 300)
+        self.assertEqual(sorted(one), sorted(four))
+        again, _ = self.darv(self.lib(), "-t", 4, out="t4b.fa")
+        self.assertEqual(four, again)  # the record order is fixed for a thread count
+
+    def test_contig_file_input_places_the_same_reads(self):
+        split, _ = self.darv(self.lib(), "-t", 2, out="s.fa")
+        res = run(["-l", os.path.join(self.work, "lib.cfg"), "-c", self.scaf + ".contig", "-o", "c.fa", "-t", 2],
+                  cwd=self.work)
+        self.assertEqual(res.returncode, 0, res.stderr)
+        self.assertEqual(read_records(os.path.join(self.work, "c.fa")), split)
+        # the summary goes to the working directory, with the same lines
+        with open(os.path.join(self.work, ".gapsinfo")) as a, open(self.scaf + ".gapsinfo") as b:
+            self.assertEqual(a.read(), b.read())
+
+    def test_every_kind_of_read_file_gives_the_same_gap_read_file(self):
+        r1, r2 = self.pairs
+        w = self.work
+        inter = [x for pair in zip(r1, r2) for x in pair]
+        kinds = {
+            "fastq": "q1={}\nq2={}\n".format(*self.pair_files),
+            "fastq gzip": "f1={}\nf2={}\n".format(write_reads(f"{w}/1.fq.gz", r1, False),
+                                                  write_reads(f"{w}/2.fq.gz", r2, False)),
+            "fasta": "q1={}\nq2={}\n".format(write_reads(f"{w}/1.fa", r1, True), write_reads(f"{w}/2.fa", r2, True)),
+            "fasta gzip": "q1={}\nq2={}\n".format(write_reads(f"{w}/1.fa.gz", r1, True),
+                                                  write_reads(f"{w}/2.fa.gz", r2, True)),
+            "interleaved fastq": f"p={write_reads(f'{w}/i.fq', inter, False)}\n",
+            "interleaved fastq gzip": f"p={write_reads(f'{w}/i.fq.gz', inter, False)}\n",
+            "interleaved fasta": f"p={write_reads(f'{w}/i.fa', inter, True)}\n",
+            "interleaved fasta gzip": f"p={write_reads(f'{w}/i.fa.gz', inter, True)}\n",
+        }
+        texts, summaries = {}, {}
+        for name, files in kinds.items():
+            out = name.replace(" ", "_") + ".gap"
+            self.darv("avg_ins=400\n" + files, "-t", 2, out=out)
+            with open(os.path.join(w, out)) as fh:
+                texts[name] = fh.read()
+            with open(self.scaf + ".gapsinfo") as fh:
+                summaries[name] = fh.read()
+        self.assertTrue(texts["fastq"])
+        for name in kinds:
+            self.assertEqual(texts[name], texts["fastq"], name)
+            self.assertEqual(summaries[name], summaries["fastq"], name)
+
+        # Single-end files of every kind alike; in a library with pairs too,
+        # where the pairs keep the insert size and the single reads get 0.
+        singles = {}
+        for name, path, key in [("fastq", self.pair_files[0], "q"),
+                                ("fasta", write_reads(f"{w}/s.fa", r1, True), "f"),
+                                ("fastq gzip", write_reads(f"{w}/s.fq.gz", r1, False), "q"),
+                                ("fasta gzip", write_reads(f"{w}/s.fa.gz", r1, True), "f")]:
+            records, _ = self.darv(f"{key}={path}\n", out="single.gap")
+            singles[name] = records
+        self.assertTrue(singles["fastq"])
+        for name in singles:
+            self.assertEqual(singles[name], singles["fastq"], name)
+        both, res = self.darv(self.lib() + f"q={self.pair_files[0]}\n", out="both.gap")
+        self.assertIn("\tprocessing single qual read files in 1 librarys... \n", res.stderr)
+        paired, _ = self.darv(self.lib(), out="paired.gap")
+        self.assertEqual(both, paired + singles["fastq"])
+
+
+class ReadInputFailures(Scenario):
+    OPTIONS = {"coverage": 3}
+
+    def test_statuses_and_messages(self):
+        w = self.work
+        reads = self.files["reads"]
+        empty = os.path.join(w, "empty.fq")
+        open(empty, "w").close()
+        bad = os.path.join(w, "bad.fq")
+        with open(bad, "w") as fh:
+            fh.write("@r1\nACGT\n+\nIIII\n@r2\nACGT\nIIII\n")
+        lib = os.path.join(w, "lib.cfg")
+        cases = [
+            # (library text, -o, status, message)
+            (f"avg_ins=400\nq1={w}/none.fq.gz\nq2={reads[1]}\n", "g.fa", 1,
+             f"[ERROR]: can't open input file: {w}/none.fq.gz\n"),
+            (f"q={w}/none.fq.gz\n", "g.fa", 1, f"[ERROR]: can't open input file: {w}/none.fq.gz\n"),
+            (f"avg_ins=400\nq1={reads[0]}\nq2={w}/none.fq\n", "g.fa", 1, "[ERROR]: can't open pair-end read files\n"),
+            (f"avg_ins=400\nq1={reads[0]}\n", "g.fa", 1, "has no second read file"),
+            (f"q1={reads[0]}\nq2={reads[1]}\n", "g.fa", 1, "[ERROR]:the input file should be single end file!\n"),
+            (f"avg_ins=400\np={empty}\n", "g.fa", 1, " reads should be kept in *.fa or *.fq format!\n"),
+            (f"q={bad}\n", "g.fa", 1, f"[ERROR]: line 7 of {bad} should begin with '+'\n"),
+            (f"avg_ins=400\nq1={reads[0]}\nq2={reads[1]}\n", reads[1], 1, "is the input file"),
+            (f"avg_ins=400\nq1={reads[0]}\nq2={reads[1]}\n", self.scaf, 1, "is the input file"),
+            (f"avg_ins=400\nq1={reads[0]}\nq2={reads[1]}\n", lib, 1, "is the input file"),
+            (f"avg_ins=400\nq1={reads[0]}\nq2={reads[1]}\n", self.scaf + ".contig", 1, "is also the output file"),
+            (f"avg_ins=400\nq1={reads[0]}\nq2={reads[1]}\n", "/dev/full", 1, "Can't write output file: /dev/full\n"),
+        ]
+        with open(self.scaf) as fh:
+            scaffolds = fh.read()
+        for text, out, status, message in cases:
+            with self.subTest(lib=text, out=out):
+                write_lib(lib, text)
+                res = run(["-l", lib, "-s", self.scaf, "-o", out], cwd=w)
+                self.assertEqual(res.returncode, status, res.stderr)
+                self.assertIn(message, res.stderr)
+                with open(self.scaf) as fh:
+                    self.assertEqual(fh.read(), scaffolds)
+        # a library file without libraries: no reads, every count 0
+        with open(lib, "w") as fh:
+            fh.write("avg_ins=400\n")
+        res = run(["-l", lib, "-s", self.scaf, "-o", "g.fa"], cwd=w)
+        self.assertEqual(res.returncode, 0, res.stderr)
+        self.assertIn("Starting to find reads for each gap in 0 librarys.\n"
+                      "Find reads in gaps done! There are 0 reads found.", res.stderr)
+        self.assertEqual(os.path.getsize(os.path.join(w, "g.fa")), 0)
+        with open(self.scaf + ".gapsinfo") as fh:
+            self.assertEqual({line.split("\t")[2] for line in fh if not line.startswith(">")}, {"0"})
+
+
+def run_vorn(gapreads, contigs, workdir, threads=1):
+    out = os.path.join(workdir, "vorn")
+    os.mkdir(out)
+    res = subprocess.run([VORN, "-g", gapreads, "-c", contigs, "-o", out, "-t", str(threads)],
+                         capture_output=True, text=True, timeout=600)
+    fills = {}
+    lines = res.stdout.split("\n")[:-1]
+    for head, fill in zip(lines[0::2], lines[1::2]):
+        fills[int(head.split("\t")[0][4:])] = (int(head.split("\t")[1]), fill)
+    return res, fills
+
+
+class DarvThenVorn(Scenario):
+    # small gaps (the N run equal to the truth), zero and negative sizes,
+    # and a middle and a large gap
+    LAYOUT = [
+        {"contigs": [700, 650, 800, 600, 750], "gaps": [[30, 30], [70, 70], [0, 10], [100, 100]]},
+        {"contigs": [900, 650, 700, 800], "gaps": [[-25, 10], [45, 45], [400, 400]]},
+        {"contigs": [800, 900], "gaps": [[1600, 1600]]},
+    ]
+    OPTIONS = {"coverage": 30, "insert": 400, "insert_sd": 20, "error": 0.0}
+
+    def check_vorn(self, gaps, fills, res, records):
+        """vorn loads every record darv wrote and never fills a gap with
+        anything but its true sequence; returns the gaps filled and joined."""
+        self.assertEqual(res.returncode, 0, res.stderr)
+        self.assertNotIn("Skip", res.stderr)
+        self.assertEqual(set(fills), {r[0] for r in records})
+        filled, joined = [], []
+        for g in gaps:
+            real, fill = fills.get(g["gap"], (None, None))
+            with self.subTest(gap=g["gap"], true_length=g["true_length"]):
+                if fill == "":
+                    joined.append(g["true_length"])
+                elif fill and set(fill) != {"N"}:
+                    self.assertEqual(fill.upper(), g["true_seq"])
+                    filled.append(g["true_length"])
+        stats = res.stderr.split("totalGapNum")[1].split("\n")[1].split("\t")
+        self.assertEqual(int(stats[0]), len(gaps))
+        self.assertEqual(int(stats[2]), len(gaps) - len(fills))  # gaps without reads
+        self.assertEqual(int(stats[3]), len(filled) + len(joined))
+        return filled, joined
+
+    def test_darv_then_vorn(self):
+        records, _ = self.darv("avg_ins=400\nq1={}\nq2={}\n".format(*self.files["reads"]), "-t", 2)
+        if not os.access(VORN, os.X_OK):
+            self.skipTest(f"vorn binary not found at {VORN}")
+        res, fills = run_vorn(os.path.join(self.work, "gapreads.fa"), self.scaf + ".contig", self.work, 2)
+        filled, joined = self.check_vorn(self.scen["gaps"], fills, res, records)
+        # the shortest gap is filled and the zero and negative ones joined
+        # from darv's reads
+        self.assertIn(30, filled)
+        self.assertEqual(sorted(joined), [-25, 0])
+
+    def test_bundled_example(self):
+        """The lambda phage example, as the demo runs it."""
+        if not os.path.exists(os.path.join(EXAMPLES, "lib.cfg")):
+            self.skipTest("no bundled example")
+        scaf = os.path.join(self.work, "scaffolds.fa")
+        shutil.copy(os.path.join(EXAMPLES, "scaffolds.fa"), scaf)
+        lib = os.path.join(self.work, "lib.cfg")
+        with open(os.path.join(EXAMPLES, "lib.cfg")) as src, open(lib, "w") as dst:
+            # the example's read paths are relative to the repository root
+            dst.write(src.read().replace("examples/", EXAMPLES + "/"))
+        res = run(["-l", lib, "-s", scaf, "-o", "gapreads.fa", "-t", 2], cwd=self.work)
+        self.assertEqual(res.returncode, 0, res.stderr)
+        with open(scaf + ".contig") as a, open(os.path.join(EXAMPLES, "contigs.fa")) as b:
+            self.assertEqual(a.read(), b.read())
+        records = read_records(os.path.join(self.work, "gapreads.fa"))
+        gaps = []
+        with open(os.path.join(EXAMPLES, "truth.tsv")) as fh:
+            for line in fh:
+                if not line.startswith("#"):
+                    f = line.rstrip("\n").split("\t")
+                    gaps.append({"gap": int(f[0]), "true_length": int(f[4]), "true_seq": f[5]})
+        self.assertEqual({r[0] for r in records}, {g["gap"] for g in gaps})
+        if not os.access(VORN, os.X_OK):
+            self.skipTest(f"vorn binary not found at {VORN}")
+        res, fills = run_vorn(os.path.join(self.work, "gapreads.fa"), scaf + ".contig", self.work, 2)
+        filled, joined = self.check_vorn(gaps, fills, res, records)
+        self.assertTrue(filled)
+        self.assertEqual(sorted(joined), sorted(g["true_length"] for g in gaps if g["true_length"] <= 0))
+
+
+if __name__ == "__main__":
+    unittest.main()
