@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# darv on a bacterial genome: E. coli K-12 MG1655 (from Debian's
+# ragout-examples), cut into scaffolds with 200 gaps, with 50x paired 100-base
+# reads simulated by art_illumina (Debian's art-nextgen-simulation-tools).
+# Reports wall time, CPU time and peak memory at 1, 2 and 4 threads.
+#   bench/darv_ecoli.sh [threads...]      (default: 1 2 4)
+# Downloads and simulated data are kept in bench/.cache.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+threads=("$@")
+[ ${#threads[@]} -gt 0 ] || threads=(1 2 4)
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+need() { command -v "$1" >/dev/null 2>&1 || { echo "installing $2"; $sudo apt-get install -y -qq "$2" >/dev/null; }; }
+need art_illumina art-nextgen-simulation-tools
+[ -x /usr/bin/time ] || { echo "installing time"; $sudo apt-get install -y -qq time >/dev/null; }
+
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-release -j"$(nproc)" --target darv >/dev/null
+
+cache=bench/.cache
+mkdir -p "$cache"
+genome=$cache/MG1655.fa
+if [ ! -s "$genome" ]; then
+  (cd "$cache" && apt-get download ragout-examples >/dev/null 2>&1 && dpkg -x ragout-examples_*.deb pkg)
+  zcat "$cache"/pkg/usr/share/doc/ragout/examples/E.Coli/references/MG1655-K12.fasta.gz > "$genome"
+fi
+
+# Scaffolds: 10 pieces of the genome, 200 gaps in all (sizes 10 to 2000,
+# every gap's N run as long as the true gap).
+if [ ! -s "$cache/scaffolds.fa" ]; then
+  python3 - "$genome" "$cache/scaffolds.fa" <<'PY'
+import random, sys
+seq = "".join(l.strip() for l in open(sys.argv[1]) if not l.startswith(">")).upper()
+rng = random.Random(17)
+pieces, gaps_per = 10, 20
+step = len(seq) // pieces
+with open(sys.argv[2], "w") as out:
+    for p in range(pieces):
+        s = list(seq[p * step:(p + 1) * step])
+        starts = sorted(rng.sample(range(1000, len(s) - 3000), gaps_per))
+        for st in starts:
+            n = rng.choice([10, 50, 80, 300, 800, 2000])
+            s[st:st + n] = "N" * n
+        text = "".join(s)
+        out.write(f">scaffold{p + 1}\n")
+        out.writelines(text[i:i + 100] + "\n" for i in range(0, len(text), 100))
+PY
+fi
+if [ ! -s "$cache/reads1.fq" ]; then
+  art_illumina -ss HS25 -i "$genome" -p -l 100 -f 50 -m 400 -s 20 -rs 7 -na -q -o "$cache/reads" >/dev/null
+fi
+printf '[LIB]\navg_ins=400\nq1=%s\nq2=%s\n' "$cache/reads1.fq" "$cache/reads2.fq" > "$cache/lib.cfg"
+
+printf '%-8s %10s %10s %12s %s\n' threads wall_s cpu_s peak_MB placed_line
+for t in "${threads[@]}"; do
+  work=$(mktemp -d)
+  cp "$cache/scaffolds.fa" "$work/"
+  /usr/bin/time -v ./build-release/bin/darv -l "$cache/lib.cfg" -s "$work/scaffolds.fa" -o "$work/gapreads.fa" \
+      -t "$t" -m 12000000 2> "$work/err" >/dev/null
+  wall=$(grep 'Elapsed (wall clock)' "$work/err" | awk '{print $NF}' | awk -F: '{ if (NF==3) print $1*3600+$2*60+$3; else print $1*60+$2 }')
+  user=$(grep 'User time' "$work/err" | awk '{print $NF}')
+  sys=$(grep 'System time' "$work/err" | awk '{print $NF}')
+  rss=$(grep 'Maximum resident' "$work/err" | awk '{print $NF}')
+  placed=$(grep '^Find reads in gaps done' "$work/err" | head -1 || true)
+  printf '%-8s %10s %10.2f %12.1f %s\n' "$t" "$wall" "$(echo "$user + $sys" | bc)" "$(echo "$rss / 1024" | bc -l)" "$placed"
+  rm -rf "$work"
+done
