@@ -136,18 +136,6 @@ void check_out_file(const std::vector<Lib>& libs) {
     }
 }
 
-// A pair without its second file would be read as one file of interleaved
-// pairs, mating each read with the next one.
-void check_pairs(const std::vector<Lib>& libs) {
-    for (size_t i = 0; i < libs.size(); ++i) {
-        for (size_t k = 0; k < libs[i].pairs.size(); ++k) {
-            if (libs[i].pairs[k].read2file.empty())
-                refuse("[ERROR]: pair " + std::to_string(k + 1) + " of library " + std::to_string(i + 1) + " (" +
-                       libs[i].pairs[k].read1file + ") has no second read file (q2/f2)");
-        }
-    }
-}
-
 void close_checked(std::ofstream& out, const std::string& name) {
     out.close();
     if (out.fail()) {
@@ -359,7 +347,6 @@ int darv_main(int argc, char** argv) {
     std::vector<Lib> libs;
     int libNum = 0;
     Loadlib(lib_file, libs, libNum);
-    check_pairs(libs);
     check_out_file(libs);
 
     fout.open(out_file.c_str(), std::ios::out | std::ios::trunc);

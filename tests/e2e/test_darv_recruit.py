@@ -354,7 +354,6 @@ class ReadInputFailures(Scenario):
              f"[ERROR]: can't open input file: {w}/none.fq.gz\n"),
             (f"q={w}/none.fq.gz\n", "g.fa", 1, f"[ERROR]: can't open input file: {w}/none.fq.gz\n"),
             (f"avg_ins=400\nq1={reads[0]}\nq2={w}/none.fq\n", "g.fa", 1, "[ERROR]: can't open pair-end read files\n"),
-            (f"avg_ins=400\nq1={reads[0]}\n", "g.fa", 1, "has no second read file"),
             (f"q1={reads[0]}\nq2={reads[1]}\n", "g.fa", 1, "[ERROR]:the input file should be single end file!\n"),
             (f"avg_ins=400\np={empty}\n", "g.fa", 1, " reads should be kept in *.fa or *.fq format!\n"),
             (f"q={bad}\n", "g.fa", 1, f"[ERROR]: line 7 of {bad} should begin with '+'\n"),
@@ -374,6 +373,12 @@ class ReadInputFailures(Scenario):
                 self.assertIn(message, res.stderr)
                 with open(self.scaf) as fh:
                     self.assertEqual(fh.read(), scaffolds)
+        # A pair line without its second file is one file of interleaved pairs,
+        # or single reads when the library has no insert size.
+        write_lib(lib, f"q1={reads[0]}\n")
+        res = run(["-l", lib, "-s", self.scaf, "-o", "g.fa"], cwd=w)
+        self.assertEqual(res.returncode, 0, res.stderr)
+        self.assertIn(f"load SE file:{reads[0]}!\n", res.stderr)
         # a library file without libraries: no reads, every count 0
         with open(lib, "w") as fh:
             fh.write("avg_ins=400\n")
