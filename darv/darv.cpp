@@ -324,6 +324,8 @@ void check_options() {
     if (readLen < 1) refuse("The max read length (-r) must be at least 1");
     if (CONTIGLEN < Kmer) refuse("The contig length cutoff (-L) must not be below the kmer length (-k)");
     if (CuttEdge < 0) refuse("The contig edge cut (-C) must not be negative");
+    // The overlap ratio scales a read length into a base count.
+    if (!(OverRatio >= 0 && OverRatio <= 1)) refuse("The overlap ratio (-O) must lie between 0 and 1");
 }
 
 int darv_main(int argc, char** argv) {

@@ -66,7 +66,8 @@ int mGetOptions(int argc, char** argv);
 [[noreturn]] void usage();
 
 // Ends the process with `status` after flushing standard output and standard
-// error. darv's workers never end the process, so no lock is needed.
+// error. darv has no output lock: a worker ends the process only here, while
+// the main thread waits for the batch and writes nothing.
 [[noreturn]] void die(int status);
 
 // "Out of memory! Line: <line><sep><function><end>" on standard error, then
