@@ -259,8 +259,10 @@ def simulate_reads(scaffolds, opts, rng):
             else:
                 ends = [(rng.randint(0, length - rlen), False)]
             if opts["both_strands"] and rng.random() < 0.5:
-                # fragment from the minus strand: the reads swap roles
-                ends = [(a, not rev) for a, rev in reversed(ends)]
+                # fragment from the minus strand: a pair's reads swap roles
+                # (read 1 is now the reverse one at the right end), a single
+                # read is simply reversed
+                ends = list(reversed(ends)) if paired else [(a, not rev) for a, rev in ends]
             fragments.append([(si, a, rev) for a, rev in ends])
     rng.shuffle(fragments)
     reads = []

@@ -294,6 +294,21 @@ class OptionsTest(ScenarioCase):
         self.assertEqual([g["reads"] > 0 for g in gaps], [True, True, True, False])
         self.assert_gap_reads_at_positions(info)
 
+    def test_pairs_from_both_strands_face_each_other(self):
+        info = self.gen("p", layout=self.SCENARIO, both_strands=True, coverage=5)
+        truth = "|".join(fasta_dict(os.path.join(info["outdir"], "truth.fa")).values())
+        r1 = read_reads(info["files"]["reads"][0])
+        r2 = read_reads(info["files"]["reads"][1])
+        minus = 0
+        for (n1, s1), (_, s2) in zip(r1, r2):
+            if s1 in truth:  # plus-strand fragment: read 1 forward on the left
+                a, b = truth.find(s1), truth.find(rc(s2))
+            else:            # minus-strand fragment: read 2 forward on the left
+                a, b = truth.find(s2), truth.find(rc(s1))
+                minus += 1
+            self.assertTrue(0 <= a <= b, n1)
+        self.assertTrue(0 < minus < len(r1))
+
     def test_single_end_both_strands_with_errors(self):
         info = self.gen("s", layout=self.SCENARIO, paired=False, both_strands=True, error=0.03,
                         format="fasta")
