@@ -49,7 +49,7 @@ int Overlap(int from1, int to1, int from2, int to2) {
 
 std::string CutAtBlank(const char* label) {
     const char* p = label;
-    while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
+    while (*p != '\0' && *p != ' ') ++p;  // a label ends at its first blank only
     return std::string(label, static_cast<size_t>(p - label));
 }
 
