@@ -89,7 +89,7 @@ TEST(MultiFasta, LettersLabelsAndLineEnds) {
     MFA m = Read(">chr1 first contig\r\nACgt\r\nNNac\r\n\r\n>chr2\tx\nA>C\n  G T\n>last");
     ASSERT_EQ(m.labels.size(), 3u);
     EXPECT_EQ(m.labels[0], "chr1");
-    EXPECT_EQ(m.labels[1], "chr2");
+    EXPECT_EQ(m.labels[1], "chr2\tx");  // only a blank ends a label
     EXPECT_EQ(m.labels[2], "last");  // a header without line end at the end of the file
     EXPECT_EQ(m.seq.substr(0, 8), "ACgtNNac");
     EXPECT_EQ(m.seq.substr(1024, 4), "A>CG");  // '>' inside a line is a letter

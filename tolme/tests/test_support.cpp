@@ -169,7 +169,7 @@ TEST(Text, NumbersAndIntervals) {
     EXPECT_EQ(ScanInts("-99999999999", two, 1), 1);
     EXPECT_EQ(two[0], -2147483647);
     EXPECT_EQ(CutAtBlank("chr1 desc"), "chr1");
-    EXPECT_EQ(CutAtBlank("chr1\tdesc"), "chr1");
+    EXPECT_EQ(CutAtBlank("chr1\tdesc"), "chr1\tdesc");  // only a blank ends a label
 }
 
 TEST(MemAndFilesDeathTest, FailuresStopTheProgram) {
