@@ -14,10 +14,7 @@ namespace {
 std::string Written(const GFFRecord2& rec) {
     FILE* f = tmpfile();
     WriteGFFRecord(f, rec);
-    rewind(f);
-    std::string s;
-    int c;
-    while ((c = getc(f)) != EOF) s.push_back(static_cast<char>(c));
+    std::string s = tolme_test::read_back(f);
     fclose(f);
     return s;
 }

@@ -42,10 +42,7 @@ MFA Read(const std::string& text) {
 std::string Fasta(const std::string& seq, const char* label, bool rev) {
     FILE* f = tmpfile();
     WriteFasta(f, seq.data(), static_cast<int>(seq.size()), label, rev);
-    rewind(f);
-    std::string s;
-    int c;
-    while ((c = getc(f)) != EOF) s.push_back(static_cast<char>(c));
+    std::string s = tolme_test::read_back(f);
     fclose(f);
     return s;
 }

@@ -43,6 +43,16 @@ inline std::string slurp(const std::string& p) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Everything a stdio stream holds, read from its start.
+inline std::string read_back(FILE* f) {
+    fflush(f);
+    rewind(f);
+    std::string s;
+    int c;
+    while ((c = getc(f)) != EOF) s.push_back(static_cast<char>(c));
+    return s;
+}
+
 // Sends the log to a temporary file for the lifetime of the object.
 class LogCapture {
 public:
@@ -52,12 +62,7 @@ public:
         fclose(f_);
     }
     std::string text() const {
-        fflush(f_);
-        rewind(f_);
-        std::string s;
-        int c;
-        while ((c = getc(f_)) != EOF) s.push_back(static_cast<char>(c));
-        return s;
+        return read_back(f_);
     }
 
 private:
