@@ -1,0 +1,284 @@
+// Next-read choice, filtered walks and greedy walks on blocks whose overlap
+// matrix comes from the true places of exact reads on a random sequence.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "Common.h"
+#include "test_util.h"
+#include "walks.h"
+
+using namespace vorn;
+
+namespace {
+
+std::string random_dna(unsigned seed, int len) {
+    std::mt19937 rng(seed);
+    std::string s;
+    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
+    return s;
+}
+
+// A block cut from one sequence S: a left flank, reads, a right flank. Cells
+// are the true overlaps: [a][b] = how far the end of a reaches past the start
+// of b, when b starts after a and ends after it.
+class Walks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        allocate_worker_slots(1);
+        logFile[0].open(dir.path() + "/log");
+        snp[0].open(dir.path() + "/snp");
+        saved = {ReadLen, Min_overlap};
+        ReadLen = 100;
+        Min_overlap = 30;
+    }
+    void TearDown() override {
+        if (getenv("WALK_LOG")) std::cerr << log();
+        release();
+        ReadLen = saved.first;
+        Min_overlap = saved.second;
+        allocate_worker_slots(0);
+    }
+
+    // Pieces of S given as [start, end); positions are relative to gapStart.
+    void make(const std::vector<std::pair<int, int>>& pieces, int gapStart) {
+        release();
+        spans = pieces;
+        n = static_cast<int>(pieces.size());
+        reads.clear();
+        for (auto [s, e] : pieces) reads.emplace_back(S.substr(static_cast<size_t>(s), static_cast<size_t>(e - s)), s - gapStart);
+        m = new uint16_t*[static_cast<size_t>(n)];
+        for (int i = 0; i < n; ++i) {
+            m[i] = new uint16_t[static_cast<size_t>(n)]();
+            for (int j = 0; j < n; ++j) {
+                auto [sa, ea] = pieces[static_cast<size_t>(i)];
+                auto [sb, eb] = pieces[static_cast<size_t>(j)];
+                if (i != j && sa < sb && ea < eb && ea > sb) m[i][j] = static_cast<uint16_t>(ea - sb);
+            }
+        }
+    }
+    // Left flank S[0,200), 100-base reads every `step` bases from 120 to 280, right
+    // flank S[300,500): gap 100.
+    void standard_block(int step = 10) {
+        std::vector<std::pair<int, int>> p{{0, 200}};
+        for (int s = 120; s <= 280; s += step) p.push_back({s, s + 100});
+        p.push_back({300, 500});
+        make(p, 200);
+        reads.back().pos = 100;
+    }
+    void release() {
+        if (m == nullptr) return;
+        for (int i = 0; i < n; ++i) delete[] m[i];
+        delete[] m;
+        m = nullptr;
+    }
+    int index_of_start(int s) const {
+        for (int i = 0; i < n; ++i)
+            if (spans[static_cast<size_t>(i)].first == s) return i;
+        return -1;
+    }
+    // Sequence of a left-to-right path laid end to end by its cells.
+    std::string lay(const std::vector<int>& path) const {
+        std::string out = reads[static_cast<size_t>(path[0])].seq;
+        for (size_t i = 1; i < path.size(); ++i) {
+            const int c = m[path[i - 1]][path[i]];
+            EXPECT_GT(c, 0) << "no edge " << path[i - 1] << " -> " << path[i];
+            out += reads[static_cast<size_t>(path[i])].seq.substr(static_cast<size_t>(c));
+        }
+        return out;
+    }
+    std::string log() {
+        logFile[0].flush();
+        return vorn_test::slurp(dir.path() + "/log");
+    }
+
+    vorn_test::TempDir dir;
+    const std::string S = random_dna(11, 500);
+    BlockReads reads;
+    std::vector<std::pair<int, int>> spans;
+    OverlapMatrix m = nullptr;
+    int n = 0;
+    std::pair<int, int> saved;
+};
+
+}  // namespace
+
+TEST_F(Walks, FilteredWalksCrossAnExactBlock) {
+    standard_block();
+    std::vector<int> starts;
+    bool cycled = true, ER = true;
+    forward(reads, starts, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+    ASSERT_GE(starts.size(), 2u);
+    EXPECT_EQ(starts.front(), 0);
+    EXPECT_EQ(starts.back(), n - 1);
+    EXPECT_FALSE(cycled);
+    EXPECT_FALSE(ER);
+    EXPECT_EQ(lay(starts), S);
+    // The second read of the path is placed by its overlap with the flank.
+    EXPECT_EQ(reads[static_cast<size_t>(starts[1])].pos, -static_cast<int>(m[0][starts[1]]));
+
+    std::vector<int> ends;
+    ER = true;
+    reward(reads, ends, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
+    EXPECT_FALSE(ER);
+    ASSERT_GE(ends.size(), 2u);
+    EXPECT_EQ(ends.front(), n - 1);
+    EXPECT_EQ(ends.back(), 0);
+    const std::vector<int> lr(ends.rbegin(), ends.rend());
+    EXPECT_EQ(lay(lr), S);
+}
+
+TEST_F(Walks, GreedyWalksFollowTheLargestOverlap) {
+    standard_block(20);
+    std::vector<int> starts;
+    forwardmax(starts, reads, m, static_cast<uint16_t>(n), 0, 0, 0);
+    ASSERT_GE(starts.size(), 2u);
+    EXPECT_EQ(starts.front(), 0);
+    EXPECT_EQ(S.substr(0, lay(starts).size()), lay(starts));
+    std::vector<int> ends;
+    rewardmax(ends, reads, m, static_cast<uint16_t>(n), n - 1, 0, 0);
+    ASSERT_GE(ends.size(), 2u);
+    const std::vector<int> lr(ends.rbegin(), ends.rend());
+    const std::string tail = lay(lr);
+    EXPECT_EQ(S.substr(S.size() - tail.size()), tail);
+}
+
+TEST_F(Walks, StartReadWithoutCandidate) {
+    make({{0, 200}, {250, 350}, {300, 500}}, 200);
+    reads.back().pos = 100;
+    std::vector<int> path;
+    bool cycled = false, ER = false;
+    EXPECT_TRUE(forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0));
+    EXPECT_TRUE(ER);
+    EXPECT_EQ(path, std::vector<int>{0});
+    EXPECT_NE(log().find("Before ERgap!\n"), std::string::npos);
+
+    path.clear();
+    m[1][2] = 0;  // the right flank has no predecessor either
+    EXPECT_TRUE(reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0));
+    EXPECT_TRUE(ER);
+    EXPECT_EQ(path, std::vector<int>{n - 1});
+    EXPECT_NE(log().find("After ER!\n"), std::string::npos);
+
+    std::vector<int> g;
+    forwardmax(g, reads, m, static_cast<uint16_t>(n), 0, 0, 0);
+    EXPECT_EQ(g, std::vector<int>{0});
+}
+
+TEST_F(Walks, AcceptTheLastWhenTheCandidatesReachTheFlank) {
+    // The flanks overlap by 40 and ten reads bridge them: more than 90 % of the
+    // flank's candidates (the right flank among them) reach the right flank.
+    std::vector<std::pair<int, int>> p{{0, 200}};
+    for (int s = 150; s < 160; ++s) p.push_back({s, s + 100});
+    p.push_back({160, 360});
+    make(p, 200);
+    reads.back().pos = -40;
+    std::vector<int> path;
+    bool cycled = false, ER = false;
+    forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+    EXPECT_EQ(path, (std::vector<int>{0, n - 1}));
+    EXPECT_NE(log().find("Accept the last!\t10\t11\n"), std::string::npos);
+}
+
+// A read that reaches furthest from the flank but leads nowhere (its tail is
+// foreign): the walk takes it, finds no successor, changes it for another read
+// of the flank, and the abandoned edge is 0 in the caller's matrix afterwards.
+TEST_F(Walks, AbandonedEdgeIsZeroedForTheCaller) {
+    std::vector<std::pair<int, int>> p{{0, 200}};
+    for (int s = 125; s <= 285; s += 10) p.push_back({s, s + 100});
+    p.push_back({300, 500});
+    make(p, 200);
+    reads.back().pos = 100;
+    const int a = index_of_start(165);
+    for (int j = 0; j < n; ++j) m[a][j] = 0;
+    std::vector<int> path;
+    bool cycled = false, ER = false;
+    forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+    EXPECT_NE(log().find("change other node!\n"), std::string::npos);
+    EXPECT_EQ(m[0][a], 0);
+    EXPECT_FALSE(Vecfind(path, a));
+    EXPECT_EQ(path.back(), n - 1);
+    EXPECT_EQ(lay(path), S);
+}
+
+TEST_F(Walks, ChooserTrivialLists) {
+    standard_block();
+    int jum = 1;
+    bool changenode = false, clean = false;
+    std::vector<int> empty;
+    EXPECT_EQ(get_last(0, empty, reads, m, jum, changenode, clean, 0), -1);
+    EXPECT_EQ(get_first(n - 1, empty, reads, m, jum, changenode, clean, 0), -1);
+    // A single candidate is returned untested, even one at the least overlap.
+    const int r170 = index_of_start(170);
+    std::vector<int> one{r170};
+    EXPECT_EQ(get_last(0, one, reads, m, jum, changenode, clean, 0), r170);
+    // Overlaps all equal to Min_overlap: nothing above it to choose.
+    std::vector<int> flat{index_of_start(170), index_of_start(180)};
+    m[index_of_start(130)][index_of_start(170)] = 30;
+    m[index_of_start(130)][index_of_start(180)] = 30;
+    EXPECT_EQ(get_last(index_of_start(130), flat, reads, m, jum, changenode, clean, 0), -1);
+}
+
+TEST_F(Walks, ChooserEarlyAcceptTakesTheFurthestRead) {
+    standard_block();
+    int jum = 1;
+    bool changenode = false, clean = false;
+    std::vector<int> acc;
+    for (int s : {120, 130, 140, 150, 160, 170}) acc.push_back(index_of_start(s));
+    EXPECT_EQ(get_last(0, acc, reads, m, jum, changenode, clean, 0), index_of_start(160));
+    std::vector<int> back;
+    for (int s : {220, 230, 240, 250, 260, 270}) back.push_back(index_of_start(s));
+    // Reads ending 20..70 bases into the right flank; the smallest overlap above 30 is 40.
+    EXPECT_EQ(get_first(n - 1, back, reads, m, jum, changenode, clean, 0), index_of_start(240));
+}
+
+// Two candidates; the min choice is recorded far from where its overlap puts
+// it and the other read fits: the forward chooser refuses, the plain reverse
+// one takes the other read.
+TEST_F(Walks, TwoCandidatesFailedPositionIsAnAsymmetry) {
+    standard_block();
+    const int cur = index_of_start(200), x = index_of_start(250), y = index_of_start(240);
+    std::vector<int> acc{y, x};
+    reads[static_cast<size_t>(x)].pos += 80;  // x is the min choice (overlap 50)
+    int jum = 1;
+    bool changenode = false, clean = false;
+    EXPECT_EQ(get_last(cur, acc, reads, m, jum, changenode, clean, 0), -1);
+
+    const int cur2 = index_of_start(300), p = index_of_start(250), q = index_of_start(240);
+    std::vector<int> acc2{q, p};
+    reads[static_cast<size_t>(x)].pos -= 80;
+    reads[static_cast<size_t>(q)].pos -= 80;  // q (overlap 40) is the reverse min choice
+    EXPECT_EQ(get_first(cur2, acc2, reads, m, jum, changenode, clean, 0), p);
+    // The seeded chooser takes the other read through its decision loop, where
+    // the final rule refuses a lone candidate (its contradiction share is 1).
+    std::vector<int> acc3{q, p};
+    std::string drop_seq;
+    EXPECT_EQ(get_first(cur2, acc3, reads, m, jum, changenode, drop_seq, false, clean, 0), -1);
+    EXPECT_NE(log().find("Pass position check!\n"), std::string::npos);
+}
+
+TEST_F(Walks, GetMaxTakesTheFirstBusiestRead) {
+    make({{0, 65}, {50, 150}, {60, 160}, {70, 170}}, 0);
+    // Reads 1 and 2 have three partners each, read 0 two: the first of equals wins.
+    EXPECT_EQ(GetMax(m, static_cast<uint16_t>(n)), 1);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) m[i][j] = 0;
+    EXPECT_EQ(GetMax(m, static_cast<uint16_t>(n)), 0);
+}
+
+TEST(WalkHelpers, Vecfind) {
+    EXPECT_TRUE(Vecfind({3, 1, 4}, 4));
+    EXPECT_FALSE(Vecfind({3, 1, 4}, 2));
+    EXPECT_FALSE(Vecfind({}, 0));
+}
+
+// With a read length equal to the least overlap the step size is 0; the walk
+// must not divide by it.
+TEST_F(Walks, ReadLengthEqualToLeastOverlap) {
+    standard_block();
+    ReadLen = 30;
+    std::vector<int> path;
+    bool cycled = false, ER = false;
+    forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+    EXPECT_FALSE(path.empty());
+}
