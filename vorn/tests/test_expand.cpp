@@ -1,0 +1,142 @@
+// Flank extension by consensus: anchor choice, strict vote, agreement step.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Common.h"
+#include "test_util.h"
+#include "votes.h"
+
+using namespace vorn;
+
+namespace {
+
+std::string random_dna(unsigned seed, int len) {
+    std::mt19937 rng(seed);
+    std::string s;
+    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
+    return s;
+}
+
+char other(char b) { return b == 'A' ? 'C' : 'A'; }
+
+// Left flank S[0,200), right flank S[300,500); reads are 100-base pieces of S
+// given by their overlap with one flank.
+class FlankExpand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        allocate_worker_slots(1);
+        logFile[0].open(dir.path() + "/log");
+        snp[0].open(dir.path() + "/snp");
+    }
+    void TearDown() override { allocate_worker_slots(0); }
+    // Reads overlapping the left flank's end by each of `overs`; start[] set from them.
+    void left_block(const std::vector<int>& overs) {
+        reads = {Read(S.substr(0, 200), -200)};
+        for (int k : overs) reads.emplace_back(S.substr(static_cast<size_t>(200 - k), 100), -k);
+        reads.emplace_back(S.substr(300, 200), 100);
+        over.assign(reads.size(), 0);
+        for (size_t i = 0; i < overs.size(); ++i) over[i + 1] = overs[i];
+    }
+    // Reads overlapping the right flank's start by each of `overs`.
+    void right_block(const std::vector<int>& overs) {
+        reads = {Read(S.substr(0, 200), -200)};
+        for (int k : overs) reads.emplace_back(S.substr(static_cast<size_t>(200 + k), 100), k);
+        reads.emplace_back(S.substr(300, 200), 100);
+        over.assign(reads.size(), 0);
+        for (size_t i = 0; i < overs.size(); ++i) over[i + 1] = overs[i];
+    }
+    std::string forward() {
+        int* p = over.data();
+        return forward_expand(p, reads, 0);
+    }
+    std::string reward() {
+        int* p = over.data();
+        return reward_expand(p, reads, 0);
+    }
+    std::string log() {
+        logFile[0].flush();
+        return vorn_test::slurp(dir.path() + "/log");
+    }
+    std::string report() {
+        snp[0].flush();
+        return vorn_test::slurp(dir.path() + "/snp");
+    }
+
+    vorn_test::TempDir dir;
+    const std::string S = random_dna(23, 500);
+    BlockReads reads;
+    std::vector<int> over;
+};
+
+}  // namespace
+
+TEST_F(FlankExpand, FourReadsExtendByTheSmallestOverlap) {
+    left_block({70, 40, 60, 50});
+    EXPECT_EQ(forward(), S.substr(0, 260));  // the flank and the 40-overlap read's last 60 bases
+    EXPECT_NE(log().find("Forward min_overlap id: 2\tmin_overlap length: 40\n"), std::string::npos);
+    EXPECT_NE(log().find("Value base read number 5\n"), std::string::npos);
+    // Voted to position 250 (two entries cover the rest), then completed by the anchor.
+    EXPECT_NE(log().find("same base number: 90\tcheck length: 90\n"), std::string::npos);
+    const std::string r = report();
+    EXPECT_EQ(r.rfind("Forward snp: \n", 0), 0u);
+    EXPECT_NE(r.find("\n200\t"), std::string::npos);
+    EXPECT_EQ(r.find("\n260\t"), std::string::npos);
+
+    right_block({70, 40, 60, 50});
+    EXPECT_EQ(reward(), S.substr(240, 260));
+    EXPECT_NE(log().find("Reward find the min_overlap id: 2\t min_overlap length: 40\n"), std::string::npos);
+    EXPECT_NE(log().find("Value base read number is: 5\n"), std::string::npos);
+    EXPECT_NE(log().find("\n80\t80\n"), std::string::npos);  // voted from position 20 on, then completed
+}
+
+TEST_F(FlankExpand, NoAnchorOrOneReadLeavesTheFlank) {
+    struct Case {
+        std::vector<int> overs;
+    } cases[] = {{{30, 20}}, {{}}, {{45}}};
+    for (const Case& c : cases) {
+        left_block(c.overs);
+        EXPECT_EQ(forward(), S.substr(0, 200));
+        right_block(c.overs);
+        EXPECT_EQ(reward(), S.substr(300, 200));
+    }
+    // Only the one-read cases reached the vote.
+    const std::string r = report();
+    EXPECT_EQ(r.rfind("Forward snp: \n", 0), 0u);
+    EXPECT_NE(r.find("Reward snp: \n"), std::string::npos);
+    EXPECT_EQ(log().find("same base number"), std::string::npos);
+}
+
+TEST_F(FlankExpand, DisagreementAtTheFlankEdge) {
+    // Three entries: anchor and one more read disagree on the first base of the
+    // extension. The left extension is lost; the right one is regained from the
+    // anchor because it overlaps the flank by more than 30 % of its length.
+    left_block({40, 60});
+    reads[2].seq[60] = other(reads[2].seq[60]);  // S 200
+    EXPECT_EQ(forward(), S.substr(0, 200));
+    EXPECT_NE(log().find("same base number: 40\tcheck length: 40\n"), std::string::npos);
+
+    right_block({40, 60});
+    reads[2].seq[39] = other(reads[2].seq[39]);  // S 299
+    EXPECT_EQ(reward(), S.substr(240, 260));
+    EXPECT_NE(log().find("\n40\t40\n"), std::string::npos);
+}
+
+TEST_F(FlankExpand, DisagreementInsideTheExtensionIsCompletedByTheAnchor) {
+    left_block({40, 60});
+    reads[2].seq[80] = other(reads[2].seq[80]);  // S 220
+    EXPECT_EQ(forward(), S.substr(0, 260));
+    EXPECT_NE(log().find("same base number: 60\tcheck length: 60\n"), std::string::npos);
+}
+
+TEST_F(FlankExpand, OverlapLongerThanTheFlankStaysInBounds) {
+    reads = {Read("ACGTACGTAC", 0), Read(S.substr(0, 100), 0), Read(S.substr(10, 100), 0), Read("GGGG", 0)};
+    over = {0, 40, 50, 0};
+    const std::string left = forward();
+    EXPECT_EQ(left.substr(0, 10), "ACGTACGTAC");
+    over = {40, 50, 0, 0};
+    const std::string right = reward();
+    EXPECT_EQ(right.substr(right.size() - 4), "GGGG");
+}
