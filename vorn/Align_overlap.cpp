@@ -32,6 +32,14 @@ int find_in(const std::string& seed, const std::string& text, int method) {
     return string_match(seed, text, method);
 }
 
+// Seeds: the approximate search (method 4) has no length precondition and
+// places a seed that is longer than the text as it finds it; every other
+// method counts such a seed as not found.
+int find_seed(const std::string& seed, const std::string& text, int method) {
+    if (method == 4 && !seed.empty()) return string_match(seed, text, method);
+    return find_in(seed, text, method);
+}
+
 // str2 placed with its first character facing position d of str1: the
 // overlapping stretch and the number of equal facing pairs in it.
 struct Placement {
@@ -79,7 +87,7 @@ int seed_phase(const std::string& str1, const std::string& str2, bool seedsOfFir
     matchnum = 0;
     for (int i = 0; i < seeds.num && (i + 1) * seeds.len <= slen(from); ++i) {
         const int a = i * seeds.len;
-        const int pos = find_in(mid(from, a, seeds.len), in, method);
+        const int pos = find_seed(mid(from, a, seeds.len), in, method);
         if (pos < 0) continue;
         ++matchnum;
         // d: where str2's first character faces str1
@@ -148,7 +156,7 @@ int forward_overlap(const std::string& str1, const std::string& str2, int method
     for (int i = 0; i < num; ++i) {
         const int b = i * pattlen;
         if (b + pattlen > n2) continue;  // a seed cut past str2's end is not there
-        const int pos = find_in(mid(str2, b, pattlen), str1, method);
+        const int pos = find_seed(mid(str2, b, pattlen), str1, method);
         if (pos < 0) continue;
         ++matchnum;
         if (i == 0) firstFound = true;
@@ -191,7 +199,7 @@ int overlap_before_len(const std::string& before, const std::string& str, int me
     for (int i = 0; i < seeds.num && (i + 1) * seeds.len <= nb; ++i) {
         before_len = -1;
         const int a = i * seeds.len;
-        const int pos = find_in(mid(before, a, seeds.len), str, method);
+        const int pos = find_seed(mid(before, a, seeds.len), str, method);
         if (pos <= 0) continue;  // a seed at the very start of the read does not count
         if (ns - pos < nb - a) continue;  // the read ends before the flank does
         int stretch;
@@ -223,7 +231,7 @@ int overlap_after_len(const std::string& str, const std::string& after, int meth
     for (int i = 0; i < seeds.num && (i + 1) * seeds.len <= na; ++i) {
         after_len = -1;
         const int b = i * seeds.len;
-        const int pos = find_in(mid(after, b, seeds.len), str, method);
+        const int pos = find_seed(mid(after, b, seeds.len), str, method);
         if (pos <= 0) continue;
         if (b > pos) continue;  // the flank would start before the read
         int stretch;

@@ -1,7 +1,11 @@
 // Loaders of the gap read file and the contig file. Each file is read twice:
 // a counting pass that sizes the model, then a fill pass.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -16,30 +20,80 @@ std::vector<Scaf> scaffolds;
 
 namespace {
 
-// Decimal value of s[from, to) with C's atoi rules (leading blanks, optional
-// sign, leading digits; nothing numeric gives 0), saturated to the int range.
-int leading_int(const std::string& s, size_t from, size_t to = std::string::npos) {
-    if (to > s.size()) to = s.size();
-    size_t i = from;
-    while (i < to && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == '\f' || s[i] == '\v')) ++i;
+// A line as shown in a message: at most 80 characters.
+std::string shown(const std::string& line) { return line.size() > 80 ? line.substr(0, 80) + "..." : line; }
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+// A decimal whole number written out in full: an optional sign (when
+// `signedOk`), digits and nothing else, within [lo, hi].
+bool whole_number(const std::string& s, bool signedOk, long long lo, long long hi, long long& v) {
+    size_t i = 0;
     bool neg = false;
-    if (i < to && (s[i] == '+' || s[i] == '-')) {
+    if (signedOk && i < s.size() && (s[i] == '+' || s[i] == '-')) {
         neg = s[i] == '-';
         ++i;
     }
-    long long v = 0;
-    for (; i < to && s[i] >= '0' && s[i] <= '9'; ++i) {
-        v = v * 10 + (s[i] - '0');
-        if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
+    if (i == s.size()) return false;
+    long long x = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        x = x * 10 + (s[i] - '0');
+        if (x > 100000000000LL) return false;  // far beyond any field's range
     }
-    if (neg) v = -v;
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    return static_cast<int>(v);
+    v = neg ? -x : x;
+    return v >= lo && v <= hi;
 }
 
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && is_blank(line[i])) ++i;
+        size_t j = i;
+        while (j < line.size() && !is_blank(line[j])) ++j;
+        if (j > i) words.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+bool blank_line(const std::string& line) {
+    for (char c : line)
+        if (!is_blank(c)) return false;
+    return true;
+}
+
+// A directory opens for reading on most systems and then reads as an empty
+// file; it is refused by name before it is opened.
+void refuse_directory(const std::string& file) {
+    struct stat st;
+    if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::cerr << "Fail to load file " << file << "\n" << file << " is a directory, not a file\n";
+        die(255);
+    }
+}
+
+const char* checked_path(const std::string& file) {
+    refuse_directory(file);
+    errno = 0;
+    return file.c_str();
+}
+
+[[noreturn]] void cannot_open(const std::string& file) {
+    const int err = errno;
+    std::cerr << "Fail to load file " << file << "\n";
+    if (err != 0) std::cerr << file << ": " << std::strerror(err) << "\n";
+    die(255);
+}
+
+// ---- gap read file ----
+
 struct GapRecord {
-    std::string token;
+    std::string header;
+    long long record = 0;  // 1-based record number
+    long long line = 0;    // line number of the header
+    int gapnum = 0;
     long long gapLen = 0;
     long long pos = 0;
     long long scaf = 0;
@@ -47,82 +101,185 @@ struct GapRecord {
     std::string read;
 };
 
-enum class RecordStatus { Ok, End, Unparsed };
-
-// One two-line record of the gap read file. Both passes read through here so
-// they agree on where the file ends.
-RecordStatus read_gap_record(std::istream& in, GapRecord& r) {
-    if (!(in >> r.token)) return RecordStatus::End;
-    if (!(in >> r.gapLen >> r.pos >> r.scaf >> r.ctg)) return RecordStatus::Unparsed;
-    // Numbers outside the range of their fields do not parse.
-    auto fits = [](long long v) { return v >= INT_MIN && v <= INT_MAX; };
-    if (!fits(r.gapLen) || !fits(r.pos) || !fits(r.scaf) || !fits(r.ctg)) return RecordStatus::Unparsed;
-    std::string rest;
-    std::getline(in, rest);
-    r.read.clear();
-    std::getline(in, r.read);
-    return RecordStatus::Ok;
-}
-
-// The gap number is unsigned: only the leading digits after '>' count.
-int gap_number_of(const std::string& token) {
-    long long v = 0;
-    for (size_t i = 1; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
-        v = v * 10 + (token[i] - '0');
-        if (v > INT_MAX) return INT_MAX;
+// Reads the gap read file record by record. A record that does not parse, a
+// file that ends inside a record and a read error (a gzip stream cut short or
+// corrupt) end the run: the counting pass meets them before anything is
+// written, and a run never goes on with part of its data.
+class GapReader {
+public:
+    explicit GapReader(const std::string& file) : file_(file), in_(checked_path(file), 0, std::ios::in) {
+        if (!in_) cannot_open(file);
     }
-    return static_cast<int>(v);
+
+    // False at the end of the file.
+    bool next(GapRecord& r) {
+        std::string header;
+        for (;;) {
+            if (!std::getline(in_, header)) {
+                check_stream();
+                return false;
+            }
+            ++line_;
+            if (!blank_line(header)) break;
+        }
+        r.header = header;
+        r.record = ++records_;
+        r.line = line_;
+        const std::vector<std::string> words = words_of(header);
+        const std::string& token = words[0];
+        if (token[0] != '>') {
+            std::cerr << "Error in load gap file\n";
+            bad(r, "the line \"" + shown(header) + "\" does not begin with '>'");
+        }
+        long long v = 0;
+        if (!whole_number(token.substr(1), false, 0, INT_MAX, v))
+            bad(r, "field 1 (gap number) \"" + shown(token) + "\" is not '>' and a whole number from 0 to " +
+                       std::to_string(INT_MAX));
+        r.gapnum = static_cast<int>(v);
+        static const char* const names[4] = {"gap length", "position", "scaffold id", "contig index"};
+        long long* const fields[4] = {&r.gapLen, &r.pos, &r.scaf, &r.ctg};
+        for (size_t k = 0; k < 4; ++k) {
+            const std::string what = "field " + std::to_string(k + 2) + " (" + names[k] + ")";
+            if (words.size() <= k + 1) bad(r, "the header \"" + shown(header) + "\" has no " + what);
+            if (!whole_number(words[k + 1], true, INT_MIN, INT_MAX, *fields[k]))
+                bad(r, what + " \"" + shown(words[k + 1]) + "\" is not a whole number in the int range");
+        }
+        if (!std::getline(in_, r.read)) {
+            check_stream();
+            bad(r, "the file ends before the record's read line");
+        }
+        ++line_;
+        return true;
+    }
+
+    long long records() const { return records_; }
+    void close() { in_.close(); }
+
+private:
+    [[noreturn]] void bad(const GapRecord& r, const std::string& what) const {
+        std::cerr << "Gap read file " << file_ << ", record " << r.record << " (line " << r.line << "): " << what
+                  << "\n";
+        die(255);
+    }
+
+    void check_stream() {
+        if (in_.rdbuf()->read_failed()) {
+            std::cerr << "Gap read file " << file_ << ": read error after record " << records_ << " (line " << line_
+                      << "): " << without_name(in_.rdbuf()->read_error()) << "\n";
+            die(255);
+        }
+    }
+
+    // zlib's messages begin with the file name, which the line already gives.
+    std::string without_name(const std::string& text) const {
+        const std::string lead = file_ + ": ";
+        return text.compare(0, lead.size(), lead) == 0 ? text.substr(lead.size()) : text;
+    }
+
+    std::string file_;
+    ZlibInStream in_;
+    long long line_ = 0;
+    long long records_ = 0;
+};
+
+// ---- contig file ----
+
+struct ContigHeader {
+    int scaf = 0;
+    int index = 0;
+    int front = 0;
+};
+
+// Parses ">scaffold<id>_<index><TAB><N run>" (the nine characters in front of
+// the id are not compared). Returns "" when the header is sound, else what is
+// wrong with it; usPos and tabPos receive the positions of the first '_' and
+// TAB (-1 when absent).
+std::string parse_contig_header(std::string line, ContigHeader& h, long long& usPos, long long& tabPos) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t us = line.find('_');
+    const size_t tab = line.find('\t');
+    usPos = us == std::string::npos ? -1 : static_cast<long long>(us);
+    tabPos = tab == std::string::npos ? -1 : static_cast<long long>(tab);
+    if (us == std::string::npos) return "has no '_' between the scaffold id and the contig index";
+    if (tab == std::string::npos || tab < us) return "has no TAB after the contig index";
+    long long v = 0;
+    const std::string id = us > 9 ? line.substr(9, us - 9) : std::string();
+    if (!whole_number(id, false, 0, INT_MAX, v))
+        return "has the scaffold id \"" + shown(id) + "\", which is not a whole number";
+    h.scaf = static_cast<int>(v);
+    const std::string index = line.substr(us + 1, tab - us - 1);
+    if (!whole_number(index, false, 0, INT_MAX, v))
+        return "has the contig index \"" + shown(index) + "\", which is not a whole number";
+    h.index = static_cast<int>(v);
+    const std::string front = line.substr(tab + 1);
+    if (!whole_number(front, false, 0, MAX_GAP_LEN, v))
+        return "has the N run length \"" + shown(front) + "\", which is not a whole number from 0 to " +
+               std::to_string(MAX_GAP_LEN);
+    h.front = static_cast<int>(v);
+    return std::string();
 }
 
-void check_token(const GapRecord& r) {
-    if (r.token.empty() || r.token[0] != '>') {
-        std::cerr << "Error in load gap file\n";
+// Opens the contig file; it is read as plain text, so a gzip-compressed one is
+// refused by name instead of being read as a file without contigs.
+void open_contig_file(const std::string& file, std::ifstream& in) {
+    refuse_directory(file);
+    errno = 0;
+    in.open(file.c_str(), std::ios::in | std::ios::binary);
+    if (!in) cannot_open(file);
+    const int c0 = in.get();
+    const int c1 = in.get();
+    if (c0 == 0x1f && c1 == 0x8b) {
+        std::cerr << "Fail to load file " << file << "\n"
+                  << file << " is gzip-compressed; the contig file is read as plain text\n";
+        die(255);
+    }
+    in.clear();
+    in.seekg(0);
+}
+
+void check_contig_stream(const std::ifstream& in, const std::string& file) {
+    if (in.bad()) {
+        std::cerr << "Fail to load file " << file << "\n" << file << ": read error\n";
         die(255);
     }
 }
 
+[[noreturn]] void bad_contig_header(const std::string& file, long long lineNo, const std::string& line,
+                                    const std::string& why, long long usPos, long long tabPos) {
+    std::cerr << "position error \n" << usPos << "\t" << tabPos << "\n";
+    std::cerr << "Contig file " << file << ", line " << lineNo << ": the header \"" << shown(line) << "\" " << why
+              << "\n";
+    die(255);
+}
 
 }  // namespace
 
 void Loadgapnum(const std::string& file, std::map<int, Len_t>& gapreadsum) {
-    ZlibInStream in(file.c_str(), 0, std::ios::in);
-    if (!in) {
-        std::cerr << "Fail to load file " << file << "\n";
-        die(255);
-    }
+    GapReader in(file);
     GapRecord r;
-    long long records = 0;
-    for (;;) {
-        RecordStatus st = read_gap_record(in, r);
-        if (st == RecordStatus::End) break;
-        if (st == RecordStatus::Unparsed) {
-            std::cerr << "Gap read file " << file << ": record " << records + 1
-                      << " does not parse; the records before it are kept\n";
-            break;
-        }
-        check_token(r);
-        ++gapreadsum[gap_number_of(r.token)];
-        ++records;
-    }
+    while (in.next(r)) ++gapreadsum[r.gapnum];
     std::cerr << "Number count finished!\n";
     std::cerr << "Gap number: " << gapreadsum.size() << "\n";
 }
 
 void Loadcontignum(const std::string& file, std::vector<Scaf>& scaffolds, std::map<int, int>& scafid) {
     std::cerr << "Start to count contig number\n";
-    std::ifstream in(file.c_str());
-    if (!in) {
-        std::cerr << "Fail to load file " << file << "\n";
-        die(255);
-    }
+    std::ifstream in;
+    open_contig_file(file, in);
     std::map<int, int> contignum;
     std::string line;
+    long long lineNo = 0;
     while (std::getline(in, line)) {
+        ++lineNo;
         if (line.empty() || line[0] != '>') continue;
-        int id = leading_int(line, 9, line.find('_'));
-        ++contignum[id];
-        if (id == 0) std::cerr << "scaffold id " << line << "\t" << 0 << "\n";
+        ContigHeader h;
+        long long usPos = -1, tabPos = -1;
+        const std::string why = parse_contig_header(line, h, usPos, tabPos);
+        if (!why.empty()) bad_contig_header(file, lineNo, line, why, usPos, tabPos);
+        ++contignum[h.scaf];
+        if (h.scaf == 0) std::cerr << "scaffold id " << line << "\t" << 0 << "\n";
     }
+    check_contig_stream(in, file);
     contignum.erase(0);
     scaffolds.clear();
     scaffolds.resize(contignum.size());
@@ -148,6 +305,8 @@ void Loadgapfile(const std::string& file1, const std::string& file2, std::vector
     std::cerr << "scaffold number in total: " << scafid.size() << "\n";
     if (gapreadsum.empty() || scafid.empty()) {
         std::cerr << "Is gapread.fa or contig.fa empty? Can't find read or contig seq\n";
+        if (gapreadsum.empty()) std::cerr << "The gap read file " << file1 << " holds no record\n";
+        if (scafid.empty()) std::cerr << "The contig file " << file2 << " holds no contig of a scaffold id from 1\n";
         return;
     }
     for (auto& kv : scafid) {
@@ -161,22 +320,14 @@ void Loadgapfile(const std::string& file1, const std::string& file2, std::vector
     // Which gap each gap number went to, so one number never fills two gaps.
     std::map<int, std::pair<int, int>> owner;
 
-    ZlibInStream in(file1.c_str(), 0, std::ios::in);
-    if (!in) {
-        std::cerr << "Fail to load file " << file1 << "\n";
-        die(255);
-    }
+    GapReader in(file1);
     std::cerr << "start to load gap file\n";
     GapRecord r;
-    long long record = 0;
     auto skip = [&](const char* why) {
-        std::cerr << "Skip gap read record " << record << " (" << r.token << "): " << why << "\n";
+        std::cerr << "Skip gap read record " << r.record << " (>" << r.gapnum << "): " << why << "\n";
     };
-    for (;;) {
-        if (read_gap_record(in, r) != RecordStatus::Ok) break;
-        ++record;
-        check_token(r);
-        const int gapnum = gap_number_of(r.token);
+    while (in.next(r)) {
+        const int gapnum = r.gapnum;
         if (r.gapLen < 0 || r.gapLen > MAX_GAP_LEN) {
             skip("gap length out of range");
             continue;
@@ -250,49 +401,50 @@ void Loadgapfile(const std::string& file1, const std::string& file2, std::vector
 
 void Loadcontigfile(const std::string& file, std::vector<Scaf>& scaffolds, std::map<int, int>& scafid) {
     std::cerr << "Start to load contig file\n";
-    std::ifstream in(file.c_str());
-    if (!in) {
-        std::cerr << "Fail to load file " << file << "\n";
-        die(255);
-    }
+    std::ifstream in;
+    open_contig_file(file, in);
     std::string buffer;
-    int scaf = 0, index = 0, front = 0;
+    ContigHeader current;
+    bool inRecord = false;  // a header has been read and its record not yet stored
+    // Every record is stored, also one without bases: its front gap length
+    // is the N run of the gap in front of it, which must not vanish.
     auto store = [&]() {
-        if (buffer.empty()) return;
-        auto it = scafid.find(scaf);
+        if (!inRecord) {
+            if (!buffer.empty())
+                std::cerr << "Skip " << buffer.size() << " characters before the first contig header\n";
+            buffer.clear();
+            return;
+        }
+        auto it = scafid.find(current.scaf);
         if (it == scafid.end()) {
-            std::cerr << "Skip contig record " << scaf << "_" << index << ": scaffold id not loaded\n";
+            std::cerr << "Skip contig record " << current.scaf << "_" << current.index << ": scaffold id not loaded\n";
         } else {
             Scaf& s = scaffolds[static_cast<size_t>(it->second)];
-            if (index < 0 || static_cast<size_t>(index) >= s.contigs.size()) {
-                std::cerr << "Skip contig record " << scaf << "_" << index << ": contig index out of range\n";
+            if (static_cast<size_t>(current.index) >= s.contigs.size()) {
+                std::cerr << "Skip contig record " << current.scaf << "_" << current.index
+                          << ": contig index out of range\n";
             } else {
-                s.contigs[static_cast<size_t>(index)] = buffer;
-                s.front_gap_lens[static_cast<size_t>(index)] = front;
+                s.contigs[static_cast<size_t>(current.index)] = buffer;
+                s.front_gap_lens[static_cast<size_t>(current.index)] = current.front;
             }
         }
         buffer.clear();
     };
     std::string line;
+    long long lineNo = 0;
     while (std::getline(in, line)) {
+        ++lineNo;
         if (!line.empty() && line[0] == '>') {
             store();
-            size_t us = line.find('_');
-            size_t tab = line.find('\t');
-            long long usPos = us == std::string::npos ? -1 : static_cast<long long>(us);
-            long long tabPos = tab == std::string::npos ? -1 : static_cast<long long>(tab);
-            if (us == std::string::npos || tab == std::string::npos || tab < us ||
-                leading_int(line, tab + 1) < 0 || leading_int(line, tab + 1) > MAX_GAP_LEN) {
-                std::cerr << "position error \n" << usPos << "\t" << tabPos << "\n";
-                die(255);
-            }
-            scaf = leading_int(line, 9, us);
-            index = leading_int(line, us + 1, tab);
-            front = leading_int(line, tab + 1);
+            long long usPos = -1, tabPos = -1;
+            const std::string why = parse_contig_header(line, current, usPos, tabPos);
+            if (!why.empty()) bad_contig_header(file, lineNo, line, why, usPos, tabPos);
+            inRecord = true;
         } else {
             buffer += line;
         }
     }
+    check_contig_stream(in, file);
     store();
     std::cerr << "contig file load finished!\n";
 }

@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +21,10 @@
 namespace vorn {
 
 std::map<int, int>::iterator scafidItr;
+
+namespace {
+constexpr int kMaxThreads = 1024;
+}  // namespace
 
 void itostr(char* buf, int value) { std::snprintf(buf, 100, "%d", value); }
 
@@ -40,6 +48,45 @@ void usage() {
     std::exit(1);
 }
 
+namespace {
+
+[[noreturn]] void refuse_value(char letter, const char* value, const char* what) {
+    std::cerr << "Option -" << letter << ": \"" << value << "\" is not " << what << "\n";
+    die(255);
+}
+
+// The whole text must be the number: "25x", "abc" and "" are refused, and so
+// is a value outside the variable's range (no wrap-around).
+int int_value(char letter, const char* v) {
+    errno = 0;
+    char* end = nullptr;
+    const long long x = std::strtoll(v, &end, 10);
+    if (end == v || *end != '\0' || std::isspace(static_cast<unsigned char>(*v)))
+        refuse_value(letter, v, "a whole number");
+    if (errno == ERANGE || x < INT_MIN || x > INT_MAX) refuse_value(letter, v, "a whole number in the range of an int");
+    return static_cast<int>(x);
+}
+
+std::uint64_t size_value(char letter, const char* v) {
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long x = std::strtoull(v, &end, 10);
+    if (end == v || *end != '\0' || !std::isdigit(static_cast<unsigned char>(*v)))
+        refuse_value(letter, v, "a whole number from 0");
+    if (errno == ERANGE) refuse_value(letter, v, "a whole number in the range of 64 bits");
+    return static_cast<std::uint64_t>(x);
+}
+
+double real_value(char letter, const char* v) {
+    char* end = nullptr;
+    const double x = std::strtod(v, &end);
+    if (end == v || *end != '\0' || std::isspace(static_cast<unsigned char>(*v))) refuse_value(letter, v, "a number");
+    if (!std::isfinite(x)) refuse_value(letter, v, "a finite number");
+    return x;
+}
+
+}  // namespace
+
 int mGetOptions(int rgc, char** rgv) {
     int i = 1;
     while (i < rgc) {
@@ -61,18 +108,18 @@ int mGetOptions(int rgc, char** rgv) {
             case 'g': gap_file = v; break;
             case 'c': contig_file = v; break;
             case 'o': out_file = v; break;
-            case 'k': Kmer = std::atoi(v); break;
-            case 'i': initSize = std::strtoull(v, nullptr, 10); break;
-            case 'M': Match_ratio = std::atof(v); break;
-            case 'f': load_factor = static_cast<float>(std::atof(v)); break;
-            case 'r': ReadLen = std::atoi(v); break;
-            case 't': threadNum = std::atoi(v); break;
-            case 'a': Min_overlap = std::atoi(v); break;
-            case 'e': false_ratio = std::atof(v); break;
-            case 'm': Method = std::atoi(v); break;
-            case 'n': GapId = std::atoi(v); break;
-            case 's': StartId = std::atoi(v); break;
-            case 'E': ECUTOFF = std::atof(v); break;
+            case 'k': Kmer = int_value(letter, v); break;
+            case 'i': initSize = size_value(letter, v); break;
+            case 'M': Match_ratio = real_value(letter, v); break;
+            case 'f': load_factor = static_cast<float>(real_value(letter, v)); break;
+            case 'r': ReadLen = int_value(letter, v); break;
+            case 't': threadNum = int_value(letter, v); break;
+            case 'a': Min_overlap = int_value(letter, v); break;
+            case 'e': false_ratio = real_value(letter, v); break;
+            case 'm': Method = int_value(letter, v); break;
+            case 'n': GapId = int_value(letter, v); break;
+            case 's': StartId = int_value(letter, v); break;
+            case 'E': ECUTOFF = real_value(letter, v); break;
             default: break;
         }
         i += 2;
@@ -82,22 +129,77 @@ int mGetOptions(int rgc, char** rgv) {
 
 namespace {
 
-// Values the fill code cannot run with are refused before any file is read.
+// Values the fill code cannot run with are refused before any file is read;
+// each message names the option and the value given.
 void check_options() {
-    auto refuse = [](const char* what) {
-        std::cerr << what << "\n";
+    auto refuse = [](const char* what, auto value) {
+        std::cerr << what << ", not " << value << "\n";
         die(255);
     };
-    if (threadNum < 1) refuse("The thread number (-t) must be at least 1");
-    if (Kmer < 1 || Kmer > 32) refuse("The kmer length (-k) must be between 1 and 32");
-    if (ReadLen < 1) refuse("The max read length (-r) must be at least 1");
+    // More workers than this only slow the run down (and enough of them
+    // exhaust the memory before any gap is filled).
+    if (threadNum < 1 || threadNum > kMaxThreads)
+        refuse("The thread number (-t) must lie between 1 and 1024", threadNum);
+    if (Kmer < 1 || Kmer > 32) refuse("The kmer length (-k) must lie between 1 and 32", Kmer);
+    if (ReadLen < 1) refuse("The max read length (-r) must be at least 1", ReadLen);
+    if (!(Match_ratio >= 0 && Match_ratio <= 1))
+        refuse("The overlap match ratio (-M) must lie between 0 and 1", Match_ratio);
+    if (!(load_factor > 0 && load_factor < 1)) refuse("The load factor (-f) must lie above 0 and below 1", load_factor);
+    if (!(false_ratio >= 0 && false_ratio <= 1)) refuse("The false ratio (-e) must lie between 0 and 1", false_ratio);
     // The seeded overlaps cut Min_overlap * false_ratio seeds of
     // Min_overlap / seeds bases, and four seeds of Min_overlap / 4 bases.
     const double seeds = static_cast<double>(Min_overlap) * false_ratio;
-    if (!(seeds >= 1.0) || seeds > 1e9) refuse("Min_overlap (-a) times the false ratio (-e) must give at least one seed");
+    if (!(seeds >= 1.0) || seeds > 1e9) {
+        std::cerr << "Min_overlap (-a " << Min_overlap << ") times the false ratio (-e " << false_ratio
+                  << ") must give at least one seed\n";
+        die(255);
+    }
     const int pattnum = static_cast<int>(seeds);
-    if (Min_overlap / pattnum < 4 || static_cast<int>(Min_overlap / 4.0) < 4)
-        refuse("Min_overlap (-a) and the false ratio (-e) give seeds shorter than 4 bases");
+    if (Min_overlap / pattnum < 4 || static_cast<int>(Min_overlap / 4.0) < 4) {
+        std::cerr << "Min_overlap (-a " << Min_overlap << ") and the false ratio (-e " << false_ratio
+                  << ") give seeds shorter than 4 bases\n";
+        die(255);
+    }
+}
+
+// The two input files must be given, be files (a directory reads as an empty
+// file) and be two different files.
+void check_inputs() {
+    if (gap_file.empty()) {
+        std::cerr << "No gap read file given (-g)\n";
+        die(255);
+    }
+    if (contig_file.empty()) {
+        std::cerr << "No contig file given (-c)\n";
+        die(255);
+    }
+    struct stat g, c;
+    const bool haveG = ::stat(gap_file.c_str(), &g) == 0;
+    const bool haveC = ::stat(contig_file.c_str(), &c) == 0;
+    if (gap_file == contig_file || (haveG && haveC && g.st_dev == c.st_dev && g.st_ino == c.st_ino)) {
+        std::cerr << "The gap read file (-g " << gap_file << ") and the contig file (-c " << contig_file
+                  << ") are the same file\n";
+        die(255);
+    }
+    for (const auto& f :
+         {std::make_pair(haveG ? &g : nullptr, &gap_file), std::make_pair(haveC ? &c : nullptr, &contig_file)}) {
+        if (f.first != nullptr && S_ISDIR(f.first->st_mode)) {
+            std::cerr << "Fail to load file " << *f.second << "\n" << *f.second << " is a directory, not a file\n";
+            die(255);
+        }
+    }
+}
+
+// The longest read of the model; reads longer than -r make the small-gap
+// vote slow, so the user hears of them once.
+void warn_long_reads() {
+    std::size_t longest = 0;
+    for (const auto& kv : scafid)
+        for (const Gap& g : scaffolds[static_cast<size_t>(kv.second)].gaps)
+            for (const std::string& r : g.reads) longest = std::max(longest, r.size());
+    if (longest > static_cast<std::size_t>(ReadLen))
+        std::cerr << "Warning: the longest read in " << gap_file << " has " << longest
+                  << " bases, more than the max read length in force (-r " << ReadLen << ")\n";
 }
 
 double minutes_since(time_t start) { return static_cast<double>(time(nullptr) - start) / 60.0; }
@@ -106,6 +208,15 @@ double minutes_since(time_t start) { return static_cast<double>(time(nullptr) - 
 double ratio_percent(long long num, long long den) {
     if (den == 0) return 0;
     return std::trunc(static_cast<double>(num) * 10000.0 / static_cast<double>(den)) / 100.0;
+}
+
+// A worker file that could not be written in full ends the run with status 1.
+void close_checked(std::ofstream& out, const std::string& name) {
+    out.close();
+    if (out.fail()) {
+        std::cerr << "Can't write output file: " << name << "\n";
+        die(1);
+    }
 }
 
 void make_dir(const std::string& path) {
@@ -127,6 +238,7 @@ int vorn_main(int argc, char** argv) {
         die(255);
     }
     check_options();
+    check_inputs();
 
     Loadgapfile(gap_file, contig_file, scaffolds, scafid);
     Loadcontigfile(contig_file, scaffolds, scafid);
@@ -134,6 +246,7 @@ int vorn_main(int argc, char** argv) {
         std::cerr << "Fail to load gap and contig files" << "\n";
         die(255);
     }
+    warn_long_reads();
 
     allocate_worker_slots(threadNum);
     const std::string scafDir = out_file + "/FilledScaf";
@@ -154,6 +267,10 @@ int vorn_main(int argc, char** argv) {
         snp[k].open(snpDir + "/" + "snp.thread" + num);
         if (!logFile[k].is_open() || !fout[k].is_open() || !snp[k].is_open()) {
             std::cerr << "Can't open output files!\n";
+            for (const auto& f : {std::make_pair(&logFile[k], logDir + "/log.thread" + num),
+                                  std::make_pair(&fout[k], scafDir + "/seq.thread" + num),
+                                  std::make_pair(&snp[k], snpDir + "/snp.thread" + num)})
+                if (!f.first->is_open()) std::cerr << "Can't open " << f.second << "\n";
             die(1);
         }
     }
@@ -185,7 +302,13 @@ int vorn_main(int argc, char** argv) {
         fillLen += fill_len[k];
         fullFillNum += full_fill_num[k];
     }
+    // Every gap record went to standard output: a run whose records could not
+    // all be written has lost them and must not end as a success.
     std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "Can't write the gap records to standard output\n";
+        die(1);
+    }
     std::cerr << "All the scaffold gaps treat finished!\n\n";
     std::cerr << "totalGapNum\ttotalGapLen\tnoReadGap\tfillGapNum\tfillGapRatio\tfillLen\tfullFillNum\tfullFillRatio\t"
                  "unfullfillNum\n";
@@ -199,9 +322,11 @@ int vorn_main(int argc, char** argv) {
 
     for (int t = 0; t < threadNum; ++t) {
         const size_t k = static_cast<size_t>(t);
-        logFile[k].close();
-        fout[k].close();
-        snp[k].close();
+        char num[100];
+        itostr(num, t + 1);
+        close_checked(logFile[k], logDir + "/log.thread" + num);
+        close_checked(fout[k], scafDir + "/seq.thread" + num);
+        close_checked(snp[k], snpDir + "/snp.thread" + num);
     }
     logFile.clear();
     fout.clear();

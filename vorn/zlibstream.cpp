@@ -1,5 +1,6 @@
 #include "zlibstream.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace vorn {
@@ -33,6 +34,7 @@ ZlibStreamBuf* ZlibStreamBuf::open(const char* name, int compression_level, int 
     file = gzopen(name, fmode);
     if (file == nullptr) return nullptr;
     opened = 1;
+    readError.clear();
     return this;
 }
 
@@ -77,8 +79,19 @@ ZlibStreamBuf::int_type ZlibStreamBuf::underflow() {
     int n_putback = static_cast<int>(gptr() - eback());
     if (n_putback > putbackSize) n_putback = putbackSize;
     std::memmove(buffer + (putbackSize - n_putback), gptr() - n_putback, static_cast<size_t>(n_putback));
+    if (!readError.empty()) return traits_type::eof();
     int num = gzread(file, buffer + putbackSize, static_cast<unsigned>(bufferSize - putbackSize));
-    if (num <= 0) return traits_type::eof();
+    if (num <= 0) {
+        // zlib answers 0 both at the end of the data and when a gzip stream
+        // stops in mid-member; its error state tells them apart.
+        int err = Z_OK;
+        const char* text = gzerror(file, &err);
+        if (num < 0 || err != Z_OK) {
+            readError = err == Z_ERRNO ? std::strerror(errno) : (text != nullptr && *text ? text : "read error");
+            if (readError.empty()) readError = "read error";
+        }
+        return traits_type::eof();
+    }
     setg(buffer + (putbackSize - n_putback), buffer + putbackSize, buffer + putbackSize + num);
     return traits_type::to_int_type(*gptr());
 }

@@ -8,6 +8,7 @@
 #include <ios>
 #include <istream>
 #include <streambuf>
+#include <string>
 
 namespace vorn {
 
@@ -17,6 +18,12 @@ public:
     ~ZlibStreamBuf() override;
 
     int is_open() const { return opened; }
+    // Set when a refill failed for another reason than the end of the data:
+    // a gzip stream that is cut short or corrupt, or a read error of the file.
+    // The stream then ends as at end of file, so a reader tells the two apart
+    // here once extraction stops.
+    bool read_failed() const { return !readError.empty(); }
+    const std::string& read_error() const { return readError; }
     ZlibStreamBuf* open(const char* name, int compression_level, int open_mode);
     ZlibStreamBuf* close();
 
@@ -27,7 +34,7 @@ protected:
 
 private:
     static constexpr int bufferSize = 47 + 256;  // size of the data buffer
-    static constexpr int putbackSize = 4;         // characters kept for put-back
+    static constexpr int putbackSize = 4;        // characters kept for put-back
 
     int flush_buffer();
 
@@ -35,6 +42,7 @@ private:
     char buffer[bufferSize];
     char opened = 0;
     int mode = 0;
+    std::string readError;
 };
 
 class ZlibStreamBase : virtual public std::basic_ios<char> {

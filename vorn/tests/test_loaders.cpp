@@ -90,7 +90,9 @@ TEST(Loaders, EmptyGapFileLeavesEveryGapReadless) {
     testing::internal::CaptureStderr();
     Model m = load(dir, "", kContigs);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Is gapread.fa or contig.fa empty? Can't find read or contig seq\n"), std::string::npos);
+    EXPECT_NE(err.find("Is gapread.fa or contig.fa empty? Can't find read or contig seq\nThe gap read file " +
+                       dir.path() + "/g.fa holds no record\n"),
+              std::string::npos);
     for (const Gap& g : m.at(3).gaps) {
         EXPECT_EQ(g.id, -1);
         EXPECT_EQ(g.greadSum, 0u);
@@ -118,15 +120,15 @@ TEST(Loaders, ScaffoldIdZeroAndStrayTextStayOutOfTheModel) {
 TEST(Loaders, RecordsThatBreakTheModelAreSkipped) {
     TempDir dir;
     const std::string gaps =
-        ">1\t12\t0\t3\t0\t300\nAAAA\n"    // kept
-        ">2\t12\t0\t8\t0\t300\nCCCC\n"    // scaffold 8 is not loaded
-        ">3\t12\t0\t3\t2\t300\nGGGG\n"    // scaffold 3 has only gaps 0 and 1
-        ">1\t1\t0\t3\t1\t300\nTTTT\n"     // gap number 1 already belongs to gap 0
-        ">5\t-4\t0\t3\t1\t300\nACAC\n"    // negative gap length
-        ">6\t12\t0\t3\t0\t300\nGTGT\n"    // gap 0 already holds number 1
-        ">8\t200000000\t0\t3\t1\t0\nGTGT\n" // absurd gap length
-        ">-9\t12\t0\t3\t1\t0\nGTGT\n"     // unsigned number: no digit gives 0, a new number for gap 1
-        ">1\t12\t7\t3\t0\t300\nCAAA\n";   // kept
+        ">1\t12\t0\t3\t0\t300\nAAAA\n"       // kept
+        ">2\t12\t0\t8\t0\t300\nCCCC\n"       // scaffold 8 is not loaded
+        ">3\t12\t0\t3\t2\t300\nGGGG\n"       // scaffold 3 has only gaps 0 and 1
+        ">1\t1\t0\t3\t1\t300\nTTTT\n"        // gap number 1 already belongs to gap 0
+        ">5\t-4\t0\t3\t1\t300\nACAC\n"       // negative gap length
+        ">6\t12\t0\t3\t0\t300\nGTGT\n"       // gap 0 already holds number 1
+        ">8\t200000000\t0\t3\t1\t0\nGTGT\n"  // absurd gap length
+        ">0\t12\t0\t3\t1\t0\nGTGT\n\n"       // gap number 0 for gap 1; a blank line between records
+        ">1\t12\t7\t3\t0\t300\nCAAA\n";      // kept
     testing::internal::CaptureStderr();
     Model m = load(dir, gaps, kContigs);
     const std::string err = testing::internal::GetCapturedStderr();
@@ -143,18 +145,99 @@ TEST(Loaders, RecordsThatBreakTheModelAreSkipped) {
     EXPECT_NE(err.find("Skip gap read record 7 (>8): gap length out of range"), std::string::npos);
 }
 
-TEST(Loaders, UnparsedRecordEndsReadingAndKeepsEarlierOnes) {
+// A record that does not parse ends the run in the counting pass, before
+// anything is written, naming the file, the record and the field.
+TEST(LoadersDeathTest, UnparsedRecordEndsTheRun) {
     TempDir dir;
-    // a field that is no number, or a number too large for its field
-    for (const char* bad : {">2\tx\t0\t3\t1\t300\nCCCC\n", ">2\t1\t9999999999\t3\t1\t300\nCCCC\n"}) {
-        const std::string gaps = std::string(">1\t12\t0\t3\t0\t300\nAAAA\n") + bad + ">2\t1\t0\t3\t1\t0\nGG\n";
-        testing::internal::CaptureStderr();
-        Model m = load(dir, gaps, kContigs);
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("record 2 does not parse"), std::string::npos);
-        EXPECT_EQ(m.at(3).gaps[0].reads, (std::vector<std::string>{"AAAA"}));
-        EXPECT_EQ(m.at(3).gaps[1].id, -1);
+    const std::string good = ">1\t12\t0\t3\t0\t300\nAAAA\n";
+    struct Case {
+        const char* record;
+        const char* message;
+    } cases[] = {
+        {">2\tx\t0\t3\t1\t300\nCCCC\n",
+         "Gap read file .*record 2 \\(line 3\\): field 2 \\(gap length\\) \"x\" is not a whole number"},
+        {">2\t1\t9999999999\t3\t1\t300\nCCCC\n",
+         "Gap read file .*record 2 \\(line 3\\): field 3 \\(position\\) \"9999999999\""},
+        {">2\t2147483648\t0\t3\t1\t300\nCCCC\n",
+         "Gap read file .*field 2 \\(gap length\\) \"2147483648\" is not a whole number in"},
+        {">2\t1\t0\tabc\t1\t300\nCCCC\n", "Gap read file .*field 4 \\(scaffold id\\) \"abc\""},
+        {">2\t1\t0\t3\t12x\t300\nCCCC\n", "Gap read file .*field 5 \\(contig index\\) \"12x\""},
+        {">2\nCCCC\n", "Gap read file .*record 2 \\(line 3\\): the header \">2\" has no field 2 \\(gap length\\)"},
+        {">2\t1\t0\t3\nCCCC\n", "Gap read file .*has no field 5 \\(contig index\\)"},
+        {">2x\t1\t0\t3\t1\t300\nCCCC\n",
+         "Gap read file .*field 1 \\(gap number\\) \">2x\" is not '>' and a whole number"},
+        {">-9\t1\t0\t3\t1\t300\nCCCC\n", "Gap read file .*field 1 \\(gap number\\) \">-9\""},
+        {">\t1\t0\t3\t1\t300\nCCCC\n", "Gap read file .*field 1 \\(gap number\\) \">\""},
+        {"junk\n",
+         "Error in load gap file\nGap read file .*g.fa(.gz)?, record 2 \\(line 3\\): the line \"junk\" does not"},
+        {">2\t1\t0\t3\t1\t300\n", "Gap read file .*record 2 \\(line 3\\): the file ends before the record's read line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        for (bool gz : {false, true}) {
+            const std::string g = gz ? dir.write_gz("g.fa.gz", good + c.record) : dir.write("g.fa", good + c.record);
+            const std::string con = dir.write("c.fa", kContigs);
+            EXPECT_EXIT(
+                {
+                    Model m;
+                    Loadgapfile(g, con, m.scaffolds, m.scafid);
+                    std::exit(0);
+                },
+                ::testing::ExitedWithCode(255), c.message);
+        }
     }
+}
+
+// A gzip file that is cut short or corrupt is not read as a shorter file.
+TEST(LoadersDeathTest, DamagedGzipGapFileEndsTheRun) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text +=
+            ">" + std::to_string(i % 2) + "\t12\t-3\t3\t" + std::to_string(i % 2) + "\t300\nACGTACGTTTGACCATGACCAGT\n";
+    const std::string whole = vorn_test::slurp(dir.write_gz("w.gz", text));
+    std::string crc = whole;
+    crc[crc.size() - 6] = static_cast<char>(crc[crc.size() - 6] ^ 0x5a);  // trailer checksum
+    const std::string con = dir.write("c.fa", kContigs);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"cut short", whole.substr(0, whole.size() / 2),
+         "read error after record [0-9]+ \\(line [0-9]+\\): unexpected end"},
+        {"cut in the trailer", whole.substr(0, whole.size() - 3), "read error after record [0-9]+ .*unexpected end"},
+        {"bad checksum", crc, "read error after record [0-9]+ .*incorrect data check"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string g = dir.write("bad.gz", c.bytes);
+        EXPECT_EXIT(
+            {
+                Model m;
+                Loadgapfile(g, con, m.scaffolds, m.scafid);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(255), std::string("Gap read file .*bad.gz: ") + c.message);
+    }
+    // the whole file still reads
+    Model m;
+    testing::internal::CaptureStderr();
+    Loadgapfile(dir.write("ok.gz", whole), con, m.scaffolds, m.scafid);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m.at(3).gaps[0].greadSum + m.at(3).gaps[1].greadSum, 300u);
+}
+
+// A record without bases keeps its front gap length, so the N run of the gap
+// in front of it stays in the filled scaffold.
+TEST(Loaders, ContigRecordWithoutBasesKeepsItsGapLength) {
+    TempDir dir;
+    const std::string contigs = ">scaffold4_0\t0\nACGTACGT\n>scaffold4_1\t25\n>scaffold4_2\t7\nTTTT\n>scaffold4_3\t9\n";
+    testing::internal::CaptureStderr();
+    Model m = load(dir, "", contigs);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m.at(4).contigs, (std::vector<std::string>{"ACGTACGT", "", "TTTT", ""}));
+    EXPECT_EQ(m.at(4).front_gap_lens, (std::vector<int>{0, 25, 7, 9}));
 }
 
 TEST(LoadersDeathTest, FatalInputs) {
@@ -166,15 +249,27 @@ TEST(LoadersDeathTest, FatalInputs) {
         std::string gaps, contigs;
         const char* message;
     } cases[] = {
-        {"missing gap file", dir.path() + "/none.fa", goodContigs, "Fail to load file .*none.fa"},
-        {"missing contig file", goodGaps, dir.path() + "/none2.fa", "Fail to load file .*none2.fa"},
-        {"header without >", dir.write("bad.fa", "1\t12\t0\t3\t0\t300\nAAAA\n"), goodContigs,
-         "Error in load gap file"},
+        {"missing gap file", dir.path() + "/none.fa", goodContigs,
+         "Fail to load file .*none.fa\n.*none.fa: No such file"},
+        {"missing contig file", goodGaps, dir.path() + "/none2.fa",
+         "Fail to load file .*none2.fa\n.*none2.fa: No such file"},
+        {"header without >", dir.write("bad.fa", "1\t12\t0\t3\t0\t300\nAAAA\n"), goodContigs, "Error in load gap file"},
         {"contig header without _", goodGaps, dir.write("c1.fa", ">scaffold3\t0\nACGT\n"),
-         "position error \n-1\t10"},
+         "position error \n-1\t10\nContig file .*c1.fa, line 1: the header \">scaffold3\t0\" has no '_'"},
         {"TAB before _", goodGaps, dir.write("c2.fa", ">scaffold3\t0_1\nACGT\n"), "position error \n12\t10"},
-        {"TAB missing", goodGaps, dir.write("c3.fa", ">scaffold3_0 0\nACGT\n"), "position error \n10\t-1"},
-        {"negative front length", goodGaps, dir.write("c4.fa", ">scaffold3_0\t-2\nACGT\n"), "position error"},
+        {"TAB missing", goodGaps, dir.write("c3.fa", ">scaffold3_0 0\nACGT\n"),
+         "position error \n10\t-1\n.*has no TAB after the contig index"},
+        {"negative front length", goodGaps, dir.write("c4.fa", ">scaffold3_0\t-2\nACGT\n"),
+         "position error \n10\t12\nContig file .*c4.fa, line 1: the header \">scaffold3_0\t-2\" has the N run length"},
+        {"id not a number", goodGaps, dir.write("c5.fa", ">scaffold3_0\t0\nAC\n>scaffoldX_1\t2\nACGT\n"),
+         "position error \n10\t12\nContig file .*c5.fa, line 3: .* has the scaffold id \"X\", which is not"},
+        {"index not a number", goodGaps, dir.write("c6.fa", ">scaffold3_1x\t0\nACGT\n"),
+         "Contig file .*c6.fa, line 1: .* has the contig index \"1x\""},
+        {"front length 12x", goodGaps, dir.write("c7.fa", ">scaffold3_0\t12x\nACGT\n"), "N run length \"12x\""},
+        {"gap file is a directory", dir.path(), goodContigs, "Fail to load file .*\n.* is a directory, not a file"},
+        {"contig file is a directory", goodGaps, dir.path(), "Fail to load file .*\n.* is a directory, not a file"},
+        {"gzip contig file", goodGaps, dir.write_gz("c.fa.gz", kContigs),
+         "Fail to load file .*c.fa.gz\n.*c.fa.gz is gzip-compressed; the contig file is read as plain text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +287,8 @@ TEST(LoadersDeathTest, FatalInputs) {
 TEST(Loaders, SmallHelpers) {
     struct Case {
         std::string in, out;
-    } chomp[] = {{"ACGT\r", "ACGT"}, {"ACGTN", "ACGTN"}, {"acgtn", "acgtn"}, {"AC\r\r", "AC\r"}, {"", ""}, {"AC-", "AC"}};
+    } chomp[] = {{"ACGT\r", "ACGT"}, {"ACGTN", "ACGTN"}, {"acgtn", "acgtn"},
+                 {"AC\r\r", "AC\r"}, {"", ""},           {"AC-", "AC"}};
     for (const auto& c : chomp) {
         std::string s = c.in;
         chomp_read(s);
