@@ -1,0 +1,437 @@
+// Tandem-repeat detection: unit length and copy number from 6-mer distances,
+// corrections at repeat borders, several units of one length, run measures.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Common.h"
+#include "matrix.h"
+#include "test_util.h"
+#include "tr.h"
+
+using namespace vorn;
+
+namespace {
+
+std::string rep(const std::string& unit, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += unit;
+    return s;
+}
+
+std::string random_dna(unsigned seed, int len) {
+    std::mt19937 rng(seed);
+    std::string s;
+    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
+    return s;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// One worker slot with a readable log, and a zeroed tag table and frequency
+// table as the strategies allocate them.
+class TandemRepeat : public ::testing::Test {
+protected:
+    void SetUp() override {
+        allocate_worker_slots(1);
+        logFile[0].open(dir.path() + "/log");
+        tags = new TagInfo[TAG]();
+        freq = new int[TAG]();
+    }
+    void TearDown() override {
+        FreetagInfo(tags);
+        delete[] freq;
+        allocate_worker_slots(0);
+    }
+    std::string log() {
+        logFile[0].flush();
+        return vorn_test::slurp(dir.path() + "/log");
+    }
+    int detect(std::vector<std::string>& reads) {
+        multi = -1;
+        return find_type(reads, tags, units, freq, multi, 0);
+    }
+    // Records that `mer` recurs at distance d, `times` pairs.
+    void recur(const std::string& mer, int d, int times = 1) {
+        for (int i = 0; i < times; ++i) AddDistance(tags, seq2bit(mer), d);
+    }
+
+    vorn_test::TempDir dir;
+    TagInfo* tags = nullptr;
+    int* freq = nullptr;
+    TRUnitMap units;
+    int multi = -1;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ tag table
+
+TEST_F(TandemRepeat, DistancesOfOneReadAndTheirRelease) {
+    std::vector<std::string> reads{"AAAAAAAA"};  // AAAAAA at 0, 1, 2
+    detect(reads);
+    const TagInfo& a = tags[seq2bit("AAAAAA")];
+    ASSERT_EQ(a.differentDistanceNum, 2);
+    EXPECT_EQ(a.distancesArr[0], 1);  // first sight order
+    EXPECT_EQ(GetAppearedTimes(a, 1), 2);
+    EXPECT_EQ(GetAppearedTimes(a, 2), 1);
+    EXPECT_EQ(GetAppearedTimes(a, 3), 0);
+    EXPECT_EQ(ExistTRLen(a, 2), 1);
+    EXPECT_EQ(ExistTRLen(a, 3), 0);
+    EXPECT_EQ(freq[seq2bit("AAAAAA")], 3);
+
+    FreetagInfo(tags);
+    EXPECT_EQ(tags, nullptr);
+    FreetagInfo(tags);  // a second release does nothing
+}
+
+TEST_F(TandemRepeat, TagInfoFromReadsLeavesOutN) {
+    std::vector<Read> reads{Read("AAAAAAANAAAAAAA", 0)};
+    GetTagInfo(reads, tags, 0);
+    const TagInfo& a = tags[seq2bit("AAAAAA")];
+    EXPECT_EQ(GetAppearedTimes(a, 1), 2);  // 0-1 and 8-9
+    EXPECT_EQ(GetAppearedTimes(a, 8), 2);  // real positions kept
+    EXPECT_EQ(GetAppearedTimes(a, 7), 1);
+    EXPECT_EQ(tags[seq2bit("AAAAAN")].differentDistanceNum, 0);
+    EXPECT_TRUE(contains(log(), "load taginfo finished!\n"));
+}
+
+// ------------------------------------------------------------ find_type
+
+TEST_F(TandemRepeat, DinucleotideRunInOneRead) {
+    const std::string read = "GATTCGGAT" + rep("CA", 15) + "TTGCAGTCA";
+    std::vector<std::string> reads{read};
+    EXPECT_EQ(detect(reads), 2);
+    EXPECT_EQ(multi, 0);
+    EXPECT_EQ(units, (TRUnitMap{{"CA", 16}}));  // 13 CACACA over 1 + 1 flank 6-mers, +3
+    EXPECT_EQ(reads[0], read);                  // the border 6-mers are all rare: nothing changes
+    const std::string text = log();
+    EXPECT_TRUE(contains(text, "get kmer finished!\n"));
+    EXPECT_TRUE(contains(text, "There is only a single TR unit.\n"));
+    EXPECT_TRUE(contains(text, "TR sequence: CA\tTR number: 16\n"));
+}
+
+TEST_F(TandemRepeat, ReadsAcrossACA60RepeatBetweenUniqueEnds) {
+    const std::string genome = random_dna(11, 150) + rep("CA", 60) + random_dna(12, 150);
+    std::vector<std::string> reads;
+    for (int p = 0; p + 100 <= static_cast<int>(genome.size()); p += 5) reads.push_back(genome.substr(p, 100));
+    const std::vector<std::string> before = reads;
+    EXPECT_EQ(detect(reads), 2);
+    EXPECT_EQ(multi, 0);
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_TRUE(units.begin()->first == "CA" || units.begin()->first == "AC");
+    EXPECT_NEAR(units.begin()->second, 60, 3);
+    EXPECT_EQ(reads, before);  // error-free reads stay as they are
+}
+
+TEST_F(TandemRepeat, TrinucleotideUnitAndHomopolymer) {
+    std::vector<std::string> tri{"GATTCGGAT" + rep("AGC", 10) + "TTGCAGTCA"};
+    EXPECT_EQ(detect(tri), 3);
+    ASSERT_EQ(units.size(), 1u);
+    // Entry 6-mer AGCAGC (9 copies) over the 6-mers beside the run (1 each), +2.
+    EXPECT_EQ(units.begin()->first, "AGC");
+    EXPECT_EQ(units.begin()->second, 9 + 2);
+
+    // Eight A: distance 1 held by one 6-mer; no correction; 3 copies of AAAAAA, +6.
+    TearDown();
+    SetUp();
+    units.clear();
+    std::vector<std::string> homo{"CGTCG" + rep("A", 8) + "GCTCG"};
+    EXPECT_EQ(detect(homo), 1);
+    EXPECT_EQ(units, (TRUnitMap{{"A", 9}}));
+}
+
+TEST_F(TandemRepeat, NoRepeatGivesZeroAndOnlyTheFirstLine) {
+    std::vector<std::string> reads{random_dna(5, 60), random_dna(6, 60), "ACGTA", ""};
+    EXPECT_EQ(detect(reads), 0);
+    EXPECT_TRUE(units.empty());
+    EXPECT_EQ(multi, 0);
+    EXPECT_EQ(log(), "get kmer finished!\n");
+
+    std::vector<std::string> none;
+    EXPECT_EQ(detect(none), 0);
+}
+
+TEST_F(TandemRepeat, OneErrorAtEitherBorderIsCorrected) {
+    const std::string S = "GATTCGGAA" + rep("CA", 15) + "TTGCAGTCA";
+    std::string frontError = S, behindError = S;
+    frontError[8] = 'T';   // TCACAC in front of the run, rare; ACACAC is a repeat 6-mer
+    behindError[38] = 'G';  // last base of the run: CACACG after the run, rare
+    std::vector<std::string> reads(6, S);
+    reads.push_back(frontError);
+    reads.push_back(behindError);
+    EXPECT_EQ(detect(reads), 2);
+    EXPECT_EQ(reads[6], S);
+    EXPECT_EQ(reads[7], S);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(reads[i], S);
+    EXPECT_EQ(freq[seq2bit("TCACAC")], 0);  // counts follow the corrected bases
+    EXPECT_EQ(freq[seq2bit("ACACAT")], 8);
+}
+
+TEST_F(TandemRepeat, ReplaceChecksOnlyItsRange) {
+    for (const char* mer : {"ACGTAC", "CGTACG"}) freq[seq2bit(mer)] = 4;
+    std::string read = "ACGTACGT";
+    // The changed base is at index 6; the 6-mers at 0..1 of the candidate must be common.
+    EXPECT_FALSE(Replace(read, 'A', 0, 3, 7, freq, 0));  // GTACGA at 2 is rare
+    EXPECT_EQ(read, "ACGTACGT");
+    EXPECT_FALSE(Replace(read, 'A', 0, 2, 7, freq, 0));  // CGTACA at 1 is rare
+    freq[seq2bit("CGTACA")] = 4;
+    EXPECT_TRUE(Replace(read, 'A', 0, 2, 7, freq, 0));
+    EXPECT_EQ(read, "ACGTACAT");
+    EXPECT_EQ(freq[seq2bit("CGTACG")], 3);
+    EXPECT_EQ(freq[seq2bit("CGTACA")], 5);
+    EXPECT_TRUE(Replace(read, 'C', 5, 5, 8, freq, 0));  // empty range: no check
+    EXPECT_EQ(read, "ACGTACAC");
+}
+
+// Two units of length 3 that are no rotations of each other; the shorter run
+// keeps distance 6 from reaching 6 distinct 6-mers.
+TEST_F(TandemRepeat, TwoUnitsOfOneLength) {
+    std::vector<std::string> reads{"GATTCGGAT" + rep("ACG", 5) + "TTGCAGTCA",
+                                   "CTTGGTTCT" + rep("AGC", 3) + "AGTTACTTGA"};
+    EXPECT_EQ(detect(reads), 3);
+    EXPECT_EQ(multi, 1);
+    ASSERT_EQ(units.size(), 2u);
+    std::vector<std::string> keys;
+    for (const auto& kv : units) keys.push_back(kv.first);
+    EXPECT_EQ(IsSameTR("ACG", keys[0]) + IsSameTR("ACG", keys[1]), 1);
+    EXPECT_EQ(IsSameTR("AGC", keys[0]) + IsSameTR("AGC", keys[1]), 1);
+    const std::string text = log();
+    EXPECT_TRUE(contains(text, "There are 2 TR units of length 3.\n"));
+    EXPECT_FALSE(contains(text, "There is only a single TR unit."));
+
+    // Units of 8: 4 copies of one, 2.75 of the other, between unique ends.
+    TearDown();
+    SetUp();
+    units.clear();
+    const std::string genome = random_dna(21, 100) + rep("ACGTTGCA", 4) + random_dna(22, 60) + rep("AGGTCTTC", 2) +
+                               "AGGTCT" + random_dna(23, 100);
+    std::vector<std::string> longReads;
+    for (int p = 0; p + 100 <= static_cast<int>(genome.size()); p += 5) longReads.push_back(genome.substr(p, 100));
+    EXPECT_EQ(detect(longReads), 8);
+    EXPECT_EQ(multi, 1);
+    EXPECT_EQ(units, (TRUnitMap{{"ACGTTGCA", 5}, {"AGGTCTTC", 3}}));
+    const std::string longText = log();
+    EXPECT_TRUE(contains(longText, "TRSeq:\nACGTTGCA\nminimum tag frequence: 76\n"));
+    EXPECT_TRUE(contains(longText, "TRNum=3\nThere are 2 TR units of length 8.\n"));
+}
+
+// ------------------------------------------------------------ unit length choice
+
+TEST_F(TandemRepeat, UnitLengthChoiceOnHandSetTables) {
+    auto choose = [&](std::vector<std::string> reads) {
+        multi = 0;
+        return IsTandemRepeat(tags, TAG, multi, reads, 0);
+    };
+    EXPECT_EQ(choose({"CACA"}), 0);  // nothing recorded
+    // Distances 2 and 3 qualify (2 and 3 distinct 6-mers) with 6 pairs each.
+    recur("CACACA", 2, 3);
+    recur("ACACAC", 2, 3);
+    recur("ACGACG", 3, 2);
+    recur("CGACGA", 3, 2);
+    recur("GACGAC", 3, 2);
+    EXPECT_EQ(choose({"TTCACATT"}), 2);   // tie: the smaller distance
+    EXPECT_EQ(choose({"TTACGACGT"}), 0);  // the chosen 2 is not confirmed; 3 is not tried
+    recur("GACGAC", 3, 1);
+    EXPECT_EQ(choose({"TTACGACGT"}), 3);  // strictly more pairs
+    EXPECT_EQ(multi, 0);
+}
+
+TEST_F(TandemRepeat, SeveralUnitsWhenMoreTagsThanTheDistance) {
+    int m = 0;
+    std::vector<std::string> reads;
+    for (const char* mer : {"ACGACG", "CGACGA", "GACGAC", "AGCAGC", "GCAGCA"}) recur(mer, 3, 2);
+    recur("TTTTTT", 7, 1);  // one 6-mer at 7 does not qualify either
+    EXPECT_EQ(IsTandemRepeat(tags, TAG, m, reads, 0), 3);
+    EXPECT_EQ(m, 1);
+
+    FreetagInfo(tags);
+    tags = new TagInfo[TAG]();
+    for (const char* mer : {"ACGACG", "CGACGA"}) recur(mer, 3, 4);  // 2 tags at 3: neither rule
+    m = 0;
+    EXPECT_EQ(IsTandemRepeat(tags, TAG, m, reads, 0), 0);
+    EXPECT_EQ(m, 0);
+}
+
+TEST_F(TandemRepeat, LongUnitConfirmedByAWindowOfRepeatTags) {
+    const std::string U = "ACGTTGCA";
+    const std::string UU = U + U;
+    for (int k = 0; k < 8; ++k) recur(UU.substr(k, 6), 8);
+    std::vector<std::string> reads{"GGGGGG" + U + "ACG"};  // 6-mers of one window only
+    EXPECT_EQ(CheckAnotherTRLen(reads, tags, 8, 0), 8);
+    std::vector<std::string> broken{"GGGGGG" + U.substr(0, 7) + "T"};
+    EXPECT_EQ(CheckAnotherTRLen(broken, tags, 8, 0), 0);
+    std::vector<std::string> pair{"TTCGCGTT"};
+    EXPECT_EQ(CheckAnotherTRLen(pair, tags, 2, 0), 2);
+    EXPECT_EQ(CheckAnotherTRLen(pair, tags, 3, 0), 0);
+}
+
+// ------------------------------------------------------------ copy numbers
+
+TEST_F(TandemRepeat, CopyNumberFromEntryFrontAndBehindCounts) {
+    recur("CACACA", 2);
+    recur("ACACAC", 2);
+    std::vector<std::string> reads{"TTTTTTCACACACAGGGGGG"};
+    freq[seq2bit("CACACA")] = 40;  // entry
+    freq[seq2bit("TCACAC")] = 10;  // front
+    freq[seq2bit("ACACAG")] = 10;  // behind
+    GetTRInfo(units, 2, tags, TAG, freq, reads, 0);
+    EXPECT_EQ(units, (TRUnitMap{{"CA", 7}}));  // 80 / 20 + 3
+
+    // Unit of 8 with only a front: 30 / 10 + 0 + 1; the unit is the first window.
+    units.clear();
+    const std::string U = "ACGTTGCA";
+    const std::string UU = U + U;
+    for (int k = 0; k < 8; ++k) recur(UU.substr(k, 6), 8);
+    std::vector<std::string> longReads{"GGGNGGGG" + UU, "GGGGGG" + UU};
+    freq[seq2bit("ACGTTG")] = 30;
+    freq[seq2bit("GACGTT")] = 10;
+    GetTRInfo(units, 8, tags, TAG, freq, longReads, 0);
+    EXPECT_EQ(units, (TRUnitMap{{U, 4}}));
+
+    // Counts drifted to nothing: the quotient is 1.
+    units.clear();
+    freq[seq2bit("CACACA")] = 0;
+    freq[seq2bit("TCACAC")] = 0;
+    freq[seq2bit("ACACAG")] = 0;
+    GetTRInfo(units, 2, tags, TAG, freq, reads, 0);
+    EXPECT_EQ(units, (TRUnitMap{{"CA", 4}}));
+}
+
+TEST_F(TandemRepeat, LongUnitWithoutAWindowIsStoredEmpty) {
+    recur("GACGTT", 8);
+    std::vector<std::string> reads{"GGGGGACGTTGGGG"};  // a repeat 6-mer, never a whole window
+    freq[seq2bit("GACGTT")] = 5;
+    GetTRInfo(units, 8, tags, TAG, freq, reads, 0);
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(units.begin()->first, "");
+}
+
+// ------------------------------------------------------------ rotations
+
+TEST(TandemRotations, RotationSetsAndTests) {
+    UnitSet s;
+    add_unit_rotations(s, "ACG");
+    EXPECT_EQ(s, (UnitSet{"ACG", "CGA", "GAC"}));
+    UnitSet t;
+    add_unit_rotations(t, "ATAT");
+    EXPECT_EQ(t, (UnitSet{"ATAT", "TATA"}));
+    UnitSet a;
+    add_unit_rotations(a, "AAA");
+    EXPECT_EQ(a, (UnitSet{"AAA"}));
+    UnitSet e;
+    add_unit_rotations(e, "");
+    EXPECT_TRUE(e.empty());
+
+    struct Case {
+        const char* target;
+        const char* query;
+        int same;
+    };
+    for (const Case& c : {Case{"ACG", "GAC", 1}, Case{"ACG", "CGA", 1}, Case{"ACG", "ACG", 1}, Case{"ACG", "AGC", 0},
+                          Case{"ACGTTGCA", "TGCAACGT", 1}, Case{"ACGTTGCA", "TGCAACGA", 0}, Case{"A", "A", 1},
+                          Case{"A", "C", 0}})
+        EXPECT_EQ(IsSameTR(c.target, c.query), c.same) << c.target << " " << c.query;
+
+    // AAAC is a rotation of AACA, but its head AA is met at 0 where the rotation
+    // does not continue: IsSameTR stops there, GotSameTR goes on to the tail.
+    EXPECT_EQ(IsSameTR("AACA", "AAAC"), 0);
+    EXPECT_EQ(GotSameTR(TRUnitMap{{"AACA", 1}}, "AAAC"), 1);
+    EXPECT_EQ(GotSameTR(TRUnitMap{}, "ACG"), 0);
+    EXPECT_EQ(GotSameTR(TRUnitMap{{"ACG", 1}}, "GAC"), 1);
+    EXPECT_EQ(GotSameTR(TRUnitMap{{"ACG", 1}}, "AGC"), 0);
+    EXPECT_EQ(GotSameTR(TRUnitMap{{"ACG", 1}, {"TTG", 1}}, "GTT"), 1);
+}
+
+// ------------------------------------------------------------ run measures
+
+TEST(TandemRuns, TailChecksAtTheFlankEdges) {
+    UnitSet ca;
+    add_unit_rotations(ca, "CA");
+    int num = -5;
+    std::string last;
+    EXPECT_EQ(tail_check("GATTCACACA", ca, 2, num, last), 6);
+    EXPECT_EQ(last, "CA");
+    EXPECT_EQ(num, 3);
+    last = "kept";
+    EXPECT_EQ(tail_check("GATTCAGT", ca, 2, num, last), -1);
+    EXPECT_EQ(num, 0);
+    EXPECT_EQ(last, "kept");
+    EXPECT_EQ(tail_check("C", ca, 2, num, last), -1);
+
+    last = "CA";
+    EXPECT_EQ(tail_check(ca, "CACACAGTT", 2, num, last), 6);
+    EXPECT_EQ(num, 3);
+    last = "AC";
+    EXPECT_EQ(tail_check(ca, "CACACAGTT", 2, num, last), 5);
+    EXPECT_EQ(num, 2);
+    EXPECT_EQ(tail_check(ca, "GCACAGTT", 2, num, last), -1);  // first window no rotation
+    EXPECT_EQ(tail_check(ca, "CACA", 2, num, last), 3);        // the last window is never taken
+
+    // Extensions: a left flank of 5 with growth AGTCACACA; a right flank of 5 after CACACAGGT.
+    int e1 = 1;
+    EXPECT_EQ(tail_check("GGGTTAGTCACACA", ca, 2, e1, "CA", 5), 6);
+    EXPECT_EQ(e1, 4);  // not reset: 1 + 3
+    int e2 = 0;
+    EXPECT_EQ(tail_check(ca, "CACACAGGTTTTAA", 2, e2, "CA", 5), 6);
+    EXPECT_EQ(e2, 3);
+    e2 = 0;
+    EXPECT_EQ(tail_check(ca, "GGGGGGGGTTTTAA", 2, e2, "CA", 5), 0);
+    EXPECT_EQ(e2, 0);
+    e1 = 0;
+    EXPECT_EQ(tail_check("GA", ca, 2, e1, "CA", 0), 0);  // start below 0: nothing scanned
+
+    std::string nolast;
+    e2 = 0;
+    EXPECT_EQ(tail_checknolast(ca, "CACACAGGTTTTAA", 2, e2, nolast, 5), 6);
+    EXPECT_EQ(nolast, "CA");  // the first rotation met, not counted itself
+    EXPECT_EQ(e2, 2);
+
+    EXPECT_FALSE(Unit_check("CACACA", ca, 2));
+    EXPECT_TRUE(Unit_check("CACGCA", ca, 2));
+    EXPECT_FALSE(Unit_check("CACACG", ca, 2));  // the window ending the sequence is not examined
+    EXPECT_FALSE(Unit_check("CA", ca, 2));
+}
+
+TEST(TandemRuns, MultiTailChecks) {
+    UnitSet u;
+    add_unit_rotations(u, "ACG");
+    add_unit_rotations(u, "AGC");
+    EXPECT_EQ(Multi_tail_check("TTTACGACG", u, 3), 6);
+    EXPECT_EQ(Multi_tail_check("TTTACGACG", u, 3, 5), 3);  // stops at position 5
+    EXPECT_EQ(Multi_tail_check("TTTTTTACG", u, 3), 3);    // the last window alone
+    EXPECT_EQ(Multi_tail_check("TTTTTTTTG", u, 3), -1);
+    EXPECT_EQ(Multi_tail_check("AC", u, 3), -1);
+    EXPECT_EQ(Multi_tail_check("GGACGAGCAGC", u, 3), 6);  // AGC rotations back to GAG
+    EXPECT_EQ(Multi_tail_check(u, "ACGAGCAGCTT", 3), 4);
+    EXPECT_EQ(Multi_tail_check(u, "AGCAGCTTT", 3), 6);
+    EXPECT_EQ(Multi_tail_check(u, "AGCAGCTTT", 3, 6), 5);  // capped at position 3
+    EXPECT_EQ(Multi_tail_check(u, "TTACG", 3), 2);         // first window no rotation
+    EXPECT_EQ(Multi_tail_check(u, "AC", 3, 6), -1);
+}
+
+// ------------------------------------------------------------ helpers no fill step calls
+
+TEST_F(TandemRepeat, RepeatDistanceOfASequence) {
+    std::vector<std::string> reads{"TTCAG", "TTCAGGCAGTT"};
+    EXPECT_EQ(IsRepeatSeq("CAG", tags, reads), 4);  // second copy 4 bases after the first
+    std::vector<std::string> once{"TTCAGGGGGTT", "TTTTTTTCAGA"};
+    EXPECT_EQ(IsRepeatSeq("CAG", tags, once), 0);
+
+    const std::string seq = "ACGTTGCAAC";  // 10 bases: 5 6-mers, at least 1 must share
+    recur("ACGTTG", 40);
+    recur("CGTTGC", 12);
+    recur("CGTTGC", 5);  // not longer than seq: ignored
+    EXPECT_EQ(IsRepeatSeq(seq, tags, reads), 12);  // tie at one 6-mer each: the smaller
+}
+
+TEST(TandemHistogram, PossbleTRLeavesOutLargeCounts) {
+    int* f = new int[TAG]();
+    f[1] = 2, f[2] = 2, f[3] = 2, f[4] = 3, f[5] = 300;
+    EXPECT_FALSE(PossbleTR(f, TAG));  // most common count 2, largest 3 (300 has no slot)
+    f[6] = 9;
+    EXPECT_TRUE(PossbleTR(f, TAG));
+    delete[] f;
+}
