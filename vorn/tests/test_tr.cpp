@@ -435,3 +435,15 @@ TEST(TandemHistogram, PossbleTRLeavesOutLargeCounts) {
     EXPECT_TRUE(PossbleTR(f, TAG));
     delete[] f;
 }
+
+TEST_F(TandemRepeat, EdgePatternCountsInTheLog) {
+    const int savedMethod = Method;
+    std::vector<Read> reads{Read("ACGACGTT", 0), Read("AC", 0)};
+    // AC is too short for method 5 and counts none; the 9-base pattern is longer than every read.
+    Method = 5;
+    EXPECT_TRUE(FreqCheckPass(reads, "ACG", "AC", "ACGACGTTA", "GT", 0));
+    Method = 0;
+    EXPECT_TRUE(FreqCheckPass(reads, "ACG", "AC", "ACGACGTTA", "GT", 0));
+    Method = savedMethod;
+    EXPECT_EQ(log(), "freq: 2\t0\t0\t0\nfreq: 2\t2\t0\t0\n");
+}
