@@ -3,6 +3,7 @@
 // each batch to the workers through their state words, and the gap read file.
 #include <zlib.h>
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -160,8 +161,30 @@ void hand_over_batch() {
     bufferNum = 0;
 }
 
-[[noreturn]] void cannot_open(const std::string& message) {
+// The message, then the file and the reason when the message names none.
+[[noreturn]] void cannot_open(const std::string& message, const std::string& file) {
+    const int err = errno;
     std::cerr << message;
+    if (message.find(file) == std::string::npos)
+        std::cerr << file << ": " << (err != 0 ? std::strerror(err) : "cannot be opened") << "\n";
+    die(1);
+}
+
+// A pair of files in a library without an insert size cannot be read as
+// single-end reads.
+[[noreturn]] void not_single(const std::string& fileA, const std::string& fileB) {
+    std::cerr << "[ERROR]:the input file should be single end file!\n"
+              << fileA << " and " << fileB << " are a pair of files in a library without avg_ins\n";
+    die(1);
+}
+
+// Neither '>' nor '@' opens the file.
+[[noreturn]] void not_fasta_or_fastq(const char* message, const std::string& file, char first) {
+    std::cerr << message << file;
+    if (first == 0)
+        std::cerr << " is empty or begins with an empty line\n";
+    else
+        std::cerr << " begins with '" << first << "', not with '>' or '@'\n";
     die(1);
 }
 
@@ -172,8 +195,10 @@ void load_reads(Kind kind, Layout layout, const std::string& fileA, const std::s
     bufferNum = 0;
     const bool paired = layout != Layout::Single;
     LineSource a, b;
-    if (!a.open(fileA)) cannot_open(openError);
-    if (layout == Layout::TwoFiles && !b.open(fileB)) cannot_open(openError);
+    errno = 0;
+    if (!a.open(fileA)) cannot_open(openError, fileA);
+    errno = 0;
+    if (layout == Layout::TwoFiles && !b.open(fileB)) cannot_open(openError, fileB);
     std::string scratch;
     for (;;) {
         const size_t e = static_cast<size_t>(bufferNum);
@@ -212,10 +237,7 @@ void load_reads(Kind kind, Layout layout, const std::string& fileA, const std::s
 }
 
 void load_single(Kind kind, const std::string& fileA, const std::string& fileB, bool gz) {
-    if (!fileB.empty()) {
-        std::cerr << "[ERROR]:the input file should be single end file!\n";
-        die(1);
-    }
+    if (!fileB.empty()) not_single(fileA, fileB);
     const std::string open = gz ? "[ERROR]: can't open input file: " + fileA + "\n"
                                 : std::string(kind == Kind::Fasta ? "[ERROR]: can't open fasta read file"
                                                                   : "[ERROR]: can't open fastq read file") +
@@ -327,10 +349,8 @@ void OutputBuffer() {
 
 std::uint64_t GetReadSum(const std::string& read_file) {
     LineSource src;
-    if (!src.open(read_file)) {
-        std::cerr << "[ERROR]: can't open read file\n";
-        die(1);
-    }
+    errno = 0;
+    if (!src.open(read_file)) cannot_open("[ERROR]: can't open read file\n", read_file);
     std::uint64_t n = 0;
     std::string line;
     while (src.next(line))
@@ -352,11 +372,11 @@ void FindReadsInGaps(const std::string& readFileA, const std::string& readFileB,
     char first = 0;
     {
         LineSource src;
-        if (!src.open(readFileA)) {
-            std::cerr << (paired || gz ? "[ERROR]: can't open input file: " + readFileA + "\n"
-                                       : std::string("[ERROR]: can't open input file\n"));
-            die(1);
-        }
+        errno = 0;
+        if (!src.open(readFileA))
+            cannot_open(paired || gz ? "[ERROR]: can't open input file: " + readFileA + "\n"
+                                     : std::string("[ERROR]: can't open input file\n"),
+                        readFileA);
         std::string line;
         if (src.next(line) && !line.empty()) first = line[0];
     }
@@ -392,16 +412,12 @@ void FindReadsInGaps(const std::string& readFileA, const std::string& readFileB,
                     std::cerr << "Load pair-end reads in *.fq format done!\n";
                 }
             } else {
-                std::cerr << " reads should be kept in *.fa or *.fq format!\n";
-                die(1);
+                not_fasta_or_fastq(" reads should be kept in *.fa or *.fq format!\n", readFileA, first);
             }
         } else {
             // A gzip pair in a library without insert size is refused like a
             // plain one, not read as single-end from its first file.
-            if (gz && !readFileB.empty() && (first == '>' || first == '@')) {
-                std::cerr << "[ERROR]:the input file should be single end file!\n";
-                die(1);
-            }
+            if (gz && !readFileB.empty() && (first == '>' || first == '@')) not_single(readFileA, readFileB);
             if (first == '>') {
                 gz ? LoadSEfa_gz(readFileA) : LoadSEfa(readFileA, readFileB);
                 std::cerr << "Load single-end reads in *.fa format done!\n";
@@ -409,8 +425,7 @@ void FindReadsInGaps(const std::string& readFileA, const std::string& readFileB,
                 gz ? LoadSEfq_gz(readFileA) : LoadSEfq(readFileA, readFileB);
                 std::cerr << "Load single-end reads in *.fq format done!\n";
             } else {
-                std::cerr << "Input files should be in *.fa or *.fq format!\n";
-                die(1);
+                not_fasta_or_fastq("Input files should be in *.fa or *.fq format!\n", readFileA, first);
             }
         }
     } catch (const std::bad_alloc&) {

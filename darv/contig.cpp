@@ -1,7 +1,11 @@
 #include "contig.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <new>
@@ -68,11 +72,30 @@ void close_output(std::ofstream& out, const std::string& name) {
     }
 }
 
+// "Fail to load file <name>", then what is wrong with it on a line of its own.
+[[noreturn]] void fail_to_load(const std::string& file, const std::string& why) {
+    std::cerr << "Fail to load file " << file << "\n" << file << ": " << why << "\n";
+    die(255);
+}
+
+// Why a file cannot be opened or read: a directory opens but reads as nothing.
+std::string why_unreadable(const std::string& file, int err) {
+    struct stat st;
+    if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "is a directory, not a file";
+    return err != 0 ? std::strerror(err) : "read error";
+}
+
+// Opens a model input for reading; a path that cannot be read ends the run.
+void open_input(std::ifstream& in, const std::string& file) {
+    struct stat st;
+    if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) fail_to_load(file, "is a directory, not a file");
+    errno = 0;
+    in.open(file.c_str());
+    if (!in) fail_to_load(file, why_unreadable(file, errno));
+}
+
 void check_read(const std::ifstream& in, const std::string& file) {
-    if (in.bad()) {
-        std::cerr << "Fail to load file " << file << "\n";
-        die(255);
-    }
+    if (in.bad()) fail_to_load(file, why_unreadable(file, errno));
 }
 
 std::string contig_file_id(const std::string& header) { return cut(header, 9, header.find('_')); }
@@ -85,7 +108,8 @@ std::string scaffold_header_id(const std::string& header, bool first) {
     if (first) {
         if (header.find("caffold") != std::string::npos) return delete_tail(cut(header, 9));
         if (header.find_first_of("Cc") != std::string::npos) return cut(header, 2);
-        std::cerr << "What is the label for scaffold? It't neither \"scaffold/Scaffold\" nor \"C/c\".\n";
+        std::cerr << "What is the label for scaffold? It't neither \"scaffold/Scaffold\" nor \"C/c\".\n"
+                  << "The first scaffold header is \"" << header << "\"\n";
         die(3);
     }
     if (header.find('C') != std::string::npos) return cut(header, 2);
@@ -93,19 +117,13 @@ std::string scaffold_header_id(const std::string& header, bool first) {
 }
 
 std::uint64_t contignum(const std::string& file) {
-    std::ifstream in(file.c_str());
-    if (!in) {
-        std::cout << "Fail to load file " << file << "\n";
-        die(255);
-    }
+    std::ifstream in;
+    open_input(in, file);
     std::uint64_t n = 0;
     std::string line;
     while (std::getline(in, line))
         if (!line.empty() && line[0] == '>') ++n;
-    if (in.bad()) {
-        std::cout << "Fail to load file " << file << "\n";
-        die(255);
-    }
+    check_read(in, file);
     return n;
 }
 
@@ -267,11 +285,8 @@ void printContigs(const std::vector<ScaffoldInfo>& scaffoldInfo, std::uint32_t s
 
 void CountscaftigNum(const std::string& file, std::map<std::string, std::uint32_t>& idmap) {
     std::cerr << "Start to count contig number\n";
-    std::ifstream in(file.c_str());
-    if (!in) {
-        std::cerr << "Fail to load file " << file << "\n";
-        die(255);
-    }
+    std::ifstream in;
+    open_input(in, file);
     idmap.clear();
     std::string line, previous;
     while (read_line(in, line)) {
@@ -316,11 +331,8 @@ void InitialScaffold(std::vector<ScaffoldInfo>& scaffoldInfo, std::map<std::stri
 
 void contigtoScafInfo(const std::string& file, std::vector<ScaffoldInfo>& scaffoldInfo,
                       const std::map<std::string, std::uint32_t>& idmap) {
-    std::ifstream in(file.c_str());
-    if (!in) {
-        std::cerr << "Fail to load file " << file << "\n";
-        die(255);
-    }
+    std::ifstream in;
+    open_input(in, file);
     auto changed = [&file]() {
         std::cerr << "The contig file " << file << " changed while it was read\n";
         die(255);
@@ -334,7 +346,8 @@ void contigtoScafInfo(const std::string& file, std::vector<ScaffoldInfo>& scaffo
         if (!line.empty() && line[0] == '>') {
             const size_t tab = line.find('\t');
             if (tab == std::string::npos) {
-                std::cerr << "no contig before gap len, please check!\n";
+                std::cerr << "no contig before gap len, please check!\n"
+                          << "Contig file " << file << ": the header \"" << line << "\" has no TAB\n";
                 die(255);
             }
             const std::string len = line.substr(tab + 1);
@@ -388,11 +401,8 @@ void split(std::string& text, std::vector<std::string>& words, const std::string
 }
 
 void Loadcontigfa(const std::string& file, std::vector<Contig>& contigs) {
-    std::ifstream in(file.c_str());
-    if (!in) {
-        std::cout << "Fail to load file " << file << "\n";
-        die(255);
-    }
+    std::ifstream in;
+    open_input(in, file);
     Contig c;
     bool open = false;
     auto keep = [&]() {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -85,11 +86,40 @@ void usage() {
 
 namespace {
 
-// C's decimal conversion (text that is not a number gives 0), saturated so
-// that out-of-range text cannot overflow.
-int to_int(const char* v) {
-    const long long x = std::strtoll(v, nullptr, 10);
-    return static_cast<int>(x < INT_MIN ? INT_MIN : (x > INT_MAX ? INT_MAX : x));
+constexpr int kMaxThreads = 1024;
+
+[[noreturn]] void refuse_value(char letter, const char* value, const char* what) {
+    std::cerr << "Option -" << letter << ": \"" << value << "\" is not " << what << "\n";
+    die(1);
+}
+
+// Option values are parsed whole: "25x", "abc" and "" are refused, and so is
+// a value outside the variable's range (no wrap-around) or not finite.
+int to_int(char letter, const char* v) {
+    errno = 0;
+    char* end = nullptr;
+    const long long x = std::strtoll(v, &end, 10);
+    if (end == v || *end != '\0' || std::isspace(static_cast<unsigned char>(*v)))
+        refuse_value(letter, v, "a whole number");
+    if (errno == ERANGE || x < INT_MIN || x > INT_MAX) refuse_value(letter, v, "a whole number in the range of an int");
+    return static_cast<int>(x);
+}
+
+std::uint64_t to_size(char letter, const char* v) {
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long x = std::strtoull(v, &end, 10);
+    if (end == v || *end != '\0' || !std::isdigit(static_cast<unsigned char>(*v)))
+        refuse_value(letter, v, "a whole number from 0");
+    return errno == ERANGE ? ~std::uint64_t(0) : static_cast<std::uint64_t>(x);
+}
+
+double to_real(char letter, const char* v) {
+    char* end = nullptr;
+    const double x = std::strtod(v, &end);
+    if (end == v || *end != '\0' || std::isspace(static_cast<unsigned char>(*v))) refuse_value(letter, v, "a number");
+    if (!std::isfinite(x)) refuse_value(letter, v, "a finite number");
+    return x;
 }
 
 [[noreturn]] void refuse(const std::string& what) {
@@ -134,6 +164,19 @@ void check_out_file(const std::vector<Lib>& libs) {
         if (!name.empty() && same_file(out, name))
             refuse("The gap read file " + out_file + " is the input file " + name);
     }
+}
+
+// Reads are matched to the contigs case by case, so lower-case (soft-masked)
+// contig bases never anchor a read; a user whose file has them hears it once.
+void warn_lower_case(const std::string& file) {
+    std::uint64_t lower = 0;
+    for (const ScaffoldInfo& scaf : scaffoldInfo)
+        for (const ContigInfo& c : scaf.contigsInfo)
+            for (char b : c.contigSeq)
+                if (b == 'a' || b == 'c' || b == 'g' || b == 't') ++lower;
+    if (lower > 0)
+        std::cerr << "Warning: " << file << " holds " << lower
+                  << " lower-case contig bases; lower-case contig bases never anchor reads\n";
 }
 
 void close_checked(std::ofstream& out, const std::string& name) {
@@ -284,22 +327,15 @@ int mGetOptions(int argc, char** argv) {
             case 's': scaffold_file = v; break;
             case 'c': contig_file = v; break;
             case 'o': out_file = v; break;
-            case 'k': Kmer = to_int(v); break;
-            case 't': thread_num = to_int(v); break;
-            case 'r': readLen = to_int(v); break;
-            case 'm': {
-                // Read as a long: a negative size wraps to a huge one, which
-                // check_hash_options refuses.
-                errno = 0;
-                long x = std::strtol(v, nullptr, 10);
-                initSize = errno == ERANGE ? ~std::uint64_t(0) : static_cast<std::uint64_t>(x);
-                break;
-            }
-            case 'f': LoadFactor = static_cast<float>(std::strtod(v, nullptr)); break;
-            case 'L': CONTIGLEN = to_int(v); break;
-            case 'C': CuttEdge = to_int(v); break;
-            case 'O': OverRatio = std::strtod(v, nullptr); break;
-            case 'M': mapCut = std::strtod(v, nullptr); break;
+            case 'k': Kmer = to_int(letter, v); break;
+            case 't': thread_num = to_int(letter, v); break;
+            case 'r': readLen = to_int(letter, v); break;
+            case 'm': initSize = to_size(letter, v); break;
+            case 'f': LoadFactor = static_cast<float>(to_real(letter, v)); break;
+            case 'L': CONTIGLEN = to_int(letter, v); break;
+            case 'C': CuttEdge = to_int(letter, v); break;
+            case 'O': OverRatio = to_real(letter, v); break;
+            case 'M': mapCut = to_real(letter, v); break;
             default: break;
         }
         i += 2;
@@ -308,24 +344,47 @@ int mGetOptions(int argc, char** argv) {
 }
 
 void check_hash_options() {
-    if (initSize > kMaxSetSize)
-        refuse("The initial size of the k-mer set (-m) must lie between 0 and " + std::to_string(kMaxSetSize));
-    if (std::isnan(LoadFactor)) refuse("The load factor (-f) must be a number");
+    if (initSize > kMaxSetSize) {
+        std::cerr << "The initial size of the k-mer set (-m) must lie between 0 and " << kMaxSetSize << ", not "
+                  << initSize << "\n";
+        die(1);
+    }
+    if (!(LoadFactor > 0 && LoadFactor < 1)) {
+        std::cerr << "The load factor (-f) must lie above 0 and below 1, not " << LoadFactor << "\n";
+        die(1);
+    }
     // So small a factor would make the set grow past any size for its first
     // k-mers. (A factor just below 1 needs no check: the fill limit of the set
     // always stays below its size.)
-    if (static_cast<float>(kMaxSetSize) * clamp_load_factor(LoadFactor) < 1.0f)
-        refuse("The load factor (-f) is so small that the k-mer set could never hold a k-mer");
+    if (static_cast<float>(kMaxSetSize) * clamp_load_factor(LoadFactor) < 1.0f) {
+        std::cerr << "The load factor (-f " << LoadFactor
+                  << ") is so small that the k-mer set could never hold a k-mer\n";
+        die(1);
+    }
 }
 
 void check_options() {
-    if (thread_num < 1) refuse("The thread number (-t) must be at least 1");
-    if (Kmer < 1 || Kmer > 32) refuse("The kmer length (-k) must be between 1 and 32");
-    if (readLen < 1) refuse("The max read length (-r) must be at least 1");
-    if (CONTIGLEN < Kmer) refuse("The contig length cutoff (-L) must not be below the kmer length (-k)");
-    if (CuttEdge < 0) refuse("The contig edge cut (-C) must not be negative");
+    auto refuse_range = [](const char* what, auto value) {
+        std::cerr << what << ", not " << value << "\n";
+        die(1);
+    };
+    // More workers than this only slow the run down, and enough of them
+    // exhaust the memory before any read is placed.
+    if (thread_num < 1 || thread_num > kMaxThreads)
+        refuse_range("The thread number (-t) must lie between 1 and 1024", thread_num);
+    if (Kmer < 1 || Kmer > 32) refuse_range("The kmer length (-k) must lie between 1 and 32", Kmer);
+    if (readLen < 1) refuse_range("The max read length (-r) must be at least 1", readLen);
+    // Contigs shorter than the k-mer length simply give no k-mers.
+    if (CONTIGLEN < 1) refuse_range("The contig length cutoff (-L) must be at least 1", CONTIGLEN);
+    if (CuttEdge < 0) refuse_range("The contig edge cut (-C) must not be negative", CuttEdge);
     // The overlap ratio scales a read length into a base count.
-    if (!(OverRatio >= 0 && OverRatio <= 1)) refuse("The overlap ratio (-O) must lie between 0 and 1");
+    if (!(OverRatio >= 0 && OverRatio <= 1)) refuse_range("The overlap ratio (-O) must lie between 0 and 1", OverRatio);
+    if (!(mapCut >= 0 && mapCut <= 1)) refuse_range("The map ratio (-M) must lie between 0 and 1", mapCut);
+    if (out_file.empty()) refuse("No gap read file given (-o)");
+    if (scaffold_file.empty() && contig_file.empty()) {
+        std::cerr << "Please input scaffold sequence or contig sequence!\n";
+        die(1);
+    }
 }
 
 int darv_main(int argc, char** argv) {
@@ -349,6 +408,11 @@ int darv_main(int argc, char** argv) {
     std::vector<Lib> libs;
     int libNum = 0;
     Loadlib(lib_file, libs, libNum);
+    if (read_file_count(libs) == 0) {
+        std::cerr << "The library file " << lib_file
+                  << " names no read file: give a \"[LIB]\" line followed by q1=/q2=, f1=/f2=, p=, f= or q= lines\n";
+        die(1);
+    }
     check_out_file(libs);
 
     fout.open(out_file.c_str(), std::ios::out | std::ios::trunc);
@@ -373,6 +437,7 @@ int darv_main(int argc, char** argv) {
         die(1);
     }
 
+    warn_lower_case(scaffold_file.empty() ? contig_file : scaffold_file);
     FetchKmers1(*kmerHash, scaffoldInfo, scaffoldSum);
     std::cerr << "Fetch kmers finished!\n";
     std::cerr << "Initialize finished!\n";
@@ -385,6 +450,8 @@ int darv_main(int argc, char** argv) {
 
     StartWorkers();
     libread2gap(libs, libNum);
+    if (totalFoundNum == 0)
+        std::cerr << "Warning: no read was placed in any gap; the gap read file " << out_file << " is empty\n";
     sendSignal(kStop);
     ReleaseWorkers();
     std::cerr << "All the libs treated finish!\n";

@@ -1,7 +1,11 @@
 #include "libinfo.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -14,14 +18,51 @@ int MAXINSERT = 0;
 
 namespace {
 
-// C's decimal conversion (leading blanks, optional sign, leading digits;
-// nothing numeric gives 0), saturated to the field's range.
-long long to_number(const std::string& s, long long lo, long long hi) {
-    long long v = std::strtoll(s.c_str(), nullptr, 10);
-    return v < lo ? lo : (v > hi ? hi : v);
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+// A number key's value: blanks around it are allowed (a line may end in
+// "\r\n"), anything else must be the number, within the field's range. A
+// value the field cannot hold is refused rather than cut to fit.
+long long number_value(const std::string& file, long long lineNo, const std::string& key, const std::string& value,
+                       long long lo, long long hi) {
+    size_t i = 0, end = value.size();
+    while (i < end && is_space(value[i])) ++i;
+    while (end > i && is_space(value[end - 1])) --end;
+    const std::string text = value.substr(i, end - i);
+    errno = 0;
+    char* stop = nullptr;
+    const long long v = text.empty() ? 0 : std::strtoll(text.c_str(), &stop, 10);
+    if (text.empty() || stop != text.c_str() + text.size() || errno == ERANGE || v < lo || v > hi) {
+        std::cerr << "Library file " << file << ", line " << lineNo << ": the value of " << key << " \"" << text
+                  << "\" is not a whole number from " << lo << " to " << hi << "\n";
+        die(1);
+    }
+    return v;
 }
-int to_int(const std::string& s) { return static_cast<int>(to_number(s, INT_MIN, INT_MAX)); }
-Len_t to_len(const std::string& s) { return static_cast<Len_t>(to_number(s, 0, UINT32_MAX)); }
+
+bool known_key(const std::string& key) {
+    static const char* const keys[] = {"q1",       "f1",       "q2",           "f2",          "f",
+                                       "p",        "q",        "min_ins",      "max_ins",     "avg_ins",
+                                       "rd_len_cutoff", "reverse_seq", "asm_flags", "pair_reads_sum", "reads_sum"};
+    for (const char* k : keys)
+        if (key == k) return true;
+    return false;
+}
+
+// Blank lines and lines whose first non-blank character is '#' say nothing.
+bool quiet_line(const std::string& line) {
+    for (char c : line) {
+        if (is_space(c)) continue;
+        return c == '#';
+    }
+    return true;
+}
+
+std::string shown(const std::string& line) {
+    std::string s = line.size() > 80 ? line.substr(0, 80) + "..." : line;
+    if (!s.empty() && s.back() == '\r') s.pop_back();
+    return s;
+}
 
 }  // namespace
 
@@ -35,25 +76,52 @@ bool splitColumn(const std::string& line, std::string& key, std::string& value) 
 }
 
 void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum) {
-    std::ifstream in(file.c_str());
-    if (!in) {
-        std::cerr << "Fail to open " << file << "\n";
+    // A directory opens like a file and then reads as nothing.
+    auto fail = [&file](int err) {
+        struct stat st;
+        const bool dir = ::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        std::cerr << "Fail to open " << file << "\n"
+                  << file << ": " << (dir ? "is a directory, not a file" : err != 0 ? std::strerror(err) : "read error")
+                  << "\n";
         die(255);
-    }
+    };
+    errno = 0;
+    std::ifstream in(file.c_str());
+    if (!in) fail(errno);
     std::cerr << "Starting load lib file " << file << "\n";
     libs.clear();
     int smallInsert = 0;
     int maxInsert = 0;
     std::string line, key, value;
+    long long lineNo = 0;
+    auto warn = [&](const char* what) {
+        std::cerr << "Warning: library file " << file << ", line " << lineNo << " \"" << shown(line) << "\" " << what
+                  << "; ignored\n";
+    };
     // The file is read once: every later step works on what this pass kept,
     // so a file changing under the run cannot make the passes disagree.
     while (std::getline(in, line)) {
+        ++lineNo;
         if (line.find("[LIB]") != std::string::npos) {
             libs.emplace_back();
             continue;
         }
-        if (libs.empty() || !splitColumn(line, key, value)) continue;
+        if (quiet_line(line)) continue;
+        if (!splitColumn(line, key, value)) {
+            warn("is no \"[LIB]\" line and no key=value line");
+            continue;
+        }
+        if (!known_key(key)) {
+            warn("has an unknown key (no blanks around '=')");
+            continue;
+        }
+        if (libs.empty()) {
+            warn("stands before the first \"[LIB]\" line");
+            continue;
+        }
         Lib& lib = libs.back();
+        auto int_key = [&]() { return static_cast<int>(number_value(file, lineNo, key, value, INT_MIN, INT_MAX)); };
+        auto len_key = [&]() { return static_cast<Len_t>(number_value(file, lineNo, key, value, 0, UINT32_MAX)); };
         if (key == "q1" || key == "f1") {
             lib.pairs.push_back(Pair{value, std::string()});
         } else if (key == "q2" || key == "f2") {
@@ -70,29 +138,26 @@ void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum) {
         } else if (key == "q") {
             lib.singlequal.push_back(SingleQual{value});
         } else if (key == "min_ins") {
-            lib.min_ins = to_int(value);
+            lib.min_ins = int_key();
         } else if (key == "max_ins") {
-            lib.max_ins = to_int(value);
+            lib.max_ins = int_key();
         } else if (key == "avg_ins") {
-            lib.avg_ins = to_int(value);
+            lib.avg_ins = int_key();
             if (lib.avg_ins < MINLARGEINSERT && lib.avg_ins > smallInsert) smallInsert = lib.avg_ins;
             if (lib.avg_ins > maxInsert) maxInsert = lib.avg_ins;
         } else if (key == "rd_len_cutoff") {
-            lib.rd_len_cutoff = to_int(value);
+            lib.rd_len_cutoff = int_key();
         } else if (key == "reverse_seq") {
-            lib.reverse = to_int(value);
+            lib.reverse = int_key();
         } else if (key == "asm_flags") {
-            lib.asm_flag = to_int(value);
+            lib.asm_flag = int_key();
         } else if (key == "pair_reads_sum") {
-            lib.preadSum = to_len(value);
+            lib.preadSum = len_key();
         } else if (key == "reads_sum") {
-            lib.sreadSum = to_len(value);
+            lib.sreadSum = len_key();
         }
     }
-    if (in.bad()) {  // opened but unreadable, e.g. a directory
-        std::cerr << "Fail to open " << file << "\n";
-        die(255);
-    }
+    if (in.bad()) fail(errno);  // opened but unreadable, e.g. a directory
     libNum = static_cast<int>(libs.size());
     std::cerr << "Find lib number: " << libNum << "\n";
     for (int i = 0; i < libNum; ++i) {
@@ -113,6 +178,12 @@ void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum) {
     MAXINSERT = maxInsert;
     std::cerr << "Max small insert is " << smallInsert << "\tbig gap length: " << BIGGAPLEN
               << "\t Max insert: " << MAXINSERT << "\n";
+}
+
+std::uint64_t read_file_count(const std::vector<Lib>& libs) {
+    std::uint64_t n = 0;
+    for (const Lib& lib : libs) n += lib.pairs.size() + lib.single.size() + lib.single2.size() + lib.singlequal.size();
+    return n;
 }
 
 void Libsclear(std::vector<Lib>& libs, int& libNum) {

@@ -54,8 +54,15 @@ extern int BIGGAPLEN;
 extern int MAXINSERT;
 
 // Reads the library file (once) into `libs`; sets BIGGAPLEN and MAXINSERT.
-// An unreadable file ends the program with status 255.
+// An unreadable file ends the program with status 255, a number key whose
+// value is not a whole number its field holds with status 1. Lines that are
+// no "[LIB]" line, no known key=value line, no comment ('#') and not blank
+// are ignored with a warning naming the line, as are keys before the first
+// "[LIB]" line.
 void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum);
+
+// Number of read files named by the libraries (a pair counts once).
+std::uint64_t read_file_count(const std::vector<Lib>& libs);
 
 // Splits a "key=value" line at its first '='; a value of 3 or more characters
 // ending in a carriage return loses it. False when the line has no '='.

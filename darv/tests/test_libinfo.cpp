@@ -66,8 +66,9 @@ TEST(Loadlib, Table) {
         {"carriage returns on values of three characters or more",
          "[LIB]\r\navg_ins=300\r\nf=a\r\nq=ab\r\np=abc\r\n",
          {"0,0,300,0,0,3,0,0 pairs: f:a\r; p:abc; q:ab;"}, 400, 300, ""},
-        {"text that is not a number reads as 0", "[LIB]\navg_ins=abc\nmin_ins=  42x\nmax_ins=99999999999\n",
-         {"42,2147483647,0,0,0,3,0,0 pairs: f: p: q:"}, 100, 0, ""},
+        {"numbers with blanks around them, the largest values the fields hold",
+         "[LIB]\nmin_ins=  42 \nmax_ins=2147483647\navg_ins=-2147483648\nreads_sum=4294967295\r\n",
+         {"42,2147483647,-2147483648,0,0,3,0,4294967295 pairs: f: p: q:"}, 100, 0, ""},
         {"no section", "avg_ins=300\nf=a.fa\n", {}, 100, 0,
          "0\nLib file load finished!\nMax small insert is 0\tbig gap length: 100\t Max insert: 0\n"},
     };
@@ -80,7 +81,10 @@ TEST(Loadlib, Table) {
         int n = -1;
         testing::internal::CaptureStderr();
         Loadlib(f, libs, n);
-        const std::string err = testing::internal::GetCapturedStderr();
+        std::string err = testing::internal::GetCapturedStderr();
+        // (the warnings on ignored lines are checked on their own)
+        for (size_t w; (w = err.find("Warning: library file")) != std::string::npos;)
+            err.erase(w, err.find('\n', w) + 1 - w);
         ASSERT_EQ(n, static_cast<int>(c.libs.size()));
         ASSERT_EQ(libs.size(), c.libs.size());
         for (size_t i = 0; i < libs.size(); ++i) EXPECT_EQ(describe(libs[i]), c.libs[i]) << i;
@@ -114,13 +118,78 @@ TEST(Loadlib, SecondFileWithoutFirstIsIgnored) {
     EXPECT_NE(err.find("Warning: f2=y.fa in library 2"), std::string::npos) << err;
 }
 
+// Lines the reader cannot use are named in a warning; blank lines and
+// comments are passed over quietly.
+TEST(Loadlib, IgnoredLinesAreNamed) {
+    TempDir dir;
+    const std::string f = dir.write("lib", "# my library\navg_ins=700\n\n[LIB]\n  \navg_ins = 300\nname=x\n"
+                                           "no equals sign\n  # indented comment\nf=a.fa\r\n");
+    std::vector<Lib> libs;
+    int n = 0;
+    testing::internal::CaptureStderr();
+    Loadlib(f, libs, n);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(describe(libs[0]), "0,0,0,0,0,3,0,0 pairs: f:a.fa; p: q:");
+    const std::string w = "Warning: library file " + f + ", line ";
+    for (const std::string& line :
+         {w + "2 \"avg_ins=700\" stands before the first \"[LIB]\" line; ignored\n",
+          w + "6 \"avg_ins = 300\" has an unknown key (no blanks around '='); ignored\n",
+          w + "7 \"name=x\" has an unknown key (no blanks around '='); ignored\n",
+          w + "8 \"no equals sign\" is no \"[LIB]\" line and no key=value line; ignored\n"})
+        EXPECT_NE(err.find(line), std::string::npos) << line << err;
+    size_t count = 0;
+    for (size_t p = 0; (p = err.find("Warning", p)) != std::string::npos; ++p) ++count;
+    EXPECT_EQ(count, 4u) << err;
+    EXPECT_EQ(read_file_count(libs), 1u);
+}
+
+// A number key whose value is no whole number its field holds ends the run,
+// naming the file, the line, the key and the value.
+TEST(Loadlib, NumbersThatDoNotFitAreRefused) {
+    TempDir dir;
+    const std::vector<std::vector<std::string>> cases = {
+        {"avg_ins=4000000000", "the value of avg_ins \"4000000000\" is not a whole number from -2147483648 "
+                               "to 2147483647"},
+        {"avg_ins=99999999999999999999", "the value of avg_ins \"99999999999999999999\""},
+        {"min_ins=abc", "the value of min_ins \"abc\""},
+        {"max_ins=12x", "the value of max_ins \"12x\""},
+        {"rd_len_cutoff=", "the value of rd_len_cutoff \"\""},
+        {"reverse_seq=1.5", "the value of reverse_seq \"1.5\""},
+        {"asm_flags=-2147483649", "the value of asm_flags \"-2147483649\""},
+        {"pair_reads_sum=-1", "the value of pair_reads_sum \"-1\" is not a whole number from 0 to 4294967295"},
+        {"reads_sum=4294967296", "the value of reads_sum \"4294967296\""},
+    };
+    for (const auto& c : cases) {
+        const std::string f = dir.write("lib", "[LIB]\n" + c[0] + "\nf=a.fa\n");
+        std::vector<Lib> libs;
+        int n = 0;
+        EXPECT_EXIT(Loadlib(f, libs, n), testing::ExitedWithCode(1),
+                    darv_test::literal("Library file " + f + ", line 2: " + c[1]))
+            << c[0];
+    }
+}
+
+TEST(Loadlib, ReadFileCount) {
+    std::vector<Lib> libs(3);
+    EXPECT_EQ(read_file_count(libs), 0u);
+    libs[0].pairs.push_back(Pair{"a", "b"});
+    libs[2].single.push_back(Single{"c"});
+    libs[2].single2.push_back(Single{"d"});
+    libs[2].singlequal.push_back(SingleQual{"e"});
+    EXPECT_EQ(read_file_count(libs), 4u);
+}
+
 TEST(Loadlib, UnreadableFileDies) {
     TempDir dir;
     std::vector<Lib> libs;
     int n = 0;
     EXPECT_EXIT(Loadlib(dir.file("none"), libs, n), testing::ExitedWithCode(255),
-                darv_test::literal("Fail to open " + dir.file("none") + "\n"));
-    EXPECT_EXIT(Loadlib(dir.path(), libs, n), testing::ExitedWithCode(255), darv_test::literal("Fail to open "));
+                darv_test::literal("Fail to open " + dir.file("none") + "\n" + dir.file("none") +
+                                   ": No such file or directory\n"));
+    EXPECT_EXIT(Loadlib(dir.path(), libs, n), testing::ExitedWithCode(255),
+                darv_test::literal("Fail to open " + dir.path() + "\n" + dir.path() +
+                                   ": is a directory, not a file\n"));
 }
 
 TEST(Loadlib, SplitColumn) {

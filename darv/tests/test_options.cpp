@@ -56,11 +56,11 @@ TEST_F(Options, EveryOptionAndStrayArgument) {
     EXPECT_EQ(OverRatio, 0.4);
     EXPECT_EQ(mapCut, 0.9);
 
-    // The first argument not beginning with '-' ends the parsing; a value is
-    // taken whatever it looks like; text that is no number reads as 0.
-    EXPECT_EQ(parse({"-l", "-x", "-k", "abc", "stray", "-t", "2"}), 5);
+    // The first argument not beginning with '-' ends the parsing; a file
+    // name is taken whatever it looks like.
+    EXPECT_EQ(parse({"-l", "-x", "-k", "12", "stray", "-t", "2"}), 5);
     EXPECT_EQ(lib_file, "-x");
-    EXPECT_EQ(Kmer, 0);
+    EXPECT_EQ(Kmer, 12);
     EXPECT_EQ(thread_num, 4);
     EXPECT_EQ(parse({""}), 1);
 }
@@ -80,36 +80,72 @@ TEST_F(Options, UsageAndMissingValues) {
     EXPECT_EXIT(parse({"-l", "lib", "-k"}), testing::ExitedWithCode(1), "Option -k needs a value");
 }
 
+// Every number is parsed whole, in the range of its variable and finite;
+// the refusal names the option and the value.
+TEST_F(Options, ValuesThatAreNoNumber) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"-k", "25x", "\"25x\" is not a whole number"},
+        {"-t", "abc", "\"abc\" is not a whole number"},
+        {"-r", "", "\"\" is not a whole number"},
+        {"-L", " 70", "\" 70\" is not a whole number"},
+        {"-k", "4294967327", "\"4294967327\" is not a whole number in the range of an int"},
+        {"-t", "2147483648", "\"2147483648\" is not a whole number in the range of an int"},
+        {"-C", "1.5", "\"1.5\" is not a whole number"},
+        {"-m", "abc", "\"abc\" is not a whole number from 0"},
+        {"-m", "-5", "\"-5\" is not a whole number from 0"},
+        {"-f", "nan", "\"nan\" is not a finite number"},
+        {"-O", "inf", "\"inf\" is not a finite number"},
+        {"-M", "0.9x", "\"0.9x\" is not a number"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EXIT(parse({"-l", "lib", c[0], c[1]}), testing::ExitedWithCode(1), "Option " + c[0] + ": " + c[2])
+            << c[0] << " " << c[1];
+    }
+}
+
 TEST_F(Options, ValuesTheRunCannotUse) {
     struct Case {
         std::vector<std::string> args;
         const char* message;
     };
     const std::vector<Case> refused = {
-        {{"-t", "0"}, "thread number"},
-        {{"-k", "0"}, "kmer length"},
-        {{"-k", "33"}, "kmer length"},
-        {{"-k", "20", "-L", "19"}, "contig length cutoff"},
-        {{"-r", "0"}, "max read length"},
-        {{"-C", "-1"}, "contig edge cut"},
+        {{"-t", "0"}, "thread number \\(-t\\) must lie between 1 and 1024, not 0"},
+        {{"-t", "1025"}, "thread number .*, not 1025"},
+        {{"-k", "0"}, "kmer length .*, not 0"},
+        {{"-k", "33"}, "kmer length .*, not 33"},
+        {{"-L", "0"}, "contig length cutoff \\(-L\\) must be at least 1, not 0"},
+        {{"-r", "0"}, "max read length .*, not 0"},
+        {{"-C", "-1"}, "contig edge cut .*, not -1"},
+        {{"-O", "1.5"}, "overlap ratio \\(-O\\) must lie between 0 and 1, not 1.5"},
+        {{"-M", "-0.1"}, "map ratio \\(-M\\) must lie between 0 and 1, not -0.1"},
+        {{"-s", ""}, "No gap read file given \\(-o\\)"},
     };
     for (const Case& c : refused) {
         parse(c.args);
+        if (out_file.empty() && c.args[0] != "-s") out_file = "o.fa";
+        if (scaffold_file.empty() && contig_file.empty()) scaffold_file = "s.fa";
+        if (c.args[0] == "-s") scaffold_file = "s.fa";
         EXPECT_EXIT(check_options(), testing::ExitedWithCode(1), c.message) << c.args[0];
         TearDown();
     }
-    for (std::vector<std::string> ok : {std::vector<std::string>{"-k", "32", "-L", "32", "-r", "1", "-t", "1"},
-                                        std::vector<std::string>{"-k", "1", "-L", "1", "-C", "0"}}) {
+    out_file = "o.fa";
+    EXPECT_EXIT(check_options(), testing::ExitedWithCode(1), "Please input scaffold sequence or contig sequence!\n");
+    TearDown();
+    // -L below -k is allowed: contigs shorter than k give no k-mers.
+    for (std::vector<std::string> ok :
+         {std::vector<std::string>{"-k", "32", "-L", "1", "-r", "1", "-t", "1024", "-o", "o", "-s", "s"},
+          std::vector<std::string>{"-k", "1", "-L", "1", "-C", "0", "-O", "0", "-M", "1", "-o", "o", "-c", "c"}}) {
         parse(ok);
         check_options();
         TearDown();
     }
 
     const std::vector<Case> hash = {
-        {{"-m", "-1"}, "initial size of the k-mer set"},
-        {{"-m", "99999999999999999999"}, "initial size of the k-mer set"},
-        {{"-m", "1099511627777"}, "initial size of the k-mer set"},
-        {{"-f", "nan"}, "must be a number"},
+        {{"-m", "99999999999999999999"}, "initial size of the k-mer set \\(-m\\) must lie between 0 and "
+                                         "1099511627776, not 18446744073709551615"},
+        {{"-m", "1099511627777"}, "initial size of the k-mer set .*, not 1099511627777"},
+        {{"-f", "0"}, "load factor \\(-f\\) must lie above 0 and below 1, not 0"},
+        {{"-f", "1"}, "load factor .*, not 1"},
         {{"-f", "1e-20"}, "could never hold"},
     };
     for (const Case& c : hash) {
@@ -117,9 +153,8 @@ TEST_F(Options, ValuesTheRunCannotUse) {
         EXPECT_EXIT(check_hash_options(), testing::ExitedWithCode(1), c.message) << c.args[1];
         TearDown();
     }
-    for (std::vector<std::string> ok : {std::vector<std::string>{"-m", "0", "-f", "0"},
-                                        std::vector<std::string>{"-m", "100000000", "-f", "0.99999994"},
-                                        std::vector<std::string>{"-m", "abc", "-f", "inf"}}) {
+    for (std::vector<std::string> ok : {std::vector<std::string>{"-m", "0", "-f", "0.5"},
+                                        std::vector<std::string>{"-m", "100000000", "-f", "0.99999994"}}) {
         parse(ok);
         check_hash_options();
         TearDown();

@@ -379,16 +379,12 @@ class ReadInputFailures(Scenario):
         res = run(["-l", lib, "-s", self.scaf, "-o", "g.fa"], cwd=w)
         self.assertEqual(res.returncode, 0, res.stderr)
         self.assertIn(f"load SE file:{reads[0]}!\n", res.stderr)
-        # a library file without libraries: no reads, every count 0
+        # a library file without libraries names no read file: refused
         with open(lib, "w") as fh:
             fh.write("avg_ins=400\n")
         res = run(["-l", lib, "-s", self.scaf, "-o", "g.fa"], cwd=w)
-        self.assertEqual(res.returncode, 0, res.stderr)
-        self.assertIn("Starting to find reads for each gap in 0 librarys.\n"
-                      "Find reads in gaps done! There are 0 reads found.", res.stderr)
-        self.assertEqual(os.path.getsize(os.path.join(w, "g.fa")), 0)
-        with open(self.scaf + ".gapsinfo") as fh:
-            self.assertEqual({line.split("\t")[2] for line in fh if not line.startswith(">")}, {"0"})
+        self.assertEqual(res.returncode, 1, res.stderr)
+        self.assertIn(f"The library file {lib} names no read file", res.stderr)
 
 
 def run_vorn(gapreads, contigs, workdir, threads=1):
