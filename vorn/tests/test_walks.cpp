@@ -282,3 +282,34 @@ TEST_F(Walks, ReadLengthEqualToLeastOverlap) {
     forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
     EXPECT_FALSE(path.empty());
 }
+
+// Four candidates of a flank, none of which agrees with the flank over its
+// overlap: a faulty flank end, not four faulty reads. The list is restored
+// and the walk is not sent back.
+TEST_F(Walks, CandidatesAllDisagreeingWithAFlankAreRestored) {
+    const std::string other = random_dna(99, 400);
+    std::vector<std::pair<int, int>> p{{0, 200}, {0, 100}, {100, 200}, {200, 300}, {300, 400}, {300, 500}};
+    make(p, 200);
+    for (int i = 1; i <= 4; ++i) {
+        reads[static_cast<size_t>(i)].seq = other.substr(static_cast<size_t>(100 * (i - 1)), 100);
+        for (int j = 0; j < n; ++j) m[i][j] = m[j][i] = 0;
+    }
+    for (int i = 1; i <= 4; ++i) {
+        m[0][i] = static_cast<uint16_t>(30 + 10 * i);
+        m[i][n - 1] = static_cast<uint16_t>(30 + 10 * i);
+    }
+    int jum = 1;
+    bool changenode = true, clean = false;
+    std::vector<int> acc{1, 2, 3, 4};
+    get_last(0, acc, reads, m, jum, changenode, clean, 0);
+    EXPECT_FALSE(changenode);
+    EXPECT_NE(log().find("Contig edge hase mistakes!\naccept recover and do not use full match drop!\n"),
+              std::string::npos);
+
+    std::vector<int> back{1, 2, 3, 4};
+    changenode = true;
+    get_first(n - 1, back, reads, m, jum, changenode, clean, 0);
+    EXPECT_FALSE(changenode);
+    EXPECT_NE(log().find("contig edge has mistakes!\naccept recover! do not use full match drop!\n"),
+              std::string::npos);
+}
