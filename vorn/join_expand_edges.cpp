@@ -129,8 +129,7 @@ Road zero_gap_check(JoinState& st) {
     if (!after.empty() && !before.empty()) {
         const std::string tmp1 = tail(after, std::min(min_align, slen(after)));
         const std::string tmp2 = head(before, std::min(min_align, slen(before)));
-        if (tail(st.before_edge, slen(tmp1)) == tmp1 && head(st.after_edge, slen(tmp2)) == tmp2 &&
-            slen(st.before_edge) >= slen(tmp1) && slen(st.after_edge) >= slen(tmp2)) {
+        if (tail(st.before_edge, slen(tmp1)) == tmp1 && head(st.after_edge, slen(tmp2)) == tmp2) {
             st.log() << "Real gapsize is zero!" << "\n";
             return st.done("");
         }

@@ -1,0 +1,341 @@
+// The two-extension join on hand-made gaps cut from one seeded random sequence:
+// each row names the stage that must settle the gap, its fill and realgaplen.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "Common.h"
+#include "join.h"
+#include "matrix.h"
+#include "test_util.h"
+
+using namespace vorn;
+
+namespace {
+
+std::string random_dna(unsigned seed, int len) {
+    std::mt19937 rng(seed);
+    std::string s;
+    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
+    return s;
+}
+
+// A zeroed tag table in which the 6-mers of chosen sequences repeat at a
+// distance longer than them, so that CheckOver distrusts those sequences.
+struct Tags {
+    TagInfo* table = new TagInfo[TAG]();
+    ~Tags() { FreetagInfo(table); }
+    void repeat(const std::string& s) {
+        for (size_t i = 0; i + 6 <= s.size(); ++i) {
+            TagInfo& t = table[seq2bit(s.substr(i, 6))];
+            if (t.differentDistanceNum > 0) continue;
+            t.differentDistanceNum = 1;
+            t.distancesArr = new int[1]{static_cast<int>(s.size()) + 10};
+            t.timesArr = new int[1]{2};
+        }
+    }
+};
+
+struct Row {
+    const char* name;
+    std::string before, after, left, right;  // extensions and flanks
+    int gapsize;
+    std::vector<std::string> reads;  // block reads between the flanks
+    bool nrb1, nrb2;
+    std::string fill;
+    int realgaplen;
+    std::string logged;  // a line the stage writes ("" for none)
+    std::string notLogged = "";
+};
+
+class Joins : public ::testing::Test {
+protected:
+    void SetUp() override {
+        allocate_worker_slots(1);
+        logFile[0].open(dir.path() + "/log");
+        saved = {ReadLen, Min_overlap, Method};
+        ReadLen = 100;
+        Min_overlap = 30;
+        Method = 5;
+    }
+    void TearDown() override {
+        ReadLen = saved[0];
+        Min_overlap = saved[1];
+        Method = saved[2];
+        allocate_worker_slots(0);
+    }
+    std::string log() {
+        logFile[0].flush();
+        return vorn_test::slurp(dir.path() + "/log");
+    }
+    void clear_log() {
+        logFile[0].close();
+        logFile[0].open(dir.path() + "/log", std::ios::trunc);
+    }
+    // X[from, to)
+    std::string S(int from, int to) const { return X.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)); }
+    // Bases that occur nowhere near X's pieces.
+    static std::string Z(unsigned seed, int len) { return random_dna(1000 + seed, len); }
+    BlockReads block(const std::string& left, const std::vector<std::string>& middle, const std::string& right,
+                     int gapsize) const {
+        BlockReads r{Read(left, -slen(left))};
+        for (const std::string& m : middle) r.emplace_back(m, 0);
+        r.emplace_back(right, gapsize);
+        return r;
+    }
+    void check(const Row& row, TagInfo* tags = nullptr) {
+        SCOPED_TRACE(row.name);
+        clear_log();
+        std::string before = row.before, after = row.after, left = row.left, right = row.right;
+        BlockReads reads = block(left, row.reads, right, row.gapsize);
+        int realgaplen = 1;
+        const std::string fill = ExpandConnect(before, after, left, right, row.gapsize, reads, tags, row.nrb1,
+                                               row.nrb2, realgaplen, 0);
+        EXPECT_EQ(fill, row.fill);
+        EXPECT_EQ(realgaplen, row.realgaplen);
+        const std::string text = log();
+        if (!row.logged.empty()) {
+            EXPECT_NE(text.find(row.logged), std::string::npos) << text;
+        }
+        if (!row.notLogged.empty()) {
+            EXPECT_EQ(text.find(row.notLogged), std::string::npos) << text;
+        }
+    }
+
+    vorn_test::TempDir dir;
+    std::array<int, 3> saved{};
+    std::string X = random_dna(31, 6000);
+};
+
+TEST_F(Joins, StagesSettleTheirGaps) {
+    const Row rows[] = {
+        // Entry guard: both extensions under min_align, whatever else holds.
+        {"both shorter than 8", S(1000, 1007), S(1093, 1100), S(800, 1000), S(1100, 1300), 100, {}, true, true,
+         n_run(100), 1, "Expand too short!\n"},
+        {"one of 8 passes the guard", S(1000, 1007), S(1092, 1100), S(800, 1000), S(1100, 1300), 100, {}, true, true,
+         S(1000, 1007) + n_run(85) + S(1092, 1100), 1, "expand sequence may be not cover the gap!\n",
+         "Expand too short!"},
+        // Direct overlap of the extended flanks.
+        {"extensions overlap inside the gap", S(1000, 1200), S(1150, 1300), S(800, 1000), S(1300, 1500), 300, {},
+         true, true, S(1000, 1300), 1, "Have overlap between before and after\n"},
+        {"left extension runs into the right flank", S(1000, 1400), "", S(800, 1000), S(1300, 1500), 300, {}, true,
+         true, S(1000, 1300), 1, "The before sequence overlapped with the after edge\n"},
+        {"right extension runs into the left flank", S(1000, 1020), S(900, 1300), S(800, 1000), S(1300, 1500), 300,
+         {}, true, true, S(1000, 1300), 1, "The after sequence overlapped with the before edge\n"},
+        {"trusted long overlap, short fill: N in front", "", S(600, 1200), S(400, 1000), S(1200, 1400), 600, {}, true,
+         true, n_run(400) + S(1000, 1200), 1, "Pass overlap check!\n"},
+        {"flanks meet: over is the sum", S(3000, 3060), S(2940, 3000), S(2800, 3000), S(3000, 3200), 100, {}, true,
+         true, "", 1, "over is the sum of before and after!\n"},
+        // One extension longer than the gap, the other wrong.
+        {"left extension crosses the gap", S(1000, 1400), Z(1, 40), S(800, 1000), S(1300, 1500), 300, {}, true, true,
+         S(1000, 1300), 1, "overlap between before and after edge is clear\t100\n"},
+        {"right extension crosses the gap", Z(2, 40), S(900, 1300), S(800, 1000), S(1300, 1500), 300, {}, true, true,
+         S(1000, 1300), 1, "overlap between after and before edge is clear\t100\n"},
+        // Flanks overlapping by 50: only the left-extension stage reports it.
+        {"left extension: flanks overlap", S(1000, 1110), Z(3, 40), S(800, 1000), S(950, 1150), 100, {}, true, true,
+         n_run(100), -50, "Have overlap between the two edge!\t-50\n"},
+        {"right extension: flanks overlap, realgaplen kept", Z(4, 40), S(840, 950), S(800, 1000), S(950, 1150), 100,
+         {}, true, true, n_run(100), 1, "Have overlap between the two edge!\n"},
+        // Extensions short of the gap.
+        {"short extensions padded", S(1000, 1100), S(1400, 1500), S(800, 1000), S(1500, 1700), 500, {}, true, true,
+         S(1000, 1100) + n_run(300) + S(1400, 1500), 1, "No read can connect before and after!\n"},
+        {"padding over 3 x ReadLen returns at once", S(1000, 1100), S(1500, 1600), S(800, 1000), S(1600, 1800), 600,
+         {}, true, true, S(1000, 1100) + n_run(400) + S(1500, 1600), 1, "expand sequence may be not cover the gap!\n",
+         "No read can connect"},
+        {"short: crossing read, both walks stopped", S(1000, 1090), S(1210, 1300), S(800, 1000), S(1300, 1500), 300,
+         {S(1050, 1250)}, true, true, S(1000, 1300), 1, "before and after connected!\t1\t1\n"},
+        {"short: crossing read, one walk went on", S(1000, 1090), S(1210, 1300), S(800, 1000), S(1300, 1500), 300,
+         {S(1050, 1250)}, true, false, S(1000, 1090) + n_run(120) + S(1210, 1300), 1,
+         "before and after connected!\t1\t0\n"},
+        {"short: flanks overlap by one", S(3000, 3050), S(2949, 2999), S(2960, 3000), S(2999, 3199), 200, {}, true,
+         true, n_run(200), -1, "The gap size may be minus!\t-1\n"},
+        {"short: overlap into left flank, before empty", "", S(970, 1150), S(800, 1000), S(1150, 1350), 400, {}, true,
+         true, S(1000, 1150), 1, "Check overlap with before edge: "},
+        {"short: overlap into left flank, before not empty", S(1000, 1020), S(970, 1150), S(800, 1000),
+         S(1150, 1350), 400, {}, true, true, S(1000, 1020) + n_run(250) + S(1020, 1150), 1,
+         "over not passed the check and no read connect the after and before edge.\n"},
+        // The right flank starts 30 bases inside the left one; the crossing read
+        // from the left flank reaches past the right extension into it.
+        {"short: right extension to the left flank, flanks overlap", Z(5, 10), S(3910, 3970), S(3800, 4000),
+         S(3970, 4170), 100, {S(3900, 4020)}, true, true, Z(5, 10) + n_run(30) + S(3910, 3970), -30,
+         "after and before edge connected!\t170\t200\n"},
+        // Zero-gap check: the flanks end and begin with the extensions' outer bases.
+        {"zero gap", S(3000, 3008) + Z(6, 40), Z(7, 40) + S(2992, 3000), S(2800, 3000), S(3000, 3200), 80, {}, true,
+         true, "", 1, "Real gapsize is zero!\n"},
+        {"zero-gap check with an empty extension", "", Z(8, 90), S(2800, 3000), S(3000, 3200), 90, {}, true, true,
+         n_run(90), 1, "zero gap check!\n"},
+        // Long extension fills: method 5 on the left, method 1 on the right.
+        {"long left extension", S(1000, 1350), S(1060, 1100), S(800, 1000), S(1100, 1300), 100, {}, true, true,
+         S(1000, 1100), 1, "Long expand fill the gap region!\n"},
+        {"long right extension", S(1000, 1040), S(750, 1100), S(800, 1000), S(1100, 1300), 100, {}, true, true,
+         S(1000, 1100), 1, "before check!\n"},
+        {"long right extension, flanks meet, before empty", "", S(2650, 3000), S(2800, 3000), S(3000, 3200), 100, {},
+         true, true, "", 1, "zero before check!\n"},
+    };
+    for (const Row& row : rows) check(row);
+}
+
+TEST_F(Joins, UntrustedOverlapIsCutToTheGapAndCrossed) {
+    Tags tags;
+    tags.repeat(S(1150, 1200));
+    tags.repeat(S(1100, 1150));
+    check({"read across the untrusted overlap", S(1000, 1200), S(1150, 1300), S(800, 1000), S(1300, 1500), 300,
+           {S(1110, 1210)}, true, true, S(1000, 1300), 1, "Have read connect before and after!\n"},
+          tags.table);
+    // The read ends exactly where the uncut left piece ends, so only the cut
+    // pieces let it cross.
+    check({"cut before", S(1000, 1200), S(1150, 1300), S(800, 1000), S(1300, 1500), 300, {S(1100, 1200)}, true, true,
+           S(1000, 1300), 1, "cut before for 50 bp.\n"},
+          tags.table);
+    EXPECT_NE(log().find("before and after connected!\tbefore size: 200\tafter size: 150\n"), std::string::npos);
+    check({"cut after", S(1000, 1150), S(1100, 1300), S(800, 1000), S(1300, 1500), 300, {S(1100, 1200)}, true, true,
+           S(1000, 1300), 1, "cut after for 50 bp.\n"},
+          tags.table);
+}
+
+TEST_F(Joins, LongExpandFillSidesDiffer) {
+    std::string seq = "untouched";
+    // Exactly gapsize + |after_edge|: the left side is not tried.
+    std::string before = S(3000, 3300);
+    EXPECT_FALSE(LongExpandFill(before, "", S(2800, 3000), S(3000, 3200), 100, seq, 0));
+    EXPECT_EQ(seq, "untouched");
+
+    // The right flank at offset 0 of `before`: with `after` empty the flanks meet.
+    before = S(3000, 3350);
+    EXPECT_TRUE(LongExpandFill(before, "", S(2800, 3000), S(3000, 3200), 100, seq, 0));
+    EXPECT_EQ(seq, "");
+    // With an `after` whose last 8 bases differ from the left flank's in one
+    // base there is no zero gap: `before` is cut to nothing, the right side fails.
+    std::string after = S(2980, 3000);
+    after[15] = after[15] == 'A' ? 'C' : 'A';
+    before = S(3000, 3350);
+    EXPECT_FALSE(LongExpandFill(before, after, S(2800, 3000), S(3000, 3200), 100, seq, 0));
+    EXPECT_EQ(before, "");
+    // The right side accepts an empty `before` outright.
+    seq = "untouched";
+    before = "";
+    EXPECT_TRUE(LongExpandFill(before, S(2650, 3000), S(2800, 3000), S(3000, 3200), 100, seq, 0));
+    EXPECT_EQ(seq, "");
+
+    // `after` empty, only the first half of the right flank inside `before`,
+    // 12 bases after it.
+    before = S(1000, 1262);
+    EXPECT_TRUE(LongExpandFill(before, "", S(800, 1000), S(1150, 1350), 50, seq, 0));
+    EXPECT_EQ(seq, S(1000, 1150));
+
+    // `after` disagrees with the 250 bases in front of the flank; its first 20
+    // bases occur once there: the tail is cut at that copy.
+    const std::string A = S(1000, 1210) + S(2000, 2040);
+    before = A + S(3000, 3200) + S(3200, 3210);
+    clear_log();
+    EXPECT_TRUE(LongExpandFill(before, S(1100, 1220), S(800, 1000), S(3000, 3200), 200, seq, 0));
+    EXPECT_EQ(seq, S(1000, 1220));
+    EXPECT_NE(log().find("try cut before!\n"), std::string::npos);
+}
+
+// Stages run alone where the earlier stages settle every consistent gap first.
+class JoinStages : public Joins {
+protected:
+    join_stage::JoinState state(const std::string& left, const std::string& right, int g,
+                                const std::vector<std::string>& middle = {}) {
+        L = left;
+        R = right;
+        reads = block(L, middle, R, g);
+        return join_stage::JoinState(before, after, L, R, g, reads, tags, true, true, realgaplen, 0);
+    }
+    std::string before, after, L, R;
+    BlockReads reads;
+    TagInfo* tags = nullptr;
+    int realgaplen = 1;
+};
+
+TEST_F(JoinStages, LeftEdgeCheck) {
+    before = S(1000, 1080);  // exactly 0.8 x g: skipped
+    after = S(1065, 1085);
+    auto st = state(S(800, 1000), S(1085, 1285), 100);
+    EXPECT_EQ(join_stage::left_edge_check(st), join_stage::Road::Next);
+    before = S(1000, 1095);  // runs 10 bases into the right flank
+    auto st2 = state(S(800, 1000), S(1085, 1285), 100);
+    ASSERT_EQ(join_stage::left_edge_check(st2), join_stage::Road::Done);
+    EXPECT_EQ(st2.result, S(1000, 1085));
+}
+
+TEST_F(JoinStages, RightEdgeCheckMeasuresFromTheShortenedProbe) {
+    // |after| 130 >= 2 x 40 > 0.5 x 150: the probe is after's last 80 bases.
+    before = "";
+    after = S(920, 1050);
+    auto st = state(S(960, 1000), S(1050, 1250), 150);
+    ASSERT_EQ(join_stage::right_edge_check(st), join_stage::Road::Done);
+    EXPECT_EQ(st.result, S(1000, 1050));
+}
+
+TEST_F(JoinStages, OverlappingExtensions) {
+    using join_stage::Road;
+    // Ten bases shared with one difference: trusted and merged.
+    std::string y = S(2000, 2010), y2 = y;
+    y2[4] = y2[4] == 'A' ? 'C' : 'A';
+    before = S(1000, 1050) + y;
+    after = y2 + S(1500, 1550);
+    auto st = state(S(800, 1000), S(1600, 1800), 100);
+    ASSERT_EQ(join_stage::overlapping_extensions(st), Road::Done);
+    EXPECT_EQ(st.result, before + S(1500, 1550));
+    EXPECT_NE(log().find("before cutted part have mistakes!, now before and after overlap: 10\n"), std::string::npos);
+
+    // `after` three times in `before`, too close to its end to be taken as an
+    // overlap: `before` up to the end of the last copy.
+    const std::string a = S(2100, 2110);
+    before = S(1000, 1005) + a + S(1005, 1007) + a + S(1007, 1008) + a + S(1008, 1010);
+    after = a;
+    auto st2 = state(S(800, 1000), S(1600, 1800), 100);
+    ASSERT_EQ(join_stage::overlapping_extensions(st2), Road::Done);
+    EXPECT_EQ(st2.result, before.substr(0, 38));
+
+    // Exchanged extensions sharing 80 bases: (2 x 202) / 5 is 80 in integers.
+    before = S(3000, 3150);
+    after = S(2930, 3080);
+    auto st3 = state(S(2800, 3000), S(3080, 3280), 202);
+    ASSERT_EQ(join_stage::overlapping_extensions(st3), Road::Done);
+    EXPECT_EQ(st3.result, S(3000, 3080));
+    EXPECT_NE(log().find("The gap size is quite small!\n"), std::string::npos);
+}
+
+TEST_F(JoinStages, CrossingAfterTheCutReachingTheRightFlankTrimsTheLeftPiece) {
+    // `before` holds a 20-base piece and the first 10 bases of the right flank;
+    // `after` is that piece with 3 differences. The crossing read joins the
+    // left piece 10 bases into the right flank: those 10 come off the left
+    // piece, and the contigs are not cut.
+    const std::string P = S(5000, 5045), A = S(5100, 5120), right = S(5200, 5400);
+    before = P + A + right.substr(0, 10);
+    after = A;
+    for (int i : {8, 12, 16}) after[static_cast<size_t>(i)] = after[static_cast<size_t>(i)] == 'A' ? 'C' : 'A';
+    const std::string read = P.substr(25) + A + right.substr(0, 50);
+    auto st = state(S(4700, 4900), right, 100, {read});
+    ASSERT_EQ(join_stage::overlapping_extensions(st), join_stage::Road::Done);
+    EXPECT_EQ(st.result, P + A);
+    EXPECT_EQ(realgaplen, 1);
+}
+
+TEST_F(JoinStages, CutOverlapRebuildsTheExtendedFlanks) {
+    Tags t;
+    t.repeat(S(1140, 1200));
+    tags = t.table;
+    before = S(1000, 1200);
+    after = S(1140, 1300);
+    auto st = state(S(800, 1000), S(1300, 1500), 300);
+    EXPECT_EQ(join_stage::direct_overlap(st), join_stage::Road::Next);
+    EXPECT_EQ(before, S(1000, 1140));  // the untrusted 60 bases left the longer extension
+    EXPECT_EQ(st.before_seq, L + before);
+    EXPECT_EQ(st.after_seq, after + R);
+}
+
+TEST_F(JoinStages, FlanksOverlappingBeyondBothExtensionsLeaveTheGapOpen) {
+    before = S(3000, 3080);
+    after = S(2900, 2980);
+    auto st = state(S(2940, 3000), S(2980, 3180), 100);
+    st.seq = "";  // as a failed long-extension fill may leave it
+    ASSERT_EQ(join_stage::direct_overlap(st), join_stage::Road::Done);
+    EXPECT_EQ(st.result, n_run(100));
+    EXPECT_EQ(realgaplen, 1);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// Join helpers: crossing reads, N padding, the anchored tail cut and the
+// overlap check no join uses.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "Common.h"
+#include "join.h"
+#include "test_util.h"
+
+using namespace vorn;
+
+namespace {
+
+std::string random_dna(unsigned seed, int len) {
+    std::mt19937 rng(seed);
+    std::string s;
+    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
+    return s;
+}
+
+class JoinHelpers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        allocate_worker_slots(1);
+        logFile[0].open(dir.path() + "/log");
+        saved = {ReadLen, Min_overlap, Method};
+        ReadLen = 100;
+        Min_overlap = 30;
+        Method = 5;
+    }
+    void TearDown() override {
+        ReadLen = saved[0];
+        Min_overlap = saved[1];
+        Method = saved[2];
+        allocate_worker_slots(0);
+    }
+    std::string log() {
+        logFile[0].flush();
+        return vorn_test::slurp(dir.path() + "/log");
+    }
+    // X[from, to)
+    std::string S(int from, int to) const { return X.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)); }
+    // Block reads with dummy flanks around the given middle reads.
+    BlockReads block(std::initializer_list<std::string> middle) const {
+        BlockReads r{Read(std::string(50, 'A'), -50)};
+        for (const std::string& m : middle) r.emplace_back(m, 0);
+        r.emplace_back(std::string(50, 'C'), 100);
+        return r;
+    }
+
+    vorn_test::TempDir dir;
+    std::array<int, 3> saved{};
+    std::string X = random_dna(2024, 3000);
+};
+
+TEST_F(JoinHelpers, GetNNeverGivesFewerThanOneN) {
+    EXPECT_EQ(getN(100, 40), std::string(60, 'N'));
+    EXPECT_EQ(getN(100, 100), "N");
+    EXPECT_EQ(getN(100, 130), "N");
+}
+
+TEST_F(JoinHelpers, BeforeCrossCheckInsertsOrCutsBetweenTheOverlaps) {
+    std::string seq = S(0, 150);
+    EXPECT_TRUE(BeforeCrossCheck(seq, block({S(120, 220)}), S(170, 270), 0));
+    EXPECT_EQ(seq, S(0, 170));
+    EXPECT_NE(log().find("The two sequence have no overlap!\t20\t30\t50\n"), std::string::npos);
+
+    // The overlaps share 7 bases: seq loses them; the read is logged without
+    // its last over2 bases.
+    seq = S(0, 150);
+    EXPECT_TRUE(BeforeCrossCheck(seq, block({S(110, 210)}), S(143, 243), 0));
+    EXPECT_EQ(seq, S(0, 143));
+    EXPECT_NE(log().find("The two sequence have overlap!\t-7\t40\t67\n" + S(110, 143) + "\t33\n"), std::string::npos);
+}
+
+TEST_F(JoinHelpers, BeforeCrossCheckSkipsReadsEndingWithTheLeftPieceAndFlanks) {
+    std::string seq = S(0, 150);
+    // Ends exactly where seq ends: not a crossing read.
+    EXPECT_FALSE(BeforeCrossCheck(seq, block({S(50, 150)}), S(170, 270), 0));
+    // The flanks themselves are never taken.
+    BlockReads flanksOnly{Read(S(120, 220), 0), Read(S(120, 220), 0)};
+    EXPECT_FALSE(BeforeCrossCheck(seq, flanksOnly, S(170, 270), 0));
+    EXPECT_EQ(seq, S(0, 150));
+    // The first qualifying read wins.
+    EXPECT_TRUE(BeforeCrossCheck(seq, block({S(120, 220), S(125, 225)}), S(170, 270), 0));
+    EXPECT_EQ(seq, S(0, 170));
+    EXPECT_NE(log().find("read cross the two sequence: " + S(120, 220) + "\n"), std::string::npos);
+    EXPECT_EQ(log().find("read cross the two sequence: " + S(125, 225) + "\n"), std::string::npos);
+}
+
+TEST_F(JoinHelpers, AfterCrossCheckPutsTheInsertInFrontAndKeepsItsLimit) {
+    std::string seq = S(170, 270);
+    EXPECT_TRUE(AfterCrossCheck(S(0, 150), block({S(120, 220)}), seq, 200, 0));
+    EXPECT_EQ(seq, S(150, 270));
+
+    seq = S(143, 243);
+    EXPECT_TRUE(AfterCrossCheck(S(0, 150), block({S(110, 210)}), seq, 200, 0));
+    EXPECT_EQ(seq, S(150, 243));
+
+    seq = S(170, 270);
+    EXPECT_FALSE(AfterCrossCheck(S(0, 150), block({S(120, 271)}), seq, 150, 0));  // 151 bases over the limit
+    EXPECT_TRUE(AfterCrossCheck(S(0, 150), block({S(120, 270)}), seq, 150, 0));
+}
+
+TEST_F(JoinHelpers, AfterCrossCheckEmptiesSeqWhenBothOverlapsCoverIt) {
+    std::string seq = S(150, 190);
+    EXPECT_TRUE(AfterCrossCheck(S(0, 150), block({S(110, 190)}), seq, 200, 0));
+    EXPECT_EQ(seq, "");
+    EXPECT_NE(log().find("Gap size is zero!\n"), std::string::npos);
+}
+
+TEST_F(JoinHelpers, GetForwardMatchLenCountsPastMismatches) {
+    const std::string seq = S(0, 100);
+    std::string after = S(40, 100);
+    after[30] = after[30] == 'A' ? 'C' : 'A';
+    // Anchor of 10 at seq 40 / after 0; 50 more positions, one of them different.
+    EXPECT_EQ(GetForwardMatchLen(seq, 40, after, 0, 10), 10 + 49);
+}
+
+TEST_F(JoinHelpers, CutBeforeGrowsItsAnchorUntilItIsUnique) {
+    const std::string after = S(1000, 1120);
+    // The first 20 bases of `after` occur twice, its first 30 once, followed by
+    // 80 agreeing bases.
+    std::string seq = S(2000, 2060) + S(1000, 1020) + S(2100, 2160) + S(1000, 1110);
+    EXPECT_TRUE(CutBefore(seq, after));
+    EXPECT_EQ(seq, S(2000, 2060) + S(1000, 1020) + S(2100, 2160) + after);
+
+    // A unique anchor with only ReadLen agreeing bases in all: no cut.
+    seq = S(2000, 2150) + S(1000, 1100);
+    const std::string before = seq;
+    EXPECT_FALSE(CutBefore(seq, after));
+    EXPECT_EQ(seq, before);
+}
+
+TEST_F(JoinHelpers, PassMinusCheck) {
+    EXPECT_FALSE(pass_minus_check(S(0, 100), S(60, 160), 7));
+    EXPECT_TRUE(pass_minus_check(S(0, 100), S(60, 160), 40));
+    EXPECT_FALSE(pass_minus_check(S(0, 100), S(500, 600), 40));
+}
+
+}  // namespace

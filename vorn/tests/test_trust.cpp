@@ -1,0 +1,121 @@
+// Overlap trust test: length bounds, short overlaps held twice by one read, and
+// repeat distances from the tag table.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "Common.h"
+#include "join.h"
+#include "matrix.h"
+
+using namespace vorn;
+
+namespace {
+
+std::string random_dna(unsigned seed, int len) {
+    std::mt19937 rng(seed);
+    std::string s;
+    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
+    return s;
+}
+
+// A zeroed tag table; mark() gives 6-mers a repeat distance.
+struct Tags {
+    TagInfo* table = new TagInfo[TAG]();
+    ~Tags() { FreetagInfo(table); }
+    void mark(const std::string& sixmer, int distance) {
+        TagInfo& t = table[seq2bit(sixmer)];
+        int* d = new int[static_cast<size_t>(t.differentDistanceNum + 1)];
+        int* n = new int[static_cast<size_t>(t.differentDistanceNum + 1)];
+        for (int i = 0; i < t.differentDistanceNum; ++i) {
+            d[i] = t.distancesArr[i];
+            n[i] = t.timesArr[i];
+        }
+        d[t.differentDistanceNum] = distance;
+        n[t.differentDistanceNum] = 1;
+        if (t.differentDistanceNum > 0) {
+            delete[] t.distancesArr;
+            delete[] t.timesArr;
+        }
+        t.distancesArr = d;
+        t.timesArr = n;
+        ++t.differentDistanceNum;
+    }
+    // The first `count` 6-mers of patt get the distance.
+    void mark_first(const std::string& patt, int count, int distance) {
+        for (int i = 0; i < count; ++i) mark(patt.substr(static_cast<size_t>(i), 6), distance);
+    }
+};
+
+class Trust : public ::testing::Test {
+protected:
+    void SetUp() override { savedMethod = Method, Method = 5; }
+    void TearDown() override { Method = savedMethod; }
+    int savedMethod = 5;
+    std::string X = random_dna(7, 2000);
+};
+
+TEST_F(Trust, LengthBoundsDecideFirst) {
+    Tags tags;
+    const std::string longOver = X.substr(0, 101);
+    tags.mark_first(longOver, 96, 200);  // every 6-mer a repeat: still trusted at 101 bases
+    BlockReads reads{Read(longOver + longOver, 0)};
+    EXPECT_TRUE(CheckOver(longOver, tags.table, reads));
+    const std::string seven = X.substr(0, 7);
+    BlockReads plain{Read(X.substr(0, 300), 0)};
+    EXPECT_FALSE(CheckOver(seven, tags.table, plain));
+}
+
+TEST_F(Trust, ShortOverlapHeldTwiceByOneReadIsNotTrusted) {
+    TagInfo* none = nullptr;
+    const std::string ten = X.substr(500, 10);
+    BlockReads once{Read(X.substr(400, 200), 0), Read(X.substr(450, 100), 0)};
+    EXPECT_TRUE(CheckOver(ten, none, once));
+    BlockReads twice = once;
+    twice.emplace_back(X.substr(480, 40) + ten + X.substr(900, 30), 0);
+    EXPECT_FALSE(CheckOver(ten, none, twice));
+    // Overlapping occurrences count: "ACACACACAC" holds "ACACACAC" three times.
+    BlockReads periodic{Read("GGGACACACACACGGG", 0)};
+    EXPECT_FALSE(CheckOver("ACACACAC", none, periodic));
+}
+
+TEST_F(Trust, ReadsShorterThanTheOverlapAreSkipped) {
+    TagInfo* none = nullptr;
+    const std::string twelve = X.substr(100, 12);
+    BlockReads reads{Read("ACG", 0), Read(X.substr(50, 11), 0), Read("", 0), Read(X.substr(0, 300), 0)};
+    EXPECT_TRUE(ShortOverCheck(twelve, reads));
+    EXPECT_TRUE(CheckOver(twelve, none, reads));
+}
+
+TEST_F(Trust, RepeatDistanceLongerThanTheOverlapBreaksTrust) {
+    const std::string patt = X.substr(1000, 20);  // 15 6-mers; 9 sharing a distance make a repeat
+    BlockReads reads{Read(X.substr(900, 300), 0)};
+    struct Case {
+        int marked;
+        int distance;
+        bool trusted;
+    } cases[] = {{15, 30, false}, {15, 15, true}, {15, 20, true}, {9, 30, false}, {8, 30, true}};
+    for (const Case& c : cases) {
+        Tags tags;
+        tags.mark_first(patt, c.marked, c.distance);
+        EXPECT_EQ(CheckOver(patt, tags.table, reads), c.trusted) << c.marked << " x " << c.distance;
+        EXPECT_EQ(IsRepeatSeq(patt, tags.table), !c.trusted);
+    }
+    TagInfo* none = nullptr;  // no table: nothing is known to repeat
+    EXPECT_TRUE(CheckOver(patt, none, reads));
+}
+
+TEST_F(Trust, CountsAreSummedPerDistanceAcrossSixMers) {
+    const std::string patt = X.substr(1200, 20);
+    BlockReads reads{Read(X.substr(1100, 300), 0)};
+    Tags tags;
+    // 5 + 4 6-mers at two different distances: neither reaches 9.
+    tags.mark_first(patt, 5, 40);
+    for (int i = 5; i < 9; ++i) tags.mark(patt.substr(static_cast<size_t>(i), 6), 50);
+    EXPECT_TRUE(CheckOver(patt, tags.table, reads));
+    // A second distance on the same 6-mers adds to 40's count.
+    for (int i = 5; i < 9; ++i) tags.mark(patt.substr(static_cast<size_t>(i), 6), 40);
+    EXPECT_FALSE(CheckOver(patt, tags.table, reads));
+}
+
+}  // namespace
