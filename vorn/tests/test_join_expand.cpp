@@ -179,6 +179,12 @@ TEST_F(Joins, UntrustedOverlapIsCutToTheGapAndCrossed) {
     Tags tags;
     tags.repeat(S(1150, 1200));
     tags.repeat(S(1100, 1150));
+    tags.repeat(S(900, 1000));
+    // Untrusted overlap into the left flank, `before` empty, no crossing read:
+    // the fill ends in (at least) one N.
+    check({"untrusted overlap into the left flank", "", S(900, 1300), S(800, 1000), S(1300, 1500), 300, {}, true,
+           true, S(1000, 1300) + "N", 1, "Fail to pass overlap check!\n"},
+          tags.table);
     check({"read across the untrusted overlap", S(1000, 1200), S(1150, 1300), S(800, 1000), S(1300, 1500), 300,
            {S(1110, 1210)}, true, true, S(1000, 1300), 1, "Have read connect before and after!\n"},
           tags.table);
