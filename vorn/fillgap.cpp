@@ -18,6 +18,5 @@ std::string MiddleGapAssemble(Gap& gap, std::string& contig1, std::string& conti
     return n_run(gap.gap_length);
 }
 
-std::string BigGapAssemble(Gap& gap, std::string&, std::string&, int) { return n_run(gap.gap_length); }
 
 }  // namespace vorn

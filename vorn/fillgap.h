@@ -46,3 +46,31 @@ bool MinusCheck(std::vector<Read>& reads, const std::string& contig1, const std:
                 int over2, int& check_num);
 
 }  // namespace vorn
+
+// ---- large gaps: one-block solvers, block order, joins and length fit ----
+namespace vorn {
+
+// One-block solvers. Each takes the Gap's reads without an upper-case 'N' and
+// of at least Min_overlap bases and returns the block's sequence without the
+// flank, "" when it cannot be built (contig shorter than ContigLen, fewer than
+// three reads with the flank). solve_block_after's contig is the RIGHT one.
+std::string solve_block_before(Gap& gap, std::string& contig1, int threadId);
+std::string solve_block_after(Gap& gap, std::string& contig1, int threadId);
+std::string solve_block_middle(Gap& gap, int threadId);
+
+// Sorts the Gap's reads (and their positions) ascending by position in place,
+// by the exchange sort whose order of equal positions the blocks rely on.
+void SortReads(Gap& gap);
+// Appends the blocks in order to contigSeqInGap: N runs over holes, one 'N'
+// between blocks whose overlap is short or not found, accepted overlaps merged.
+void GetContigSeqInGap(std::string& contigSeqInGap, std::vector<ContigInfo>& contigsInfo, int contigSum);
+// Overlap of sequence1's end with sequence2's start for a block that starts
+// -distance bases before the current end; -1 when none is accepted.
+int GetOverlapLen(std::string& sequence1, std::string& sequence2, int distance);
+// The part of a block longer than the gap (len) that lies between the left
+// contig edge seq1 and the right one seq2; may shorten seq.
+std::string check_middle_overlap(std::string& seq1, std::string& seq, std::string& seq2, int len);
+// seq with its N runs lengthened or shortened towards gaplen.
+std::string GapLenCheck(std::string& seq, int gaplen, int threadId);
+
+}  // namespace vorn

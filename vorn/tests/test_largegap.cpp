@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "Common.h"
+#include "fillgap.h"
+#include "test_util.h"
+#include "tr.h"
+
+using namespace vorn;
+
+namespace {
+
+std::string random_dna(std::mt19937& rng, int len) {
+    std::string s;
+    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
+    return s;
+}
+
+// One worker slot with a readable log, and a genome cut into a left contig of
+// 500 bases, a gap of `gapLen` and a right contig of 500 bases.
+class LargeGap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        allocate_worker_slots(1);
+        logFile[0].open(dir.path() + "/log");
+        snp[0].open(dir.path() + "/snp");
+    }
+    void TearDown() override { allocate_worker_slots(0); }
+    std::string log() {
+        logFile[0].flush();
+        return vorn_test::slurp(dir.path() + "/log");
+    }
+    bool logged(const std::string& s) { return log().find(s) != std::string::npos; }
+
+    void make_genome(int gapLen) {
+        truth = random_dna(rng, 500 + gapLen + 500);
+        contig1 = head(truth, 500);
+        contig2 = tail(truth, 500);
+        inGap = mid(truth, 500, gapLen);
+        gap = Gap();
+        gap.id = 7;
+        gap.gap_length = gapLen;
+    }
+    // A read of the truth starting at gap position p.
+    void add_read(int p, int len = 100) {
+        gap.reads.push_back(mid(truth, 500 + p, len));
+        gap.position.push_back(p);
+        gap.greadSum = static_cast<Len_t>(gap.reads.size());
+    }
+    // Exact 100-base reads every 5 bases, starting at gap positions from..to.
+    void add_reads(int from, int to) {
+        for (int p = from; p <= to; p += 5) add_read(p);
+    }
+    // Every base of the fill that is not 'N' equals the truth at its offset.
+    void expect_truth_or_n(const std::string& fill) { expect_truth_or_n(fill, inGap.size()); }
+    void expect_truth_or_n(const std::string& fill, size_t size) {
+        ASSERT_EQ(fill.size(), size);
+        for (size_t i = 0; i < fill.size(); ++i) {
+            if (fill[i] != 'N') {
+                ASSERT_EQ(fill[i], inGap[i]) << "at " << i;
+            }
+        }
+    }
+    static int filled(const std::string& s, int from, int to) {
+        int k = 0;
+        for (int i = std::max(from, 0); i < std::min(to, slen(s)); ++i) k += s[static_cast<size_t>(i)] != 'N';
+        return k;
+    }
+
+    vorn_test::TempDir dir;
+    std::mt19937 rng{2024};
+    std::string truth, contig1, contig2, inGap;
+    Gap gap;
+};
+
+}  // namespace
+
+TEST_F(LargeGap, SortReadsIsTheExchangeSort) {
+    // Equal positions: the exchange sort leaves B before A, a stable sort would not.
+    Gap g;
+    g.reads = {"A", "B", "C"};
+    g.position = {5, 5, 1};
+    g.greadSum = 3;
+    SortReads(g);
+    EXPECT_EQ(g.position, (std::vector<int>{1, 5, 5}));
+    EXPECT_EQ(g.reads, (std::vector<std::string>{"C", "B", "A"}));
+}
+
+TEST_F(LargeGap, Refusal) {
+    struct Case {
+        int reads, gapLen, contigLen;
+        bool refused;
+    } cases[] = {
+        {1000, 1500, 500, false}, {1001, 1500, 500, true},  // at most 1000 reads
+        {500, 10, 500, false},    {501, 10, 500, true},     // at most 50 per gap base
+        {10, 1500, 32, false},    {10, 1500, 31, true},     // contigs of ContigLen bases
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.reads << " reads, gap " << c.gapLen << ", contigs " << c.contigLen);
+        TearDown();
+        SetUp();
+        Gap g;
+        g.id = 3;
+        g.gap_length = c.gapLen;
+        for (int i = 0; i < c.reads; ++i) {
+            g.reads.push_back(std::string(40, 'N'));  // passes no read rule: kept cheap
+            g.position.push_back(i % 5);
+        }
+        g.greadSum = static_cast<Len_t>(c.reads);
+        std::string c1 = random_dna(rng, c.contigLen), c2 = random_dna(rng, c.contigLen);
+        const std::string fill = BigGapAssemble(g, c1, c2, 0);
+        const std::string line =
+            "Too Many reads for the gap3\t" + std::to_string(c.reads) + "\t" + std::to_string(c.gapLen) + "\n";
+        EXPECT_EQ(logged(line), c.refused);
+        EXPECT_EQ(logged("start filling the big gap\t"), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(fill, std::string(static_cast<size_t>(c.gapLen), 'N'));
+        }
+    }
+}
+
+TEST_F(LargeGap, BlocksSplitAtHoles) {
+    for (int second : {100, 101}) {
+        SCOPED_TRACE(second);
+        TearDown();
+        SetUp();
+        make_genome(1500);
+        add_read(0);
+        add_read(second);
+        BigGapAssemble(gap, contig1, contig2, 0);
+        EXPECT_TRUE(logged("block number of the gap 7\t" + std::string(second == 100 ? "1" : "2") + "\n"));
+    }
+}
+
+TEST_F(LargeGap, GetOverlapLen) {
+    const std::string x = random_dna(rng, 35);
+    std::string a = random_dna(rng, 40) + x, b = x + random_dna(rng, 30);
+    EXPECT_EQ(GetOverlapLen(a, b, -20), 35);
+
+    // Lengths stop below DELTA - distance: an overlap of 45 is seen from -16 on.
+    const std::string y = random_dna(rng, 45);
+    std::string c = random_dna(rng, 20) + y, d = y + random_dna(rng, 20);
+    EXPECT_EQ(GetOverlapLen(c, d, -15), -1);
+    EXPECT_EQ(GetOverlapLen(c, d, -16), 45);
+
+    // Scores against a run of A: 14 at length 15, then 15 for every length up
+    // to 21. The longest of the equal scores takes the first place (15/21,
+    // rejected); were the shortest kept, 15/16 would be accepted as 16.
+    std::string e = "CCCCC" + std::string(15, 'A') + "C", f(50, 'A');
+    EXPECT_EQ(GetOverlapLen(e, f, -20), -1);
+
+    std::string shortA = "ACGTACGTAC", shortB = "ACGTACGTAC";  // no length of 15 fits
+    EXPECT_EQ(GetOverlapLen(shortA, shortB, -20), -1);
+}
+
+TEST_F(LargeGap, GetContigSeqInGapJoins) {
+    const std::string x = random_dna(rng, 20);
+    const std::string first = random_dna(rng, 80) + x, overlapping = x + random_dna(rng, 50);
+    struct Case {
+        int start2;
+        std::string second;
+        std::string expect;
+    } cases[] = {
+        {130, "ACGT", first + std::string(30, 'N') + "ACGT"},   // a hole: N over it
+        {100, "ACGT", first + "ACGT"},                          // abutting
+        {90, "ACGT", first + "N" + "ACGT"},                     // 10 back: one N
+        {80, overlapping, first + drop_head(overlapping, 20)},  // 20 back: overlap found
+        {80, std::string(70, 'T'), first + "N" + std::string(70, 'T')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start2);
+        std::vector<ContigInfo> blocks(2);
+        blocks[0].startPos = 0;
+        blocks[0].contigSeq = first;
+        blocks[1].startPos = c.start2;
+        blocks[1].contigSeq = c.second;
+        std::string joined;
+        GetContigSeqInGap(joined, blocks, 2);
+        EXPECT_EQ(joined, c.expect);
+    }
+}
+
+TEST_F(LargeGap, GapLenCheck) {
+    auto A = [](int n) { return std::string(static_cast<size_t>(n), 'A'); };
+    auto N = [](int n) { return std::string(static_cast<size_t>(n), 'N'); };
+    struct Case {
+        const char* what;
+        std::string seq, expect;
+    } cases[] = {
+        {"1850 unchanged", A(900) + N(50) + A(900), A(900) + N(50) + A(900)},
+        {"2150 unchanged", A(1000) + N(150) + A(1000), A(1000) + N(150) + A(1000)},
+        {"1800 and 2200 are inside", A(1800), A(1800)},
+        {"2200 inside", A(1000) + N(1000) + A(200), A(1000) + N(1000) + A(200)},
+        {"1700 padded before the last N", A(500) + N(50) + A(500) + N(50) + A(600),
+         A(500) + N(50) + A(500) + N(350) + A(600)},
+        {"1700 without N", A(1700), A(1700)},
+        {"2500: a run of 516 keeps 15 + 1", A(1000) + N(516) + A(984), A(1000) + N(16) + A(984)},
+        {"2500: a run of 510 loses its end", A(1000) + N(510) + A(990), A(1000) + N(10) + A(990)},
+        {"2500: a run of 500 is not longer than the excess", A(1000) + N(500) + A(1000),
+         A(1000) + N(500) + A(1000)},
+        {"2500: a run at the very end is no candidate", A(1990) + N(510), A(1990) + N(510)},
+        {"2500: the last candidate run wins", A(100) + N(505) + A(100) + N(505) + A(1290),
+         A(100) + N(505) + A(100) + N(5) + A(1290)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(GapLenCheck(c.seq, 2000, 0), c.expect);
+    }
+}
+
+TEST_F(LargeGap, CheckMiddleOverlapMasksNoMoreThanTheBlock) {
+    // The block starts with the left edge's last 20 bases and then holds 10
+    // bases whose end matches nothing; after the 20 are cut, the uncertain end
+    // (20 bases) is longer than what is left: all of it becomes N, no more.
+    std::string x;
+    for (int i = 0; i < 20; ++i) x += "CGT"[rng() % 3];
+    std::string left = random_dna(rng, 30) + x, block = x + "ACACACACAC", right(30, 'A');
+    EXPECT_EQ(check_middle_overlap(left, block, right, 10), std::string(10, 'N'));
+    EXPECT_EQ(block, "ACACACACAC");
+
+    // Mirrored: the block ends with the right edge's first 20 bases.
+    std::string z;
+    for (int i = 0; i < 20; ++i) z += "ACG"[rng() % 3];
+    std::string left2(30, 'T'), block2 = "TGTGTGTGTG" + z, right2 = z + random_dna(rng, 30);
+    EXPECT_EQ(check_middle_overlap(left2, block2, right2, 10), std::string(10, 'N'));
+}
+
+TEST_F(LargeGap, SolverReadRuleAndRefusals) {
+    make_genome(1500);
+    // A left contig of 31 bases: nothing but the first line.
+    std::string shortContig = head(contig1, 31);
+    add_reads(-50, 0);
+    EXPECT_EQ(solve_block_before(gap, shortContig, 0), "");
+    EXPECT_EQ(log(), "Treat as before block in the gap\n");
+
+    // One usable gap read with the flank: fewer than three reads.
+    gap = Gap();
+    gap.gap_length = 1500;
+    add_read(-50);
+    add_read(-40, 29);
+    EXPECT_EQ(solve_block_before(gap, contig1, 0), "");
+    EXPECT_FALSE(logged("Before Edge: "));
+
+    // Lower-case 'n' and exactly Min_overlap bases are taken; 'N' and 29 bases are not.
+    gap = Gap();
+    gap.gap_length = 1500;
+    add_read(200);
+    add_read(220);
+    add_read(230, 30);
+    add_read(240, 29);
+    gap.reads.push_back(mid(inGap, 250, 50) + "n" + mid(inGap, 301, 49));
+    gap.position.push_back(250);
+    gap.reads.push_back(mid(inGap, 260, 50) + "N" + mid(inGap, 311, 49));
+    gap.position.push_back(260);
+    gap.greadSum = 6;
+    solve_block_middle(gap, 0);
+    EXPECT_TRUE(logged("Treat the gap as middle block. \nget kmer finished!\n"));
+    EXPECT_TRUE(logged("the read number is: 4\n"));
+}
+
+TEST_F(LargeGap, RepeatThresholdsDifferBetweenSolvers) {
+    // Three reads of (CA)15 inside unique ends: 32 repeat bases, a repeat for
+    // the middle solver (above 29), not for the before solver (at most 99).
+    const std::string read = "GATTCGGAT" + std::string() + "CACACACACACACACACACACACACACACA" + "TTGCAGTCA";
+    make_genome(1500);
+    std::vector<std::string> probe{read, read, read};
+    TagInfo* tags = new TagInfo[TAG]();
+    int* freq = new int[TAG];
+    TRUnitMap units;
+    int multi = 0;
+    ASSERT_EQ(find_type(probe, tags, units, freq, multi, 0), 2);
+    FreetagInfo(tags);
+    delete[] freq;
+    ASSERT_FALSE(units.empty());
+    const std::string unit = units.begin()->first;
+    const int copies = units.begin()->second;
+    ASSERT_GE(copies * 2, 30);
+    ASSERT_LE(copies * 2, 99);
+
+    gap = Gap();
+    gap.gap_length = 1500;
+    for (int p : {10, 11, 12}) {
+        gap.reads.push_back(read);
+        gap.position.push_back(p);
+    }
+    gap.greadSum = 3;
+    std::string expect;
+    for (int i = 0; i < copies; ++i) expect += unit;
+    EXPECT_EQ(solve_block_middle(gap, 0), expect);
+
+    for (int& p : gap.position) p -= 20;
+    solve_block_before(gap, contig1, 0);
+    EXPECT_TRUE(logged("the before block repeat tyep is 2\n"));
+    EXPECT_TRUE(logged("the read number is: 4\n"));  // went to the block assembly
+}
+
+TEST_F(LargeGap, OneBlockFromTheLeftContig) {
+    make_genome(2000);
+    add_reads(-95, 600);
+    const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
+    EXPECT_TRUE(logged("block number of the gap 7\t1\n"));
+    EXPECT_TRUE(logged("Treat as before block in the gap\n"));
+    expect_truth_or_n(fill);
+    const size_t firstN = fill.find('N');
+    ASSERT_NE(firstN, std::string::npos);
+    EXPECT_GE(firstN, 650u);  // the truth's prefix, then N only
+    EXPECT_EQ(fill.find_first_not_of('N', firstN), std::string::npos);
+}
+
+TEST_F(LargeGap, OneMiddleBlockIsCentred) {
+    // A block of 1001 bases in a gap of 1600: 299 N on each side (1599 bases).
+    make_genome(1600);
+    add_reads(300, 1200);
+    add_read(1201);
+    const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
+    EXPECT_TRUE(logged("Treat the gap as middle block. \n"));
+    EXPECT_EQ(fill, std::string(299, 'N') + mid(inGap, 300, 1001) + std::string(299, 'N'));
+}
+
+TEST_F(LargeGap, TwoBlocks) {
+    make_genome(2000);
+    add_reads(-95, 600);
+    add_reads(1000, 1700);
+    const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
+    EXPECT_TRUE(logged("block number of the gap 7\t2\n"));
+    EXPECT_TRUE(logged("Treat first block as before block\n"));
+    EXPECT_TRUE(logged("Treat last as middle block\n"));
+    expect_truth_or_n(fill);
+    EXPECT_GE(filled(fill, 0, 700), 650);
+    EXPECT_GE(filled(fill, 1000, 1800), 750);
+}
+
+TEST_F(LargeGap, ShortFirstReadStillGivesFullFlanks) {
+    // The first sorted read has 5 bases: both flanks of the several-block road
+    // are taken at least Min_overlap long, so both ends still join.
+    make_genome(2000);
+    add_read(-100, 5);
+    add_reads(-95, 600);
+    add_reads(1400, 1995);
+    const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
+    EXPECT_TRUE(logged("Treat first block as before block\n"));
+    EXPECT_TRUE(logged("Treat last as after block\n"));
+    expect_truth_or_n(fill);
+    EXPECT_EQ(head(fill, 650), head(inGap, 650));
+    EXPECT_EQ(tail(fill, 550), tail(inGap, 550));
+}
+
+TEST_F(LargeGap, EmptyReadInTheLastBlockIsDropped) {
+    make_genome(2000);
+    add_reads(-95, 600);
+    add_reads(1400, 1995);
+    add_read(2040, 0);  // an empty read would end the process in the flank search
+    const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
+    EXPECT_TRUE(logged("Treat last as after block\n"));
+    expect_truth_or_n(fill);
+    EXPECT_EQ(tail(fill, 550), tail(inGap, 550));
+}
+
+TEST_F(LargeGap, LastBlockEndingAtTheGapEnd) {
+    // Ending exactly at the gap end the last block is a middle block; it then
+    // reaches the gap end without joining the right contig, so its end is
+    // masked with N and it stays at its first read. One base more: after block.
+    for (int lastStart : {1900, 1901}) {
+        SCOPED_TRACE(lastStart);
+        TearDown();
+        SetUp();
+        make_genome(2000);
+        add_reads(-95, 600);
+        add_reads(1400, 1895);
+        add_read(lastStart);
+        const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
+        EXPECT_EQ(fill.size(), 2000u);
+        if (lastStart == 1900) {
+            EXPECT_TRUE(logged("Treat last as middle block\n"));
+            EXPECT_TRUE(logged("last position: 1400 last seqsize: 600\n"));
+            expect_truth_or_n(fill);
+            EXPECT_GE(filled(fill, 1400, 2000), 300);
+            EXPECT_EQ(tail(fill, 7), std::string(7, 'N'));
+        } else {
+            // The block runs one base into the right contig, too little to join
+            // its flank: the block assembly ends it with an 'N' and the block is
+            // still placed to end at the gap end, so it lands shifted (kept).
+            EXPECT_TRUE(logged("Treat last as after block\n"));
+        }
+    }
+}
+
+TEST_F(LargeGap, BlocksWithoutUsableReadsBecomeNRuns) {
+    // First, middle and last blocks whose reads all hold 'N' (no flank on any):
+    // each is an N run over its extent placed at its first read. The joined
+    // 1860 bases lie within a tenth of the gap and stay as they are.
+    make_genome(2000);
+    auto add_n_reads = [&](int from, int to) {
+        for (int p = from; p <= to; p += 50) {
+            gap.reads.push_back(std::string(60, 'N'));
+            gap.position.push_back(p);
+        }
+    };
+    add_n_reads(100, 300);
+    add_reads(600, 900);
+    add_n_reads(1200, 1300);
+    add_n_reads(1600, 1800);
+    gap.greadSum = static_cast<Len_t>(gap.reads.size());
+    const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
+    EXPECT_TRUE(logged("block number of the gap 7\t4\n"));
+    EXPECT_TRUE(logged("Treat first block as middle block\n"));
+    EXPECT_TRUE(logged("last position: 1600 last seqsize: 260\n"));
+    expect_truth_or_n(fill, 1860);
+    EXPECT_GE(filled(fill, 600, 1000), 350);
+    EXPECT_EQ(filled(fill, 0, 600) + filled(fill, 1000, 1860), 0);
+}
