@@ -99,8 +99,9 @@ const char* GlobalToContig(int pos, int* local) {
     return e->Label;
 }
 
+// The label is looked up as given: "c1 desc" is not the contig "c1".
 int ContigToGlobal(int local, const char* label) {
-    const ContigEntry* e = Find(CutAtBlank(label));
+    const ContigEntry* e = Find(label);
     if (e == nullptr) Quit("ContigToGlobal: contig not found (%s)", label);
     if (local < 0 || local >= e->Length) Quit("ContigToGlobal: out of bounds");
     int64_t g = static_cast<int64_t>(e->From) + local;

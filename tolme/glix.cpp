@@ -52,8 +52,10 @@ GLIXEntry* GLIX::SeqIndexLookup(const char* label) const {
     return nullptr;
 }
 
+// A record ending at 0 gives the position -1: its label gets an entry of
+// Length 0 (no bin), as a label seen with no position yet.
 void GLIX::Add(const char* label, int pos) {
-    if (pos < 0 || pos == INT_MAX) Quit("GLIX::Add: invalid position %d of %s", pos, label);
+    if (pos < -1 || pos == INT_MAX) Quit("GLIX::Add: invalid position %d of %s", pos, label);
     GLIXEntry* e = SeqIndexLookup(label);
     if (e == nullptr)
         NewEntry(label, pos + 1);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "support/commands.h"
+#include "support/files.h"
 #include "support/messages.h"
 #include "support/options.h"
 #include "tanmotif2fasta.h"
@@ -39,6 +40,8 @@ int Main(int argc, char* argv[]) {
     if (argc < 1 || argv[0] == nullptr) CommandLineError("No command specified");
     g_ProcessName = argv[0];
     ProcessArgVect(argc - 1, argv + 1);
+    // The log is opened (truncated) first of all outputs: it must not be an input.
+    if (const char* log = ValueOpt("log")) CheckOutputFile(log, "The log file given with -log");
     SetLog();
     g_Quiet = FlagOpt("quiet");
 

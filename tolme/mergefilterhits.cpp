@@ -182,12 +182,15 @@ Trapezoid* MergeFilterHits(const char* A, int lenA, const char* B, int lenB, boo
     for (int i = 0; i < n; ++i) {
         const FilterHit& h = hits[i];
         const int64_t d = -static_cast<int64_t>(h.NegDiag);
-        // A hit must lie in B, and its diagonal must meet A somewhere.
-        if (h.Lo < 0 || h.Hi < h.Lo || h.Hi >= lenB || d <= -static_cast<int64_t>(lenA) || d >= lenB) {
+        if (self && d <= params.SelfDiagCutoff) continue;
+        // Hits need not lie wholly inside B (the cuts clamp their scans to
+        // the sequences); only a hit the sentinel would stop for is skipped:
+        // one right of its diagonals, or one so high that the sentinel
+        // itself would count as closed. Either would walk off the list.
+        if (d > static_cast<int64_t>(lenB) + 3 || static_cast<int64_t>(h.Lo) > static_cast<int64_t>(lenB) + k + 3) {
             if (bad++ == 0) firstBad = &h;
             continue;
         }
-        if (self && d <= params.SelfDiagCutoff) continue;
 
         Trapezoid* prev = nullptr;
         Trapezoid* t = active;
@@ -240,7 +243,7 @@ Trapezoid* MergeFilterHits(const char* A, int lenA, const char* B, int lenB, boo
         }
     }
     if (bad > 0)
-        Warning("MergeFilterHits: %d filter hits outside the sequences skipped, first %d;%d;%d", bad, firstBad->Lo,
+        Warning("MergeFilterHits: %d filter hits beyond the end of B skipped, first %d;%d;%d", bad, firstBad->Lo,
                 firstBad->Hi, firstBad->NegDiag);
 
     for (Trapezoid* t = active; t != &sentinel;) {

@@ -6,6 +6,7 @@
 
 #include "readmotif.h"
 #include "support/familyfiles.h"
+#include "support/files.h"
 #include "support/genome.h"
 #include "support/mem.h"
 #include "support/messages.h"
@@ -50,6 +51,14 @@ void Tanmotif2Fasta() {
     std::stable_sort(motifs, motifs + count,
                      [](const MotifRecord& a, const MotifRecord& b) { return CmpMotif(&a, &b) < 0; });
     ProgressDone();
+
+    // Every family file is checked before the first is opened: none may be
+    // an input or the log.
+    for (int i = 0; i < count; ++i) {
+        const auto& m = motifs[i];
+        if (i == 0 || m.PyramidIndex != motifs[i - 1].PyramidIndex)
+            CheckOutputFile(FamFileName(opt.path, m.PyramidIndex), "The family file");
+    }
 
     FILE* out = nullptr;
     int members = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/familyfiles.h"
+#include "support/files.h"
 #include "support/genome.h"
 #include "support/mem.h"
 #include "support/messages.h"
@@ -55,6 +56,14 @@ void TRS2Fasta() {
     // Stable, so the members of a family keep their order in the file.
     std::stable_sort(recs, recs + count, [](const TRSRecord& a, const TRSRecord& b) { return CmpTRS(&a, &b) < 0; });
     ProgressDone();
+
+    // Every family file is checked before the first is opened: none may be
+    // an input or the log.
+    for (int i = 0; i < count; ++i) {
+        const auto& r = recs[i];
+        if (i == 0 || r.FamIndex != recs[i - 1].FamIndex)
+            CheckOutputFile(FamFileName(opt.path, r.FamIndex, r.GroupIndex), "The family file");
+    }
 
     FILE* out = nullptr;
     int members = 0;

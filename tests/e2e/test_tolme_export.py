@@ -220,7 +220,6 @@ class Export(unittest.TestCase):
         motif_cases = [
             ("chr2\ttolme\ttandemmotif\t120\t141\t0\t+\t.\tPyramid 1\n", "ContigToGlobal: out of bounds"),  # chr2 has 140
             ("chr2\ttolme\ttandemmotif\t0\t10\t0\t+\t.\tPyramid 1\n", "ContigToGlobal: out of bounds"),
-            ("chr2\ttolme\ttandemmotif\t20\t10\t0\t+\t.\tPyramid 1\n", "Member chr2:20-10 ends before it starts"),
             ("nope\ttolme\ttandemmotif\t1\t10\t0\t+\t.\tPyramid 1\n", "ContigToGlobal: contig not found (nope)"),
             ("chr2\ttolme\ttandemmotif\t1\t10\t0\t+\t.\tPyramid\n", "failed to find Pyramid attr"),
         ]
@@ -230,6 +229,18 @@ class Export(unittest.TestCase):
                 p = self.export("-tanmotif2fasta", motifs, "-seq", GENOME, "-path", self.out, ok=False)
                 self.assertEqual(p.returncode, 1)
                 self.assertIn(message, p.stderr)
+
+    def test_motif_ending_before_its_start_is_a_header_alone(self):
+        # The record's letters run from From to To: none, so the family file
+        # holds the header alone, and the export goes on with the next member.
+        motifs = self.write("back.gff", "chr2\ttolme\ttandemmotif\t20\t10\t0\t+\t.\tPyramid 1\n"
+                                        "chr2\ttolme\ttandemmotif\t1\t3\t0\t+\t.\tPyramid 1\n")
+        p = self.export("-tanmotif2fasta", motifs, "-seq", GENOME, "-path", self.out)
+        self.assertIn("GFF line 1: invalid start 20 / end 10", p.stderr)
+        with open(os.path.join(self.out, "1")) as fh:
+            text = fh.read()
+        self.assertTrue(text.startswith(">1 chr2:20\n>1 chr2:1\n"), text)
+        self.assertEqual(len(text.splitlines()), 3)
 
     def test_paths(self):
         long_path = os.path.join(self.dir, "d" * 250)

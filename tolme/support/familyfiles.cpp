@@ -34,8 +34,9 @@ FILE* OpenFamilyFile(const char* name) { return OpenStdioFile(name, FILEIO_MODE_
 
 int MemberStart(const char* label, int From, int To) {
     int start = ContigToGlobal(From, label);
-    ContigToGlobal(To, label);
-    if (To < From) Quit("Member %s:%d-%d ends before it starts", label, From + 1, To + 1);
+    // A member that ends before it starts has no letter to read (its record
+    // is the header alone); any other member must end inside its contig.
+    if (To >= From) ContigToGlobal(To, label);
     return start;
 }
 

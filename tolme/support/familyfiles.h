@@ -29,8 +29,8 @@ void JoinFamFileName(char* buf, const char* path, const char* part);
 // Opens a family file for writing.
 FILE* OpenFamilyFile(const char* name);
 
-// Global start of the member [From, To] of a contig; both ends must lie in
-// the contig and To must not be before From.
+// Global start of the member [From, To] of a contig; From must lie in the
+// contig, and To too unless it is below From (the member then has no letter).
 int MemberStart(const char* label, int From, int To);
 
 // printf-style formatting into a string of the needed size.

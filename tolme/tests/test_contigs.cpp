@@ -61,7 +61,10 @@ TEST_F(ContigTable, AddContigPosGrowsAndKeysOnTheCutLabel) {
     EXPECT_EQ(GlobalizeContigs(), 2048);
     int c1 = ContigToGlobal(11, "c1");
     EXPECT_EQ(ContigToGlobal(0, "c1") + 11, c1);
-    EXPECT_EQ(ContigToGlobal(20, "c2 other words") - 20, ContigToGlobal(0, "c2"));
+    EXPECT_EQ(ContigToGlobal(20, "c2") - 20, ContigToGlobal(0, "c2"));
+    // ContigToGlobal looks the label up as given, without the blank cut
+    EXPECT_EXIT(ContigToGlobal(0, "c2 other words"), ::testing::ExitedWithCode(1),
+                "ContigToGlobal: contig not found \\(c2 other words\\)");
     EXPECT_EXIT(ContigToGlobal(12, "c1"), ::testing::ExitedWithCode(1), "ContigToGlobal: out of bounds");
     EXPECT_EXIT(ContigToGlobal(21, "c2"), ::testing::ExitedWithCode(1), "ContigToGlobal: out of bounds");
     EXPECT_EXIT(AddContigPos("c3", -1), ::testing::ExitedWithCode(1), "AddContigPos: invalid position -1");

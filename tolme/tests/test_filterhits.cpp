@@ -226,19 +226,24 @@ TEST_F(MergeTest, CutAlongAAtRunsOfMoreThanFourNonLetters) {
     EXPECT_EQ(Merge(Letters(300, 1, {{140, 144}}), B, hits), (std::vector<Box>{{100, 200, 10, 13}}));
 }
 
-TEST_F(MergeTest, HitsOutsideTheSequencesAreSkipped) {
+// Hits are processed as they come, also when they are not wholly inside B
+// (the cuts clamp their scans to the sequences); only a hit right of the
+// sentinel's diagonals (d above lenB + 3) or above its top (Lo above
+// lenB + k + 3), which would walk off the active list, is skipped.
+TEST_F(MergeTest, OnlyHitsBeyondTheSentinelAreSkipped) {
     std::string A = Letters(100, 1), B = Letters(200, 2);
     std::vector<FilterHit> hits = {
-        Hit(-1, 10, 0), Hit(20, 19, 0), Hit(150, 200, 0),           // B range
-        Hit(50, 60, 200), Hit(50, 60, -100), FilterHit{50, 60, INT_MIN},  // diagonal
-        Hit(190, 199, 199),  // last diagonal of B
-        Hit(0, 5, -99),      // last diagonal of A
+        Hit(-1, 10, 0), Hit(20, 19, 0), Hit(150, 200, 0),                  // B range: kept
+        Hit(50, 60, 203), Hit(50, 60, -100),                              // diagonals: kept
+        Hit(50, 60, 204), FilterHit{50, 60, INT_MIN}, Hit(212, 220, 0),  // skipped
+        Hit(211, 215, 150),                                               // kept
     };
     ::testing::internal::CaptureStderr();
     std::vector<Box> got = Merge(A, B, hits);
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(got, (std::vector<Box>{{0, 5, -99, -96}, {190, 199, 199, 202}}));
-    EXPECT_EQ(err, "WARNING: MergeFilterHits: 6 filter hits outside the sequences skipped, first -1;10;0\n");
+    EXPECT_EQ(got, (std::vector<Box>{{-1, 19, 0, 3}, {50, 60, -100, -97}, {50, 60, 203, 206}, {150, 200, 0, 3},
+                                      {211, 215, 150, 153}}));
+    EXPECT_EQ(err, "WARNING: MergeFilterHits: 3 filter hits beyond the end of B skipped, first 50;60;-204\n");
 
     int count = -1;
     EXPECT_EQ(MergeFilterHits(A.data(), 100, B.data(), 200, false, nullptr, 0, params, &count), nullptr);

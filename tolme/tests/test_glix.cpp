@@ -107,7 +107,23 @@ TEST(LabelIndex, BinFaults) {
                 "MakeGlobalToLocalIndex: label p lies outside the global length");
     GLIX uninit;
     EXPECT_EXIT(uninit.Add("a", 1), ::testing::ExitedWithCode(1), "GLIX::Init not called");
-    EXPECT_EXIT(unbuilt.Add("a", -1), ::testing::ExitedWithCode(1), "GLIX::Add: invalid position -1 of a");
+    EXPECT_EXIT(unbuilt.Add("a", -2), ::testing::ExitedWithCode(1), "GLIX::Add: invalid position -2 of a");
+
+    // A record with End 0 makes an entry of Length 0, which gets no bin; a
+    // later position of the label lengthens it.
+    GLIX zero;
+    zero.Init(0, 7);
+    zero.Add("z", -1);
+    zero.Add("y", 9);
+    EXPECT_EQ(zero.GetSeqCount(), 2);
+    EXPECT_EQ(zero.GetSeqLength("z"), 0);
+    zero.AssignOffsets();
+    zero.MakeGlobalToLocalIndex();
+    EXPECT_EQ(zero.GetGlobalLength(), 1024);
+    local = -1;
+    EXPECT_STREQ(zero.GlobalToSeq(zero.GetSeqOffset("y") + 9, &local), "y");
+    zero.Add("z", 4);
+    EXPECT_EQ(zero.GetSeqLength("z"), 5);
 }
 
 TEST(LabelIndex, FromFileAddsTargetLabelsFromSetDoesNot) {
