@@ -1,0 +1,107 @@
+"""tolme on bad paths, run as a user would: no output (the log, a family
+file) is ever opened over one of its inputs, and a -seq that is a
+directory or whose size cannot be read ends with a clear message."""
+
+import hashlib
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+BIN_DIR = os.environ.get("BIN_DIR") or os.path.join(ROOT, "build", "bin")
+TOLME = os.path.join(BIN_DIR, "tolme")
+DATA = os.path.join(ROOT, "tolme", "tests", "data")
+
+
+def digest(paths):
+    h = hashlib.sha256()
+    for p in paths:
+        with open(p, "rb") as fh:
+            h.update(fh.read())
+    return h.hexdigest()
+
+
+class OutputsNeverOverwriteInputs(unittest.TestCase):
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory()
+        self.dir = self._tmp.name
+        for name in ("genome.fa", "families.trs.gff", "motifs.gff"):
+            shutil.copy(os.path.join(DATA, name), self.dir)
+        self.genome = os.path.join(self.dir, "genome.fa")
+        self.trs = os.path.join(self.dir, "families.trs.gff")
+        self.motifs = os.path.join(self.dir, "motifs.gff")
+        self.out = os.path.join(self.dir, "out")
+        os.mkdir(self.out)
+        self.inputs = [self.genome, self.trs, self.motifs]
+
+    def tearDown(self):
+        self._tmp.cleanup()
+
+    def tolme(self, *args):
+        return subprocess.run([TOLME] + list(args), capture_output=True, text=True, cwd=self.dir, timeout=120)
+
+    def refused(self, args, *messages):
+        before = digest(self.inputs)
+        p = self.tolme(*args)
+        self.assertEqual(p.returncode, 1, p.stderr)
+        for m in messages:
+            self.assertIn(m, p.stderr)
+        self.assertEqual(digest(self.inputs), before, "an input was changed")
+        return p
+
+    def test_log_file_is_an_input(self):
+        link = os.path.join(self.dir, "link.gff")
+        os.symlink(self.trs, link)
+        trs = ["-trs2fasta", self.trs, "-seq", self.genome, "-path", self.out]
+        mot = ["-tanmotif2fasta", self.motifs, "-seq", self.genome, "-path", self.out]
+        cases = [
+            (trs + ["-log", self.genome], f"-log {self.genome} is the input given with -seq ({self.genome})"),
+            (trs + ["-log", self.trs], f"-log {self.trs} is the input given with -trs2fasta ({self.trs})"),
+            (trs + ["-log", "genome.fa"], f"-log genome.fa is the input given with -seq ({self.genome})"),
+            (trs + ["-log", link], f"-log {link} is the input given with -trs2fasta ({self.trs})"),
+            (mot + ["-log", "./motifs.gff"], "-log ./motifs.gff is the input given with -tanmotif2fasta"),
+            # any other input option counts too, even one that names a command not run
+            (trs + ["-annot", self.motifs, "-log", self.motifs],
+             f"-log {self.motifs} is the input given with -annot ({self.motifs})"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                p = self.refused(args, "ERROR: The log file given with " + message)
+                self.assertEqual(os.listdir(self.out), [])
+
+    def test_family_file_is_an_input_or_the_log(self):
+        # families 1.3 and 2.7; a family file named like an input in -path
+        fam = os.path.join(self.out, "1.3")
+        shutil.copy(self.trs, fam)
+        self.inputs.append(fam)
+        self.refused(["-trs2fasta", fam, "-seq", self.genome, "-path", self.out],
+                     f"ERROR: The family file {fam} is the input given with -trs2fasta ({fam}); it is not overwritten")
+        self.assertEqual(sorted(os.listdir(self.out)), ["1.3"])  # checked before the first family file
+        seq = os.path.join(self.out, "4")  # the motif families are pyramids 0 and 4
+        shutil.copy(self.genome, seq)
+        self.inputs.append(seq)
+        self.refused(["-tanmotif2fasta", self.motifs, "-seq", seq, "-path", self.out],
+                     f"ERROR: The family file {seq} is the input given with -seq ({seq})")
+        log = os.path.join(self.out, "2.7")
+        self.refused(["-trs2fasta", self.trs, "-seq", self.genome, "-path", self.out, "-log", log],
+                     f"ERROR: The family file {log} is the log file given with -log ({log})")
+
+    def test_sequence_paths(self):
+        trs = ["-trs2fasta", self.trs, "-path", self.out]
+        self.refused(trs + ["-seq", self.dir], f"ERROR: Cannot open {self.dir} for reading: it is a directory")
+        p = subprocess.run([TOLME] + trs + ["-seq", "/dev/stdin"], input="", capture_output=True, text=True,
+                           timeout=120)
+        self.assertEqual(p.returncode, 1, p.stderr)
+        self.assertIn("ERROR: Cannot read the size of /dev/stdin", p.stderr)
+        self.assertNotIn("Stream error", p.stderr)
+        # a sound run still works, and its log is written
+        p = self.tolme(*trs, "-seq", self.genome, "-log", os.path.join(self.dir, "run.log"))
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual(sorted(os.listdir(self.out)), ["1.3", "2.7"])
+
+
+if __name__ == "__main__":
+    unittest.main()
