@@ -10,22 +10,10 @@ cd "$(dirname "$0")/.."
 threads=("$@")
 [ ${#threads[@]} -gt 0 ] || threads=(1 2 4)
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-need() { command -v "$1" >/dev/null 2>&1 || { echo "installing $2"; $sudo apt-get install -y -qq "$2" >/dev/null; }; }
-need art_illumina art-nextgen-simulation-tools
-[ -x /usr/bin/time ] || { echo "installing time"; $sudo apt-get install -y -qq time >/dev/null; }
-
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-release -j"$(nproc)" --target darv >/dev/null
-
-cache=bench/.cache
-mkdir -p "$cache"
-genome=$cache/MG1655.fa
-if [ ! -s "$genome" ]; then
-  (cd "$cache" && apt-get download ragout-examples >/dev/null 2>&1 && dpkg -x ragout-examples_*.deb pkg)
-  zcat "$cache"/pkg/usr/share/doc/ragout/examples/E.Coli/references/MG1655-K12.fasta.gz > "$genome"
-fi
+. bench/common.sh
+bench_tools
+bench_build darv
+bench_genome
 
 # Scaffolds: 10 pieces of the genome, 200 gaps in all (sizes 10 to 2000,
 # every gap's N run as long as the true gap).
@@ -48,10 +36,7 @@ with open(sys.argv[2], "w") as out:
         out.writelines(text[i:i + 100] + "\n" for i in range(0, len(text), 100))
 PY
 fi
-if [ ! -s "$cache/reads1.fq" ]; then
-  art_illumina -ss HS25 -i "$genome" -p -l 100 -f 50 -m 400 -s 20 -rs 7 -na -q -o "$cache/reads" >/dev/null
-fi
-printf '[LIB]\navg_ins=400\nq1=%s\nq2=%s\n' "$cache/reads1.fq" "$cache/reads2.fq" > "$cache/lib.cfg"
+bench_reads
 
 printf '%-8s %10s %10s %12s %s\n' threads wall_s cpu_s peak_MB placed_line
 for t in "${threads[@]}"; do
@@ -59,11 +44,7 @@ for t in "${threads[@]}"; do
   cp "$cache/scaffolds.fa" "$work/"
   /usr/bin/time -v ./build-release/bin/darv -l "$cache/lib.cfg" -s "$work/scaffolds.fa" -o "$work/gapreads.fa" \
       -t "$t" -m 12000000 2> "$work/err" >/dev/null
-  wall=$(grep 'Elapsed (wall clock)' "$work/err" | awk '{print $NF}' | awk -F: '{ if (NF==3) print $1*3600+$2*60+$3; else print $1*60+$2 }')
-  user=$(grep 'User time' "$work/err" | awk '{print $NF}')
-  sys=$(grep 'System time' "$work/err" | awk '{print $NF}')
-  rss=$(grep 'Maximum resident' "$work/err" | awk '{print $NF}')
   placed=$(grep '^Find reads in gaps done' "$work/err" | head -1 || true)
-  printf '%-8s %10s %10.2f %12.1f %s\n' "$t" "$wall" "$(echo "$user + $sys" | bc)" "$(echo "$rss / 1024" | bc -l)" "$placed"
+  printf '%-8s %10s %10.2f %12.1f %s\n' "$t" "$(time_wall "$work/err")" "$(time_cpu "$work/err")" "$(time_peak_mb "$work/err")" "$placed"
   rm -rf "$work"
 done
