@@ -117,4 +117,27 @@ int Multi_tail_check(const std::string& seq, const UnitSet& units, int unitlen, 
 int Multi_tail_check(const UnitSet& units, const std::string& seq, int unitlen, int limit);
 int Multi_tail_check(const UnitSet& units, const std::string& seq, int unitlen);
 
+// ---- fills of gaps inside a repeat ----
+// A whole gap (left flank reads[0], right flank last) inside a repeat of
+// repeat_unit: both flanks are extended through the repeat and joined where the
+// extensions meet outside pure repeat; otherwise the non-repeat parts of the
+// extensions with an N run between them. TRNum comes back reduced by the copies
+// accounted for; type and realgaplen change only when the block assembly takes
+// the gap (or, negative, when the joined flanks overlap). freq is not read.
+std::string solve_TR_block(BlockReads& reads, TagInfo*& tagInfo, std::string& repeat_unit, int& TRNum, int gap_len,
+                           int*& freq, int& type, int& realgaplen, int threadId);
+// A block with only the left flank (reads[0]): its non-repeat part, an N run,
+// then the remaining copies of the unit. freq is not read.
+std::string before_TR_assemble(BlockReads& reads, TagInfo*& tagInfo, std::string& unit, int& TRNum, int*& freq,
+                               int threadId);
+// A block with only the right flank (last read): the remaining copies of the
+// unit, then its non-repeat part. freq is not read.
+std::string after_TR_assemble(BlockReads& reads, TagInfo*& tagInfo, std::string& unit, int& TRNum, int*& freq,
+                              int threadId);
+// A whole gap holding several units of one length. On every return the tag
+// table is released (the handle is null) and the caller's reads and map are
+// emptied; the caller must not release the table again.
+std::string solve_MTR_block(BlockReads& reads, TagInfo*& tagInfo, TRUnitMap& TRSeq, int gap_len, int& type,
+                            int& realgaplen, int threadId);
+
 }  // namespace vorn

@@ -1,0 +1,412 @@
+// Fills of gaps and blocks inside a tandem repeat: a middle gap in a (CA)n
+// repeat between unique flanks, the closure bounds, one-flank blocks, and the
+// several-unit fill that ends the life of the gap's tables.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Common.h"
+#include "block.h"
+#include "test_util.h"
+#include "tr.h"
+
+using namespace vorn;
+
+namespace {
+
+std::string rep(const std::string& unit, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += unit;
+    return s;
+}
+
+// Appends random bases without the dinucleotides CA, AC, GT and TG (also not
+// with the base before them or `next`, the base that will follow), so that no
+// window outside a (CA)n repeat is a rotation of CA or of GT.
+bool forbidden(char a, char b) {
+    const std::string p{a, b};
+    return p == "CA" || p == "AC" || p == "GT" || p == "TG";
+}
+void append_unique(std::string& s, unsigned seed, int len, char next = 0) {
+    std::mt19937 rng(seed);
+    for (int i = 0; i < len; ++i) {
+        char b;
+        do {
+            b = "ACGT"[rng() % 4];
+        } while ((!s.empty() && forbidden(s.back(), b)) || (i == len - 1 && next && forbidden(b, next)));
+        s += b;
+    }
+}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class TRFill : public ::testing::Test {
+protected:
+    void SetUp() override {
+        allocate_worker_slots(1);
+        logFile[0].open(dir.path() + "/log");
+        snp[0].open(dir.path() + "/snp");
+        saved = {ReadLen, Min_overlap, Kmer, Method};
+        ReadLen = 100;
+        Min_overlap = 30;
+        Kmer = 31;
+        Method = 5;
+    }
+    void TearDown() override {
+        if (getenv("TRFILL_LOG")) std::cerr << log();
+        ReadLen = saved[0];
+        Min_overlap = saved[1];
+        Kmer = saved[2];
+        Method = saved[3];
+        allocate_worker_slots(0);
+    }
+    std::string log() {
+        logFile[0].flush();
+        return vorn_test::slurp(dir.path() + "/log");
+    }
+
+    // Left contig (300), U1, the repeat, U2 and right contig (300) laid end to
+    // end; gap G = U1 + repeat + U2; flanks of 200 bases.
+    void lay_out(int u1len, const std::string& repeat, int u2len, unsigned seed = 0) {
+        T.clear();
+        const char first = repeat.empty() ? 0 : repeat.front();
+        append_unique(T, 101 + seed, 300, u1len > 0 ? 0 : first);
+        append_unique(T, 7 + seed, u1len, first);
+        T += repeat;
+        append_unique(T, 8 + seed, u2len);
+        append_unique(T, 202 + seed, 300);
+        G = T.substr(300, T.size() - 600);
+        U1 = G.substr(0, static_cast<size_t>(u1len));
+        U2 = G.substr(G.size() - static_cast<size_t>(u2len));
+    }
+    int g() const { return static_cast<int>(G.size()); }
+    std::string f1() const { return T.substr(100, 200); }
+    std::string f2() const { return T.substr(300 + G.size(), 200); }
+    // Exact reads of `len` bases every 5 bases from gap position `from`, each
+    // overlapping the gap and ending at most at gap position `to`.
+    void add_reads(BlockReads& b, int len, int from, int to) const {
+        for (int p = from; p + len <= to && p < g(); p += 5)
+            if (p + len > 0) b.emplace_back(T.substr(static_cast<size_t>(p + 300), static_cast<size_t>(len)), p);
+    }
+    BlockReads whole_gap(int readLen) const {
+        BlockReads b;
+        b.emplace_back(f1(), -200);
+        add_reads(b, readLen, -200, g() + 300);
+        b.emplace_back(f2(), g());
+        return b;
+    }
+
+    vorn_test::TempDir dir;
+    std::array<int, 4> saved{};
+    std::string G, T, U1, U2;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ solve_TR_block
+
+// A 240-base gap: 20 unique bases, (CA)100, 20 unique bases; exact reads.
+// 100-base reads: each flank grows by 65 bases (its anchor overlaps it by 35),
+// the growths (130) are far from crossing the gap, so no closure is tried. The
+// first rotation after the left flank is at gap 20: the left part is U1, then
+// one unit of N; the last CA before the right flank ends at gap 220: the right
+// part is U2 after one unit of N. The parts (44) are short of the gap less a
+// unit, so the N run is 240 - 44 and the fill keeps the gap's length.
+// 250-base reads: the growths (215) overlap over gap 25..215, pure repeat; the
+// identity profile takes the longest of the overlaps shifted by whole units
+// (194 bases), still pure repeat, so closure A is refused and the fill is the same.
+TEST_F(TRFill, MiddleGapInACARepeatGivesTheNonRepeatPartsAroundN) {
+    lay_out(20, rep("CA", 100), 20);
+    for (int readLen : {100, 250}) {
+        BlockReads b = whole_gap(readLen);
+        std::string unit = "CA";
+        int TRNum = 100, type = 3, realgaplen = 1;
+        TagInfo* tag = nullptr;
+        int* freq = nullptr;
+        const std::string fill = solve_TR_block(b, tag, unit, TRNum, 240, freq, type, realgaplen, 0);
+        EXPECT_EQ(fill, U1 + n_run(200) + U2) << readLen;
+        EXPECT_EQ(TRNum, 98) << readLen;  // one copy beside each part
+        EXPECT_EQ(type, 3);
+        EXPECT_EQ(realgaplen, 1);
+    }
+    const std::string text = log();
+    EXPECT_TRUE(contains(text, "last unit: CA\ttotal number: 100\tbefore edge num: 0\t after edge num: 0\n"));
+    EXPECT_TRUE(contains(text, "before expand length: 45\tafter expand length: 45\n"));
+    EXPECT_TRUE(contains(text, "before expand length: 195\tafter expand length: 195\n"));
+    EXPECT_TRUE(contains(text, "Have overlap between before and after expand sequence, with overlap length: 194\n"));
+    EXPECT_TRUE(contains(text, "Failed to make sure the overlap\n"));
+    EXPECT_TRUE(contains(text, "total repeat time: 98\tbefore repeat time: 1\tafter repeat time: 1\n"));
+    EXPECT_TRUE(contains(text, "TR unfull filled!\t240\n"));
+}
+
+// 60 unique bases on each side of (CA)60, 250-base reads: the growths overlap
+// over gap 25..215, which holds unique bases, so closure A joins them and the
+// fill is the truth.
+TEST_F(TRFill, ExtensionsOverlappingOutsidePureRepeatCloseTheGap) {
+    lay_out(60, rep("CA", 60), 60);
+    BlockReads b = whole_gap(250);
+    std::string unit = "CA";
+    int TRNum = 60, type = 3, realgaplen = 1;
+    TagInfo* tag = nullptr;
+    int* freq = nullptr;
+    EXPECT_EQ(solve_TR_block(b, tag, unit, TRNum, 240, freq, type, realgaplen, 0), G);
+    EXPECT_EQ(realgaplen, 1);
+    EXPECT_EQ(TRNum, 60);
+    EXPECT_TRUE(contains(log(), "with overlap length: 190\n"));
+}
+
+// Flanks without repeat copies around a gap shorter than two reads: the block
+// assembly fills it, and type and realgaplen come from it. An empty unit (no
+// unit could be read for a long repeat length) takes the same road.
+TEST_F(TRFill, FewFlankCopiesInAShortGapGoToTheBlockAssembly) {
+    lay_out(20, rep("CA", 60), 20);
+    for (const std::string u : {"CA", ""}) {
+        BlockReads b = whole_gap(100), copy = b;
+        std::string unit = u;
+        int TRNum = 60, type = 3, realgaplen = 1, type2 = 3, realgaplen2 = 1;
+        TagInfo* tag = nullptr;
+        int* freq = nullptr;
+        const std::string fill = solve_TR_block(b, tag, unit, TRNum, 160, freq, type, realgaplen, 0);
+        EXPECT_EQ(fill, assemble_block(copy, Method, type2, tag, realgaplen2, 0)) << u;
+        EXPECT_EQ(type, type2);
+        EXPECT_EQ(realgaplen, realgaplen2);
+        EXPECT_EQ(TRNum, 60);
+    }
+    EXPECT_TRUE(contains(log(), "Using TE to assemble the TR gap!\tlast num1: 0\tlast num2: 0\n"));
+}
+
+// Closure bounds on hand-made extensions (three anchored reads per flank, so
+// each extension is exactly the flank plus the reads' common part): A accepts
+// an overlap as long as a growth; B and C refuse one that is the whole growth
+// and accept one strictly inside it.
+TEST_F(TRFill, ClosureBounds) {
+    ReadLen = 10;  // lets short declared gaps past the block-assembly test
+    struct Case {
+        const char* name;
+        int u1, copies, u2;  // the true gap: unique, (CA)copies, unique
+        int declared;        // gap_len given to the fill
+        int leftEnd;         // gap position where the left reads end (-1: none)
+        int rightStart;      // gap position where the right reads start (-1: none)
+        bool closes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"A, overlap = left growth", 20, 30, 20, 100, 60, 0, true,
+         "Have overlap between before and after expand sequence, with overlap length: 60\n"},
+        {"B, overlap = whole growth", 0, 0, 0, 20, 25, -1, false, "Before seq have overlap with the last read"},
+        {"B, overlap inside growth", 5, 0, 0, 20, 30, -1, true, "Before seq have overlap with the last read\t"},
+        {"C, overlap = whole growth", 0, 0, 0, 20, -1, -25, false, "After seq have overlap with the first read"},
+        {"C, overlap inside growth", 5, 0, 0, 20, -1, -25, true, "After seq have overlap with the first read\t"},
+    };
+    unsigned seed = 0;
+    for (const Case& c : cases) {
+        lay_out(c.u1, rep("CA", c.copies), c.u2, seed += 10);
+        BlockReads b;
+        b.emplace_back(f1(), -200);
+        for (int over : {40, 35, 30}) {
+            if (c.leftEnd >= 0)
+                b.emplace_back(T.substr(static_cast<size_t>(300 - over), static_cast<size_t>(over + c.leftEnd)), -over);
+            if (c.rightStart != -1) {
+                const int from = 300 + c.rightStart;
+                b.emplace_back(T.substr(static_cast<size_t>(from), static_cast<size_t>(300 + g() + over - from)),
+                               c.rightStart);
+            }
+        }
+        b.emplace_back(f2(), g());
+        std::string unit = "CA";
+        int TRNum = 30, type = 3, realgaplen = 1;
+        TagInfo* tag = nullptr;
+        int* freq = nullptr;
+        logFile[0].close();
+        logFile[0].open(dir.path() + "/log", std::ios::trunc);
+        const std::string fill = solve_TR_block(b, tag, unit, TRNum, c.declared, freq, type, realgaplen, 0);
+        const std::string text = log();
+        if (c.closes) {
+            EXPECT_EQ(fill, G) << c.name;
+            EXPECT_TRUE(contains(text, c.line)) << c.name << "\n" << text;
+        } else {
+            EXPECT_TRUE(contains(fill, "N")) << c.name << ": " << fill;
+            EXPECT_FALSE(contains(text, c.line)) << c.name << "\n" << text;
+        }
+        EXPECT_EQ(realgaplen, 1) << c.name;
+    }
+}
+
+// ------------------------------------------------------------ one-flank blocks
+
+// Left block: the flank grows by 65 bases (U1 and 45 repeat bases holding 22
+// CA). The non-repeat part U1, one unit of N, then the copies left:
+// 100 - (1 + 22) = 77. The right block mirrors it.
+TEST_F(TRFill, OneFlankBlocksWriteTheRemainingCopies) {
+    lay_out(20, rep("CA", 100), 20);
+    int* freq = nullptr;
+    TagInfo* tag = nullptr;
+
+    BlockReads left;
+    left.emplace_back(f1(), -200);
+    add_reads(left, 100, -100, 220);
+    std::string unit = "CA";
+    int TRNum = 100;
+    EXPECT_EQ(before_TR_assemble(left, tag, unit, TRNum, freq, 0), U1 + "NN" + rep("CA", 77));
+    EXPECT_EQ(TRNum, 77);
+    EXPECT_TRUE(contains(log(), "Added number: 77 last number: 23\n"));
+
+    BlockReads right;
+    add_reads(right, 100, 0, 540);
+    right.emplace_back(f2(), 240);
+    TRNum = 100;
+    const std::string r = after_TR_assemble(right, tag, unit, TRNum, freq, 0);
+    EXPECT_EQ(r, rep("CA", 77) + "NN" + U2);
+    EXPECT_EQ(TRNum, 77);
+    EXPECT_TRUE(contains(log(), "Final seq is: " + r + " size: 176\n"));
+}
+
+// A repeat reaching into the flank would leave a negative length to keep: the
+// left block keeps the first unit after the flank (and counts one copy less),
+// the right block moves the last copy one unit away from the flank.
+TEST_F(TRFill, RepeatReachingIntoTheFlankKeepsNoNegativePart) {
+    int* freq = nullptr;
+    TagInfo* tag = nullptr;
+    std::string unit = "CA";
+
+    // Left flank ends in GC, the gap starts ACAC...: the first rotation window
+    // starts on the flank's last base.
+    lay_out(0, rep("AC", 100), 20);
+    T[298] = 'G';
+    T[299] = 'C';
+    BlockReads left;
+    left.emplace_back(f1(), -200);
+    add_reads(left, 100, -100, 200);
+    int TRNum = 100;
+    const std::string l = before_TR_assemble(left, tag, unit, TRNum, freq, 0);
+    // 65 bases grown: CA on the flank's edge and 32 in the growth, one less.
+    EXPECT_EQ(TRNum, 100 - 1 - 32);
+    EXPECT_EQ(l, "ACNN" + rep("AC", TRNum));
+
+    // The gap ends in C and the right flank starts with AG: the last CA straddles them.
+    lay_out(20, rep("CA", 100) + "C", 0);
+    T[300 + G.size()] = 'A';
+    T[301 + G.size()] = 'G';
+    BlockReads right;
+    add_reads(right, 100, 0, 540);
+    right.emplace_back(f2(), g());
+    TRNum = 100;
+    const std::string r = after_TR_assemble(right, tag, unit, TRNum, freq, 0);
+    EXPECT_EQ(TRNum, 100 - 1 - 32);
+    EXPECT_EQ(r, rep("CA", TRNum) + "NNC");
+}
+
+// Copy numbers far beyond the block are written only as far as the block's
+// reads reach: flank and reads cover 420 bases on the left, 440 on the right.
+TEST_F(TRFill, RepeatStringNeverLongerThanTheBlock) {
+    lay_out(20, rep("CA", 100), 20);
+    int* freq = nullptr;
+    TagInfo* tag = nullptr;
+    std::string unit = "CA";
+    BlockReads left;
+    left.emplace_back(f1(), -200);
+    add_reads(left, 100, -100, 220);
+    int TRNum = 50000;
+    EXPECT_EQ(before_TR_assemble(left, tag, unit, TRNum, freq, 0), U1 + "NN" + rep("CA", 210));
+
+    BlockReads right;
+    add_reads(right, 100, 0, 540);
+    right.emplace_back(f2(), 240);
+    TRNum = 50000;
+    EXPECT_EQ(after_TR_assemble(right, tag, unit, TRNum, freq, 0), rep("CA", 220) + "NN" + U2);
+}
+
+// An empty unit is no repeat: the one-flank blocks go to the block assembly.
+TEST_F(TRFill, EmptyUnitBlocksGoToTheBlockAssembly) {
+    lay_out(20, rep("CA", 100), 20);
+    int* freq = nullptr;
+    TagInfo* tag = nullptr;
+    std::string unit;
+    BlockReads left;
+    left.emplace_back(f1(), -200);
+    add_reads(left, 100, -100, 220);
+    BlockReads copy = left;
+    int TRNum = 100, type = 1, realgaplen = 0;
+    EXPECT_EQ(before_TR_assemble(left, tag, unit, TRNum, freq, 0),
+              assemble_block(copy, Method, type, tag, realgaplen, 0));
+    EXPECT_EQ(TRNum, 100);
+}
+
+// ------------------------------------------------------------ several units
+
+// Every road out of the several-unit fill releases the tag table once and
+// empties the caller's reads and map.
+TEST_F(TRFill, SeveralUnitFillReleasesItsTablesOnEveryRoad) {
+    struct Case {
+        const char* name;
+        int u1, copies, u2;
+        TRUnitMap units;
+        int readLen;  // 0: the flanks only, -1: the left flank only
+        int gap_len;
+        bool checkFill;
+        const char* line;
+    };
+    const TRUnitMap two{{"CA", 100}, {"GT", 3}};
+    const Case cases[] = {
+        {"one-base unit", 20, 100, 20, {{"A", 5}, {"C", 5}}, 100, 240, false, "Using TE to assemble the TR gap!\n"},
+        {"unit of two thirds of the gap", 20, 100, 20, {{"ACG", 5}, {"AGT", 5}}, 100, 4, false,
+         "Using TE to assemble the TR gap!\n"},
+        {"no unit", 20, 100, 20, {}, 100, 240, false, "Using TE to assemble the TR gap!\n"},
+        {"N run", 20, 100, 20, two, 100, 240, true, "TR unfull filled!\t240\n"},
+        {"pure-repeat overlap", 20, 100, 20, two, 250, 240, true, "Failed to make sure the overlap\n"},
+        {"closure A", 60, 60, 60, two, 250, 240, true, "with overlap length: 190\n"},
+        {"flanks only", 20, 100, 20, two, 0, 240, true, "TR unfull filled!\t240\n"},
+        {"one read", 20, 100, 20, two, -1, 240, true, "Solve the Multi tandem repeat unit block\n"},
+    };
+    for (const Case& c : cases) {
+        lay_out(c.u1, rep("CA", c.copies), c.u2);
+        BlockReads b;
+        if (c.readLen > 0) {
+            b = whole_gap(c.readLen);
+        } else {
+            b.emplace_back(f1(), -200);
+            if (c.readLen == 0) b.emplace_back(f2(), 240);
+        }
+        // Expected fills: the left part U1 (the first rotation after the left
+        // flank is at gap 20); on the right no last unit is known, so the
+        // whole right growth is kept (65 or 215 bases, ending the gap).
+        std::string want;
+        if (std::string(c.name) == "N run") want = U1 + n_run(155) + G.substr(175);
+        if (std::string(c.name) == "pure-repeat overlap") want = U1 + n_run(5) + G.substr(25);
+        if (std::string(c.name) == "closure A") want = G;
+        if (std::string(c.name) == "flanks only" || std::string(c.name) == "one read") want = n_run(240);
+
+        TRUnitMap map = c.units;
+        TagInfo* tag = new TagInfo[TAG]();
+        int type = 3, realgaplen = 1;
+        logFile[0].close();
+        logFile[0].open(dir.path() + "/log", std::ios::trunc);
+        const std::string fill = solve_MTR_block(b, tag, map, c.gap_len, type, realgaplen, 0);
+        EXPECT_EQ(tag, nullptr) << c.name;
+        EXPECT_TRUE(b.empty()) << c.name;
+        EXPECT_TRUE(map.empty()) << c.name;
+        if (c.checkFill) {
+            EXPECT_EQ(fill, want) << c.name;
+        }
+        EXPECT_TRUE(contains(log(), c.line)) << c.name << "\n" << log();
+        FreetagInfo(tag);  // the null handle: nothing left to release
+    }
+}
+
+// Several units: a repeat starting on the left flank's last base keeps the
+// first unit after the flank instead of a negative part.
+TEST_F(TRFill, SeveralUnitLeftPartNeverNegative) {
+    lay_out(0, rep("AC", 100), 20);
+    T[298] = 'G';
+    T[299] = 'C';
+    BlockReads b = whole_gap(100);
+    TRUnitMap map{{"CA", 100}, {"GT", 3}};
+    TagInfo* tag = new TagInfo[TAG]();
+    int type = 3, realgaplen = 1;
+    const std::string fill = solve_MTR_block(b, tag, map, 220, type, realgaplen, 0);
+    EXPECT_EQ(fill.substr(0, 3), "ACN");
+    EXPECT_EQ(fill.size(), 220u);
+    EXPECT_EQ(tag, nullptr);
+}
