@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gap.h"
 #include "matrix.h"
@@ -34,6 +35,10 @@ std::string RewardCheck(std::string& before, std::string& after, int gapsize, Bl
 void LongCut(std::string& seq, const std::string& before, const std::string& after, int gapsize, int threadId);
 // Whether the flank support is one-sided; no strategy uses it.
 bool UndistriCheck(OverlapMatrix matrix, int num, int threadId);
+
+// A path from the left flank straight to the right flank: the flanks overlap
+// by the cell between them, reported through realgaplen. False for any other path.
+bool flanks_meet(const std::vector<int>& path, OverlapMatrix matrix, int n, int& realgaplen);
 
 // ---- greedy fallback of a whole gap ----
 std::string solve_matrix3(OverlapMatrix& matrix, BlockReads& reads, int*& start, int*& end, TagInfo*& tagInfo,

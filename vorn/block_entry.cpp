@@ -39,7 +39,10 @@ void flank_row_pass(OverlapMatrix matrix, BlockReads& reads, int method, int* st
     for (int i = 0; i < n; ++i) {
         const std::string read_other = reads[static_cast<size_t>(i)].seq;
         int before_len = -1;
-        const int pos = overlap_before_len(read_one, read_other, method, before_len, Match_ratio);
+        // An empty sequence overlaps nothing (the search would end the process).
+        const int pos = read_one.empty() || read_other.empty()
+                            ? 0
+                            : overlap_before_len(read_one, read_other, method, before_len, Match_ratio);
         if (before_len >= 0) {
             start[i] = before_len + pos;
             matrix[0][i] = cell_of(flen);
@@ -64,7 +67,9 @@ void flank_column_pass(OverlapMatrix matrix, BlockReads& reads, int method, int*
     for (int i = hasLeft ? 1 : 0; i < n; ++i) {
         const std::string read_one = reads[static_cast<size_t>(i)].seq;
         int after_len = -1;
-        const int pos = overlap_after_len(read_one, read_other, method, after_len, Match_ratio);
+        const int pos = read_one.empty() || read_other.empty()
+                            ? 0
+                            : overlap_after_len(read_one, read_other, method, after_len, Match_ratio);
         if (after_len >= 0) {
             end[i] = after_len + pos;
             matrix[i][n - 1] = cell_of(flen);

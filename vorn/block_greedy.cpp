@@ -30,6 +30,7 @@ std::string solve_matrix3(OverlapMatrix& matrix, BlockReads& reads, int*& start,
     clearn_order(starts);
     if (starts.size() > 1) {
         if (starts.back() == n - 1) {
+            if (flanks_meet(starts, matrix, n, realgaplen)) return std::string();
             before = get_gap_seq(matrix, reads, starts, 2, end, threadId);
             if (has_n(before)) {
                 realgaplen = -slen(before);
@@ -54,6 +55,7 @@ std::string solve_matrix3(OverlapMatrix& matrix, BlockReads& reads, int*& start,
         ends = reverse_vector(ends);
         if (reached) {
             log << "reward have the first one!\n";
+            if (flanks_meet(ends, matrix, n, realgaplen)) return std::string();
             after = get_gap_seq(matrix, reads, ends, 2, end, threadId);
             if (has_n(after)) {
                 realgaplen = -slen(after);
@@ -98,6 +100,7 @@ std::string solve_matrix3(OverlapMatrix& matrix, BlockReads& reads, int*& start,
         if (ends.size() > 1) {
             const bool fromLeft = ends.front() == 0, toRight = ends.back() == n - 1;
             if (fromLeft && toRight) {
+                if (flanks_meet(ends, matrix, n, realgaplen)) return std::string();
                 seq = get_gap_seq(matrix, reads, ends, 2, end, threadId);
                 if (has_n(seq)) {
                     realgaplen = -slen(seq);

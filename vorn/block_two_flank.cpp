@@ -22,16 +22,24 @@ void log_end_piece(std::ostream& log, size_t pathLen, const std::string& after) 
 }
 
 // The identity test of one LongCut side: nearly exact over a long flank, or
-// fewer than two expected mismatches over a short one. A flank of exactly
-// ReadLen bases never passes.
+// fewer than two mismatches over a short one. A flank of exactly ReadLen bases
+// never passes. Mismatches are counted, not derived from a rounded ratio.
 bool window_cuts(const std::string& window, const std::string& flank) {
     const int fl = slen(flank);
-    if (fl <= 0 || window.empty()) return false;
-    const double ratio = GetMatchRatio(window, flank, fl);
-    return (ratio > 0.99 && fl > ReadLen) || (2.0 > fl * (1 - ratio) && fl < ReadLen);
+    if (fl <= 0 || slen(window) != fl) return false;
+    int mism = 0;
+    for (int k = 0; k < fl; ++k)
+        if (window[static_cast<size_t>(k)] != flank[static_cast<size_t>(k)]) ++mism;
+    return (100LL * (fl - mism) > 99LL * fl && fl > ReadLen) || (mism < 2 && fl < ReadLen);
 }
 
 }  // namespace
+
+bool flanks_meet(const std::vector<int>& path, OverlapMatrix matrix, int n, int& realgaplen) {
+    if (path.size() != 2 || path[0] != 0 || path[1] != n - 1) return false;
+    realgaplen = -static_cast<int>(matrix[0][n - 1]);
+    return true;
+}
 
 std::string solve_matrix(OverlapMatrix& matrix, BlockReads& reads, int*& start, int*& end, int& type,
                          TagInfo*& tagInfo, int& realgaplen, int threadId) {
@@ -60,7 +68,7 @@ std::string solve_matrix(OverlapMatrix& matrix, BlockReads& reads, int*& start, 
         if (have) {
             if (starts.size() == 2 && starts[0] == 0) {
                 log << "before edge and afer edge have overlap, the gap size is minus -" << matrix[0][n - 1] << "\n";
-                realgaplen = -static_cast<int>(matrix[0][n - 1]);
+                flanks_meet(starts, matrix, n, realgaplen);
                 return std::string();
             }
             before = get_gap_seq(matrix, reads, starts, 2, end, threadId);
@@ -90,6 +98,8 @@ std::string solve_matrix(OverlapMatrix& matrix, BlockReads& reads, int*& start, 
         have = ends.back() == 0;
         ends = reverse_vector(ends);
         if (have) {
+            // Larger gaps go on to the greedy fallback, which reports the meeting flanks.
+            if (gap_length < 3 && flanks_meet(ends, matrix, n, realgaplen)) return std::string();
             after = get_gap_seq(matrix, reads, ends, 2, end, threadId);
             if (has_n(after)) {
                 realgaplen = -slen(after);
@@ -135,6 +145,7 @@ std::string solve_matrix(OverlapMatrix& matrix, BlockReads& reads, int*& start, 
                 clearn_order(ends);
                 if (ends.size() <= initial_size) ends.clear();
                 if (ends.size() > 1 && ends[0] == 0) {
+                    if (flanks_meet(ends, matrix, n, realgaplen)) return std::string();
                     after = get_gap_seq(matrix, reads, ends, 2, end, threadId);
                     if (has_n(after)) {
                         realgaplen = -slen(after);
@@ -169,6 +180,7 @@ std::string solve_matrix(OverlapMatrix& matrix, BlockReads& reads, int*& start, 
             if (ends.size() > 1) {
                 ends = reverse_vector(ends);
                 if (ends[0] == 0) {
+                    if (flanks_meet(ends, matrix, n, realgaplen)) return std::string();
                     after = get_gap_seq(matrix, reads, ends, 2, end, threadId);
                     if (has_n(after)) {
                         realgaplen = -slen(after);

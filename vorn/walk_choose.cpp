@@ -5,13 +5,28 @@
 // choice, and ends with an acceptance rule on the share of contradicting
 // candidates. The forward and the two reverse choosers differ in many small
 // ways (thresholds, log texts, which filter follows which), so each keeps its
-// own cascade; only the plain re-checks are shared.
+// own cascade, decision loop and final rule; only the building blocks the
+// cascades name alike (re-checks, max step, a choice that ends the call) are shared.
 #include <ostream>
 
 #include "Common.h"
 #include "walks.h"
 
 namespace vorn {
+
+namespace walk_rules {
+
+bool forward_final_accept(int size, double ratio) {
+    const int u = static_cast<int>((size - 1) * ratio);
+    return (ratio <= 0.22 && u < 3) || (u < 2 && size > 2) || (ratio <= 0.1 && u < 5);
+}
+
+bool reward_final_accept(int size, double ratio) {
+    const int u = static_cast<int>((size - 1) * ratio);
+    return (ratio <= 0.22 && u < 3) || (u < 2 && size > 2);
+}
+
+}  // namespace walk_rules
 
 namespace {
 
@@ -414,8 +429,7 @@ struct LastChooser : Chooser<LastChooser> {
 
     int finalRule() {
         if (last == -1) return -1;
-        const int u = contradicting();
-        if (!((ratio <= 0.22 && u < 3) || (u < 2 && size() > 2) || (ratio <= 0.1 && u < 5))) return -1;
+        if (!walk_rules::forward_final_accept(size(), ratio)) return -1;
         if (size() >= 3 && slen(reads[static_cast<size_t>(last)].seq) < ReadLen) {
             const int g = GetLonger(last, accept, reads);
             log << "try long: " << g << "\n";
@@ -732,8 +746,7 @@ struct FirstChooser : Chooser<FirstChooser> {
 
     int finalRule() {
         if (last == -1) return -1;
-        const int u = contradicting();
-        if (!((ratio <= 0.22 && u < 3) || (u < 2 && size() > 2))) return -1;
+        if (!walk_rules::reward_final_accept(size(), ratio)) return -1;
         if (size() >= 4 && slen(reads[static_cast<size_t>(last)].seq) < ReadLen) {
             const int g = GetLonger(last, accept, reads);
             log << "try long: " << g << "\n";
@@ -921,8 +934,7 @@ struct SeededFirstChooser : Chooser<SeededFirstChooser> {
 
     int finalRule() {
         if (last == -1) return -1;
-        const int u = contradicting();
-        if (!((ratio <= 0.22 && u < 3) || (u < 2 && size() > 2))) return -1;
+        if (!walk_rules::reward_final_accept(size(), ratio)) return -1;
         if (size() >= 4 && slen(reads[static_cast<size_t>(last)].seq) < ReadLen) {
             const int g = GetLonger(last, accept, reads);
             log << "try long: " << g << "\n";

@@ -34,10 +34,10 @@ std::vector<int> without(std::vector<int> v, int x) {
 
 // Number of path reads after which a walk stops taking the largest-step
 // choices: how many reads it takes at least to cross the gap. A read length
-// equal to the least overlap would divide by zero; one base is the least step.
+// equal to the least overlap would divide by zero: that step counts as one base.
 int stop_jump(int gapsize) {
     const int step = ReadLen - Min_overlap;
-    return static_cast<int>(static_cast<double>(gapsize) / (step >= 1 ? step : 1));
+    return static_cast<int>(static_cast<double>(gapsize) / (step != 0 ? step : 1));
 }
 
 // Walks take at most num counted steps; this bounds the uncounted ones too.
@@ -166,6 +166,8 @@ bool forward(BlockReads& reads, std::vector<int>& starts, OverlapMatrix& matrix,
                accept.size() != 2 && gapsize > ReadLen) {
             if (++steps > bound) {
                 log_bound(log);
+                changenode = false;
+                noreadbreak = true;
                 start = -1;
                 break;
             }
@@ -359,6 +361,8 @@ bool reward(BlockReads& reads, std::vector<int>& ends, OverlapMatrix& matrix, ui
                accept.size() != 2 && gapsize > ReadLen) {
             if (++steps > bound) {
                 log_bound(log);
+                changenode = false;
+                noreadbreak = true;
                 end = -1;
                 break;
             }

@@ -63,4 +63,11 @@ bool check_max_reward(int end, int first, const std::vector<int>& accept, Overla
 int get_last_max(int start, std::vector<int>& accept, OverlapMatrix matrix);
 int get_first_max(int end, std::vector<int>& accept, OverlapMatrix matrix);
 
+// The final acceptance rules of the choosers, on the candidates left and the
+// share of them that contradict the choice (both reverse choosers share one).
+namespace walk_rules {
+bool forward_final_accept(int size, double ratio);
+bool reward_final_accept(int size, double ratio);
+}  // namespace walk_rules
+
 }  // namespace vorn

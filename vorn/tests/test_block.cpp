@@ -161,3 +161,39 @@ TEST_F(Block, LongCutRemovesAFlankCopy) {
     LongCut(s, "", after, 300, 0);
     EXPECT_EQ(s, seq.substr(0, 190));
 }
+
+// Hand-set matrices: the greedy walks follow the cells, the reads only fill
+// the votes. The flanks meet directly: the overlap is reported, not written twice.
+TEST_F(Block, GreedyPathFromFlankToFlankReportsTheOverlap) {
+    BlockReads b;
+    b.emplace_back(S.substr(0, 200), -200);
+    b.emplace_back(S.substr(150, 100), -50);
+    b.emplace_back(S.substr(160, 200), -40);
+    OverlapMatrix m = new uint16_t*[3];
+    for (int i = 0; i < 3; ++i) m[i] = new uint16_t[3]();
+    m[0][2] = 40;
+    int start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
+    int* sp = start;
+    int* ep = end;
+    int realgaplen = 1;
+    TagInfo* tag = nullptr;
+    EXPECT_EQ(solve_matrix3(m, b, sp, ep, tag, realgaplen, 0), "");
+    EXPECT_EQ(realgaplen, -40);
+    realgaplen = 1;
+    int type = 3;
+    EXPECT_EQ(solve_matrix(m, b, sp, ep, type, tag, realgaplen, 0), "");
+    EXPECT_EQ(realgaplen, -40);
+    free_matrix(m, 3);
+}
+
+// Two mismatches over a short flank are not "fewer than two".
+TEST_F(Block, LongCutCountsMismatchesExactly) {
+    const std::string seq = S.substr(500, 200);
+    for (int mism : {1, 2}) {
+        std::string flank = S.substr(670, 30);
+        for (int k = 0; k < mism; ++k) flank[static_cast<size_t>(5 + 10 * k)] = flank[5 + 10 * k] == 'A' ? 'C' : 'A';
+        std::string s = seq;
+        LongCut(s, "", flank, 300, 0);
+        EXPECT_EQ(s.size(), mism == 1 ? 170u : 200u) << mism;
+    }
+}

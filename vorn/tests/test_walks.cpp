@@ -313,3 +313,26 @@ TEST_F(Walks, CandidatesAllDisagreeingWithAFlankAreRestored) {
     EXPECT_NE(log().find("contig edge has mistakes!\naccept recover! do not use full match drop!\n"),
               std::string::npos);
 }
+
+// u = (size - 1) x ratio, truncated: the contradicting candidates.
+TEST(WalkRules, FinalAcceptanceDiffersByDirection) {
+    struct Case {
+        int size;
+        double ratio;
+        bool forward, reverse;
+    };
+    const Case cases[] = {
+        {14, 0.15, true, true},    // u 1: few contradict
+        {11, 0.2, true, true},     // u 2 at ratio 0.2
+        {17, 0.25, false, false},  // u 4 at 0.25
+        {31, 0.1, true, false},    // u 3 at 0.1: only the forward third alternative
+        {3, 0.5, true, true},      // u 1 with more than two candidates, whatever the ratio
+        {2, 1.0, false, false},    // the other of two contradicts
+        {1, 1.0, false, false},    // a lone candidate after a failed test
+        {5, 0.0, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(walk_rules::forward_final_accept(c.size, c.ratio), c.forward) << c.size << " " << c.ratio;
+        EXPECT_EQ(walk_rules::reward_final_accept(c.size, c.ratio), c.reverse) << c.size << " " << c.ratio;
+    }
+}
