@@ -133,7 +133,8 @@ bool same_file(const struct stat& a, const std::string& name) {
 }
 
 // The gap read file is truncated before anything is read: it must be none of
-// the inputs, and none of the files the run writes besides it.
+// the inputs, and none of the files the run writes besides it; those others
+// must not be inputs either.
 void check_out_file(const std::vector<Lib>& libs) {
     std::vector<std::string> inputs{lib_file};
     std::vector<std::string> outputs;
@@ -152,6 +153,16 @@ void check_out_file(const std::vector<Lib>& libs) {
         for (const Single& f : lib.single) inputs.push_back(f.readfile);
         for (const Single& f : lib.single2) inputs.push_back(f.readfile);
         for (const SingleQual& f : lib.singlequal) inputs.push_back(f.readfile);
+    }
+    // The contig, position and summary files are written over too: none of
+    // them may be an input either.
+    for (const std::string& name : outputs) {
+        struct stat st;
+        const bool there = ::stat(name.c_str(), &st) == 0;
+        for (const std::string& input : inputs) {
+            if (!input.empty() && (input == name || (there && same_file(st, input))))
+                refuse("The output file " + name + " is the input file " + input);
+        }
     }
     struct stat out;
     const bool exists = ::stat(out_file.c_str(), &out) == 0;

@@ -151,6 +151,23 @@ class DarvInput(unittest.TestCase):
                 for m in messages:
                     self.assertIn(m, res.stderr)
 
+    def test_outputs_are_never_inputs(self):
+        # The contig, contig position and summary files of the run must not
+        # be read files (or the library file): they would be cut before read.
+        for suffix in (".contig", ".contigPos", ".gapsinfo"):
+            with self.subTest(suffix):
+                reads = self.scaf + suffix
+                shutil.copy(self.r1, reads)
+                with open(reads, "rb") as fh:
+                    before = fh.read()
+                lib = self.write("own.cfg", f"[LIB]\nq={reads}\n")
+                res = self.run_darv(["-l", lib, "-s", self.scaf, "-o", "g.fa"])
+                self.assertEqual(res.returncode, 1, res.stderr[-1000:])
+                self.assertIn(f"The output file {reads} is the input file {reads}\n", res.stderr)
+                with open(reads, "rb") as fh:
+                    self.assertEqual(fh.read(), before)
+                os.remove(reads)
+
     def test_lower_case_scaffolds_and_no_read_placed(self):
         with open(self.scaf) as fh:
             text = fh.read()
