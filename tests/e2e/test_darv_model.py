@@ -88,6 +88,7 @@ def read_truth(path):
     with open(path) as fh:
         rows = [line.rstrip("\n").split("\t") for line in fh if not line.startswith("#")]
     return [{"gap": int(r[0]), "scaffold": int(r[1]), "gap_index": int(r[2]), "n_run": int(r[3]),
+             "true_length": int(r[4]),
              "left_len": int(r[6]), "right_len": int(r[7]), "reads": int(r[8])} for r in rows]
 
 
@@ -189,8 +190,10 @@ class SplitRun(DarvCase):
         self.assertIn(f"contig number count finished!\t{len(LAYOUT)}\n", v.stderr)
         got = sorted((int(m[0]), int(m[1]), int(m[2]), int(m[3]), int(m[4]), int(m[5])) for m in re.findall(
             r"^>gap(\d+)\t-?\d+\t(\d+)\tscaffold(\d+)\t(\d+)\t(\d+)\t(\d+)$", v.stdout, re.M))
-        self.assertEqual(got, sorted((g["gap"], g["n_run"], g["scaffold"], g["gap_index"], g["left_len"],
-                                      g["right_len"]) for g in truth if g["reads"] > 0))
+        # A gap whose contigs overlap is filled by cutting the overlap from the left one.
+        self.assertEqual(got, sorted((g["gap"], g["n_run"], g["scaffold"], g["gap_index"],
+                                      g["left_len"] + min(g["true_length"], 0), g["right_len"])
+                                     for g in truth if g["reads"] > 0))
 
     def test_contig_file_input_builds_the_same_index(self):
         scaf = self.copy_scaffolds()

@@ -411,7 +411,8 @@ class DarvThenVorn(Scenario):
 
     def check_vorn(self, gaps, fills, res, records):
         """vorn loads every record darv wrote and never fills a gap with
-        anything but its true sequence; returns the gaps filled and joined."""
+        anything but its true sequence (an unbridged gap: true bases and N);
+        returns the gaps filled and joined."""
         self.assertEqual(res.returncode, 0, res.stderr)
         self.assertNotIn("Skip", res.stderr)
         self.assertEqual(set(fills), {r[0] for r in records})
@@ -422,7 +423,15 @@ class DarvThenVorn(Scenario):
                 if fill == "":
                     joined.append(g["true_length"])
                 elif fill and set(fill) != {"N"}:
-                    self.assertEqual(fill.upper(), g["true_seq"])
+                    if "N" in fill:
+                        # A gap the reads do not bridge keeps its length: the
+                        # bases it has are true, N marks what no read covers.
+                        self.assertEqual(len(fill), len(g["true_seq"]))
+                        for i, c in enumerate(fill):
+                            if c != "N":
+                                self.assertEqual(c.upper(), g["true_seq"][i], f"offset {i}")
+                    else:
+                        self.assertEqual(fill.upper(), g["true_seq"])
                     filled.append(g["true_length"])
         stats = res.stderr.split("totalGapNum")[1].split("\n")[1].split("\t")
         self.assertEqual(int(stats[0]), len(gaps))
