@@ -80,9 +80,7 @@ std::string solve_block_before(Gap& gap, std::string& contig1, int threadId) {
     if (repeat_time * unit_len <= 99) unit_len = 0;
     std::string seq;
     if (is_repeat_block(unit_len, repeat_time)) {
-        // TR-FILL(before): the repeat fill from the left flank is not in the
-        // tree yet; until it lands such a block gets no sequence.
-        seq = std::string();
+        seq = before_TR_assemble(reads, tagInfo, repeat_unit, repeat_time, freq, threadId);
     } else {
         seq = assemble_block(reads, Method, type, tagInfo, realgaplen, threadId);
     }
@@ -129,9 +127,7 @@ std::string solve_block_after(Gap& gap, std::string& contig1, int threadId) {
     if (repeat_time * unit_len <= 99) unit_len = 0;
     std::string seq;
     if (is_repeat_block(unit_len, repeat_time)) {
-        // TR-FILL(after): the repeat fill towards the right flank is not in
-        // the tree yet; until it lands such a block gets no sequence.
-        seq = std::string();
+        seq = after_TR_assemble(reads, tagInfo, repeat_unit, repeat_time, freq, threadId);
     } else {
         seq = assemble_block(reads, Method, type, tagInfo, realgaplen, threadId);
     }

@@ -296,6 +296,29 @@ TEST_F(LargeGap, RepeatThresholdsDifferBetweenSolvers) {
     EXPECT_TRUE(logged("the read number is: 4\n"));  // went to the block assembly
 }
 
+TEST_F(LargeGap, LongRepeatBlocksGoToTheRepeatFills) {
+    // (CA)56 inside unique ends: 112 repeat bases, above 99.
+    std::string repeat;
+    for (int i = 0; i < 56; ++i) repeat += "CA";
+    const std::string read = "GATTCGGAT" + repeat + "TTGCAGTCA";
+    make_genome(1500);
+    gap = Gap();
+    gap.gap_length = 1500;
+    for (int p : {-20, -19, -18}) {
+        gap.reads.push_back(read);
+        gap.position.push_back(p);
+    }
+    gap.greadSum = 3;
+    solve_block_before(gap, contig1, 0);
+    EXPECT_TRUE(logged("the before block repeat tyep is 2\n"));
+    EXPECT_TRUE(logged("Start tandem repeat assembly for before block\n"));
+    EXPECT_FALSE(logged("the read number is: "));
+    for (int& p : gap.position) p += 1500;
+    solve_block_after(gap, contig2, 0);
+    EXPECT_TRUE(logged("Start tandem repeat assembly for after block\n"));
+    EXPECT_FALSE(logged("the read number is: "));
+}
+
 TEST_F(LargeGap, OneBlockFromTheLeftContig) {
     make_genome(2000);
     add_reads(-95, 600);
