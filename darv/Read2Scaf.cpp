@@ -11,21 +11,50 @@ namespace darv {
 
 namespace {
 
-// Adds the k-mers of `seq` starting in [from, to] (clamped to the contig).
-// Rolls the code along the contig; a window holding a non-ACGT byte is
-// skipped rather than given the code of some other k-mer.
-void add_kmers(HashSet& set, const std::string& seq, std::uint32_t s, std::uint32_t c, std::int64_t from,
-               std::int64_t to) {
+// Numbers the contigs of the first n scaffolds after those the set already
+// knows, in scaffold and contig order, and enters them in the set's contig
+// table. An assembly whose contigs or contig lengths would not fit a slot
+// ends the program with status 1 before anything is indexed.
+std::uint32_t number_contigs(HashSet& set, const std::vector<ScaffoldInfo>& scaffoldInfo, size_t n) {
+    const std::uint64_t first = set.contigs.size();
+    std::uint64_t total = first;
+    std::uint64_t longest = 0;
+    size_t longS = 0, longC = 0;
+    for (size_t s = 0; s < n; ++s) {
+        const std::vector<ContigInfo>& contigs = scaffoldInfo[s].contigsInfo;
+        total += contigs.size();
+        for (size_t c = 0; c < contigs.size(); ++c) {
+            if (contigs[c].contigSeq.size() <= longest) continue;
+            longest = contigs[c].contigSeq.size();
+            longS = s;
+            longC = c;
+        }
+    }
+    const std::string why = index_limit_message(total, longest);
+    if (!why.empty()) {
+        std::cerr << why;
+        if (longest > kMaxIndexContigLen)
+            std::cerr << "(the longest is contig " << longC << " of scaffold " << scaffoldInfo[longS].scaffoldId
+                      << ")\n";
+        die(1);
+    }
+    set.contigs.reserve(static_cast<size_t>(total));
+    for (size_t s = 0; s < n; ++s)
+        for (size_t c = 0; c < scaffoldInfo[s].contigsInfo.size(); ++c)
+            set.contigs.push_back(ContigRef{static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(c)});
+    return static_cast<std::uint32_t>(first);
+}
+
+// Adds the k-mers of `seq` starting in [from, to] (clamped to the contig),
+// under the contig number `id`. Rolls the code along the contig; a window
+// holding a non-ACGT byte is skipped rather than given the code of some
+// other k-mer.
+void add_kmers(HashSet& set, const std::string& seq, std::uint32_t id, std::int64_t from, std::int64_t to) {
     const std::int64_t len = static_cast<std::int64_t>(seq.size());
     if (Kmer < 1 || len < Kmer) return;
     if (from < 0) from = 0;
     if (to > len - Kmer) to = len - Kmer;
     if (from > to) return;
-    if (to > static_cast<std::int64_t>(UINT32_MAX)) {
-        std::cerr << "Contig " << c << " of scaffold " << s << " is " << len
-                  << " bases long: k-mer starts beyond " << UINT32_MAX << " cannot be indexed\n";
-        die(1);
-    }
     const std::uint64_t mask = kmer_mask(Kmer);
     std::uint64_t word = 0;
     std::int64_t valid = 0;  // consecutive ACGT bases ending at p
@@ -38,13 +67,7 @@ void add_kmers(HashSet& set, const std::string& seq, std::uint32_t s, std::uint3
         }
         word = ((word << 2) | static_cast<std::uint64_t>(code)) & mask;
         if (++valid < Kmer) continue;
-        Entity e;
-        e.bitSeq = word;
-        e.scaffoldNum = s;
-        e.contigNum = c;
-        e.startPos = static_cast<std::uint32_t>(p - Kmer + 1);
-        e.unique = 1;
-        add_hashset(set, e);
+        add_hashset(set, make_entity(word, id, static_cast<std::uint32_t>(p - Kmer + 1), true));
     }
 }
 
@@ -52,13 +75,14 @@ void add_kmers(HashSet& set, const std::string& seq, std::uint32_t s, std::uint3
 
 void FetchKmers1(HashSet& set, const std::vector<ScaffoldInfo>& scaffoldInfo, std::uint32_t scaffoldSum) {
     const size_t n = std::min(static_cast<size_t>(scaffoldSum), scaffoldInfo.size());
+    std::uint32_t id = number_contigs(set, scaffoldInfo, n);
     for (size_t s = 0; s < n; ++s) {
         const std::vector<ContigInfo>& contigs = scaffoldInfo[s].contigsInfo;
-        for (size_t c = 0; c < contigs.size(); ++c) {
+        for (size_t c = 0; c < contigs.size(); ++c, ++id) {
             const std::string& seq = contigs[c].contigSeq;
             const std::int64_t len = static_cast<std::int64_t>(seq.size());
             if (len < CONTIGLEN) continue;
-            add_kmers(set, seq, static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(c), 0, len);
+            add_kmers(set, seq, id, 0, len);
         }
     }
 }
@@ -70,15 +94,17 @@ void SlimHash(HashSet& set, const std::vector<ScaffoldInfo>& scaffoldInfo) {
     for (std::uint64_t i = 0; i < set.size; ++i) {
         if (is_entity_null(set.nul_flag.get(), i)) continue;
         Entity& e = set.array[i];
-        if (!e.unique) continue;
+        if (!is_unique(e)) continue;
         ++unique;
-        if (e.scaffoldNum >= scaffoldInfo.size() || e.contigNum >= scaffoldInfo[e.scaffoldNum].contigsInfo.size())
+        ContigRef ref;
+        if (!contig_of(set, e, ref) || ref.scaffoldNum >= scaffoldInfo.size() ||
+            ref.contigNum >= scaffoldInfo[ref.scaffoldNum].contigsInfo.size())
             continue;
         const std::int64_t len =
-            static_cast<std::int64_t>(scaffoldInfo[e.scaffoldNum].contigsInfo[e.contigNum].contigSeq.size());
-        const std::int64_t start = e.startPos;
+            static_cast<std::int64_t>(scaffoldInfo[ref.scaffoldNum].contigsInfo[ref.contigNum].contigSeq.size());
+        const std::int64_t start = start_pos(e);
         if (len >= 2 * ins && Kmer + start >= ins && len - start >= ins) {
-            e.unique = 0;
+            clear_unique(e);
             ++cleared;
         }
     }
@@ -89,25 +115,24 @@ void FetchKmers(HashSet& set, const std::vector<ScaffoldInfo>& scaffoldInfo, std
     const std::int64_t w = static_cast<std::int64_t>(BIGGAPLEN) - 70;
     const std::int64_t big = BIGGAPLEN;
     const size_t n = std::min(static_cast<size_t>(scaffoldSum), scaffoldInfo.size());
+    std::uint32_t id = number_contigs(set, scaffoldInfo, n);
     for (size_t s = 0; s < n; ++s) {
         const std::vector<ContigInfo>& contigs = scaffoldInfo[s].contigsInfo;
         const size_t last = contigs.empty() ? 0 : contigs.size() - 1;
-        for (size_t c = 0; c < contigs.size(); ++c) {
+        for (size_t c = 0; c < contigs.size(); ++c, ++id) {
             const std::string& seq = contigs[c].contigSeq;
             const std::int64_t len = static_cast<std::int64_t>(seq.size());
-            const auto s32 = static_cast<std::uint32_t>(s);
-            const auto c32 = static_cast<std::uint32_t>(c);
             const bool shortBefore = c > 0 && static_cast<std::int64_t>(contigs[c].frontGapSize) < big;
             const bool shortAfter = c < last && static_cast<std::int64_t>(contigs[c + 1].frontGapSize) < big;
             if (c > 0 && c < last && shortBefore && shortAfter && len > 2 * w) {
-                add_kmers(set, seq, s32, c32, 0, w - 1);
-                add_kmers(set, seq, s32, c32, len - w - 1, len);
+                add_kmers(set, seq, id, 0, w - 1);
+                add_kmers(set, seq, id, len - w - 1, len);
             } else if (c == 0 && c < last && shortAfter && len > w) {
-                add_kmers(set, seq, s32, c32, len - w - 1, len);
+                add_kmers(set, seq, id, len - w - 1, len);
             } else if (c == last && c > 0 && shortBefore && len > w) {
-                add_kmers(set, seq, s32, c32, 0, w - Kmer);
+                add_kmers(set, seq, id, 0, w - Kmer);
             } else {
-                add_kmers(set, seq, s32, c32, 0, len);
+                add_kmers(set, seq, id, 0, len);
             }
         }
     }

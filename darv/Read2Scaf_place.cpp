@@ -77,13 +77,14 @@ public:
         Entity key;
         key.bitSeq = word_;
         const Entity& e = kmerHash->array[get_hashset(*kmerHash, key)];
-        if (!e.unique) return false;
-        if (e.scaffoldNum >= scaffoldInfo.size()) return false;
-        const ScaffoldInfo& scaf = scaffoldInfo[e.scaffoldNum];
-        if (e.contigNum >= scaf.contigsInfo.size()) return false;
-        a.s = e.scaffoldNum;
-        a.c = e.contigNum;
-        a.off = static_cast<std::int64_t>(e.startPos) - j;
+        if (!is_unique(e)) return false;
+        ContigRef ref;
+        if (!contig_of(*kmerHash, e, ref) || ref.scaffoldNum >= scaffoldInfo.size()) return false;
+        const ScaffoldInfo& scaf = scaffoldInfo[ref.scaffoldNum];
+        if (ref.contigNum >= scaf.contigsInfo.size()) return false;
+        a.s = ref.scaffoldNum;
+        a.c = ref.contigNum;
+        a.off = static_cast<std::int64_t>(start_pos(e)) - j;
         a.scaf = &scaf;
         return true;
     }

@@ -94,7 +94,7 @@ int add_hashset(HashSet& set, const Entity& e) {
     int found = 0;
     std::uint64_t h = GetHashSet(set, e, found);
     if (found) {
-        set.array[h].unique = 0;
+        clear_unique(set.array[h]);
         return 1;
     }
     if (set.count + 1 > set.max) {
@@ -200,9 +200,25 @@ void print_hashset(const HashSet& set, std::ostream& os) {
     for (std::uint64_t i = 0; i < set.size; ++i) {
         if (is_entity_null(set.nul_flag.get(), i)) continue;
         const Entity& e = set.array[i];
-        os << Kmer2Seq(e.bitSeq) << '\t' << e.unique << '\t' << e.startPos << '\t' << e.scaffoldNum << '\t'
-           << e.contigNum << '\n';
+        os << Kmer2Seq(e.bitSeq) << '\t' << is_unique(e) << '\t' << start_pos(e) << '\t';
+        ContigRef ref;
+        if (contig_of(set, e, ref))
+            os << ref.scaffoldNum << '\t' << ref.contigNum << '\n';
+        else
+            os << "-\t-\n";
     }
+}
+
+std::string index_limit_message(std::uint64_t contigs, std::uint64_t longestContig) {
+    std::string why;
+    if (contigs > kMaxIndexContigs)
+        why += "The assembly has " + std::to_string(contigs) + " contigs; the k-mer index numbers at most " +
+               std::to_string(kMaxIndexContigs) + "\n";
+    if (longestContig > kMaxIndexContigLen)
+        why += "A contig of " + std::to_string(longestContig) +
+               " bases is too long for the k-mer index, which takes contigs of at most " +
+               std::to_string(kMaxIndexContigLen) + " bases\n";
+    return why;
 }
 
 }  // namespace darv

@@ -8,18 +8,55 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace darv {
 
-// One slot. Positions are kept at full width so that assemblies with more
-// than a million contigs or contigs longer than 16 Mb index correctly.
+// One slot, 16 bytes. The contig is named by its number over the whole
+// assembly (scaffolds in order, contigs in order within each), which the set's
+// contig table turns back into scaffold and contig index; the second word
+// holds the k-mer's start in its low 31 bits and the unique mark in its top
+// bit. Build slots with make_entity and read them with the accessors below.
 struct Entity {
     std::uint64_t bitSeq = 0;       // k-mer code; the key
-    std::uint32_t scaffoldNum = 0;  // scaffold index of the first sighting
-    std::uint32_t contigNum = 0;    // contig index in that scaffold
-    std::uint32_t startPos = 0;     // 0-based start of the k-mer in that contig
-    std::uint32_t unique = 0;       // 1 while met once, 0 from the second sighting on
+    std::uint32_t contigId = 0;     // contig of the first sighting, numbered over the assembly
+    std::uint32_t startUnique = 0;  // start (low 31 bits), unique mark (top bit)
 };
+static_assert(sizeof(Entity) == 16, "a k-mer slot is 16 bytes");
+
+constexpr std::uint32_t kUniqueBit = 0x80000000u;
+// Largest k-mer start a slot holds.
+constexpr std::uint32_t kMaxStartPos = 0x7fffffffu;
+// Most contigs the index can number, and the longest contig it takes (every
+// start of a longer one would not fit kMaxStartPos).
+constexpr std::uint64_t kMaxIndexContigs = std::uint64_t(1) << 32;
+constexpr std::uint64_t kMaxIndexContigLen = (std::uint64_t(1) << 31) - 1;
+
+// A slot; startPos must not exceed kMaxStartPos (the limit check before
+// indexing guarantees it).
+inline Entity make_entity(std::uint64_t code, std::uint32_t contigId, std::uint32_t startPos, bool unique) {
+    Entity e;
+    e.bitSeq = code;
+    e.contigId = contigId;
+    e.startUnique = (startPos & kMaxStartPos) | (unique ? kUniqueBit : 0u);
+    return e;
+}
+// 0-based start of the k-mer in its contig.
+inline std::uint32_t start_pos(const Entity& e) { return e.startUnique & kMaxStartPos; }
+// 1 while the k-mer has been met once, 0 from its second sighting on.
+inline std::uint32_t is_unique(const Entity& e) { return e.startUnique >> 31; }
+inline void clear_unique(Entity& e) { e.startUnique &= kMaxStartPos; }
+
+// Where a contig number of the index lies in the assembly model.
+struct ContigRef {
+    std::uint32_t scaffoldNum = 0;  // scaffold index
+    std::uint32_t contigNum = 0;    // contig index in that scaffold
+};
+
+// Why an assembly of `contigs` contigs whose longest has `longestContig`
+// bases cannot be indexed, or "" when it can.
+std::string index_limit_message(std::uint64_t contigs, std::uint64_t longestContig);
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
@@ -38,7 +75,17 @@ struct HashSet {
     std::unique_ptr<Entity[], FreeDeleter> array;
     std::unique_ptr<std::uint8_t[], FreeDeleter> nul_flag;  // bit set = slot filled
     std::unique_ptr<std::uint8_t[], FreeDeleter> del_flag;  // bit set = slot deleted
+    // contigId -> scaffold and contig index; filled by the indexing pass.
+    std::vector<ContigRef> contigs;
 };
+
+// Scaffold and contig index of the slot's contig; false when its number is
+// not in the set's contig table.
+inline bool contig_of(const HashSet& set, const Entity& e, ContigRef& ref) {
+    if (e.contigId >= set.contigs.size()) return false;
+    ref = set.contigs[e.contigId];
+    return true;
+}
 
 // Flag bit i lives in byte i/8 under the mask 0x80 >> (i mod 8).
 inline bool is_entity_null(const std::uint8_t* flags, std::uint64_t i) {
@@ -70,7 +117,7 @@ float clamp_load_factor(float lf);
 
 // A new empty set. Allocation failure ends the program with status 1.
 std::unique_ptr<HashSet> init_hashset(std::uint64_t n, float lf);
-// Inserts e, or clears `unique` of the entity already stored under its key
+// Inserts e, or clears the unique mark of the entity already stored under its key
 // (which keeps the position of its first sighting). Returns 1.
 int add_hashset(HashSet& set, const Entity& e);
 // Slot index of e's key, or set.size (the all-zero miss slot) when absent or
@@ -85,7 +132,8 @@ int exists_hashset(const HashSet& set, const Entity& e);
 void delete_hashset(HashSet& set, const Entity& e);
 // Releases the set; returns 1.
 int free_hash(std::unique_ptr<HashSet>& set);
-// Every filled slot: letters, unique, startPos, scaffoldNum, contigNum.
+// Every filled slot: letters, unique, startPos, scaffoldNum, contigNum (both
+// '-' for a contig number missing from the contig table).
 void print_hashset(const HashSet& set, std::ostream& os = std::cout);
 
 }  // namespace darv

@@ -13,19 +13,19 @@ using namespace darv;
 
 namespace {
 
-Entity key(std::uint64_t code, std::uint32_t s = 0, std::uint32_t c = 0, std::uint32_t p = 0) {
-    Entity e;
-    e.bitSeq = code;
-    e.scaffoldNum = s;
-    e.contigNum = c;
-    e.startPos = p;
-    e.unique = 1;
-    return e;
-}
+Entity key(std::uint64_t code, std::uint32_t id = 0, std::uint32_t p = 0) { return make_entity(code, id, p, true); }
 
 // Slot answered for `code`, as the placement reads it: the miss slot for an
 // absent key.
 const Entity& lookup(const HashSet& set, std::uint64_t code) { return set.array[get_hashset(set, key(code))]; }
+
+// Scaffold and contig of a slot through the set's contig table.
+std::pair<std::uint32_t, std::uint32_t> where(const HashSet& set, const Entity& e) {
+    ContigRef ref;
+    EXPECT_TRUE(contig_of(set, e, ref)) << e.contigId;
+    return {ref.scaffoldNum, ref.contigNum};
+}
+using Where = std::pair<std::uint32_t, std::uint32_t>;
 
 }  // namespace
 
@@ -65,6 +65,60 @@ TEST(KmerCode, PackUnpackAndForeignBytes) {
     EXPECT_FALSE(kmer_code("ACRT", 0, 4, code));
 }
 
+// Each field of the 16-byte slot reads back what was packed, at its limits,
+// and clearing the unique mark leaves the other fields alone.
+TEST(KmerSlot, PackingRoundTripAtFieldLimits) {
+    EXPECT_EQ(sizeof(Entity), 16u);
+    struct Case {
+        std::uint64_t code;
+        std::uint32_t id;
+        std::uint32_t start;
+        bool unique;
+    };
+    const Case cases[] = {
+        {0, 0, 0, false},
+        {~std::uint64_t(0), UINT32_MAX, kMaxStartPos, true},
+        {~std::uint64_t(0), UINT32_MAX, kMaxStartPos, false},
+        {1, 0, kMaxStartPos, false},
+        {0, UINT32_MAX, 0, true},
+        {0x123456789abcdefULL, 1u << 31, 1u << 30, true},
+    };
+    for (const Case& c : cases) {
+        Entity e = make_entity(c.code, c.id, c.start, c.unique);
+        EXPECT_EQ(e.bitSeq, c.code);
+        EXPECT_EQ(e.contigId, c.id);
+        EXPECT_EQ(start_pos(e), c.start);
+        EXPECT_EQ(is_unique(e), c.unique ? 1u : 0u);
+        clear_unique(e);
+        EXPECT_EQ(is_unique(e), 0u);
+        EXPECT_EQ(start_pos(e), c.start);
+        EXPECT_EQ(e.contigId, c.id);
+    }
+    // The same through the set: stored, marked repeated, read back.
+    auto set = init_hashset(16, 0.75f);
+    add_hashset(*set, make_entity(7, UINT32_MAX, kMaxStartPos, true));
+    add_hashset(*set, make_entity(7, 0, 0, true));
+    const Entity& e = set->array[get_hashset(*set, make_entity(7, 0, 0, false))];
+    EXPECT_EQ(e.contigId, UINT32_MAX);
+    EXPECT_EQ(start_pos(e), kMaxStartPos);
+    EXPECT_EQ(is_unique(e), 0u);
+}
+
+// The refusal before indexing: up to 2^32 contigs, none of 2^31 bases.
+TEST(KmerSlot, AssemblyLimits) {
+    const std::uint64_t two32 = std::uint64_t(1) << 32, two31 = std::uint64_t(1) << 31;
+    EXPECT_EQ(index_limit_message(0, 0), "");
+    EXPECT_EQ(index_limit_message(two32, two31 - 1), "");
+    EXPECT_EQ(index_limit_message(two32 + 1, 100),
+              "The assembly has 4294967297 contigs; the k-mer index numbers at most 4294967296\n");
+    EXPECT_EQ(index_limit_message(5, two31),
+              "A contig of 2147483648 bases is too long for the k-mer index, which takes contigs of at most "
+              "2147483647 bases\n");
+    const std::string both = index_limit_message(two32 + 1, two31);
+    EXPECT_NE(both.find("4294967297 contigs"), std::string::npos);
+    EXPECT_NE(both.find("2147483648 bases"), std::string::npos);
+}
+
 TEST(HashSetSizes, PrimesSizesAndLoadFactors) {
     // The strict square-root bound accepts squares of odd primes and a few
     // other odd numbers whose smallest divisor is the root's integer part.
@@ -98,23 +152,21 @@ TEST(HashSetSizes, PrimesSizesAndLoadFactors) {
 
 TEST(HashSetOps, UniqueFlagFirstSightingAndMissSlot) {
     auto set = init_hashset(100, 0.75f);
-    add_hashset(*set, key(42, 1, 2, 3));
-    EXPECT_EQ(lookup(*set, 42).unique, 1u);
-    add_hashset(*set, key(42, 7, 8, 9));
+    add_hashset(*set, key(42, 2, 3));
+    EXPECT_EQ(is_unique(lookup(*set, 42)), 1u);
+    add_hashset(*set, key(42, 8, 9));
     const Entity& e = lookup(*set, 42);
-    EXPECT_EQ(e.unique, 0u);
-    EXPECT_EQ(e.scaffoldNum, 1u);
-    EXPECT_EQ(e.contigNum, 2u);
-    EXPECT_EQ(e.startPos, 3u);
+    EXPECT_EQ(is_unique(e), 0u);
+    EXPECT_EQ(e.contigId, 2u);
+    EXPECT_EQ(start_pos(e), 3u);
     EXPECT_EQ(set->count, 1u);
 
     // An absent key answers the all-zero miss slot.
     EXPECT_EQ(get_hashset(*set, key(43)), set->size);
     const Entity& miss = lookup(*set, 43);
-    EXPECT_EQ(miss.unique, 0u);
-    EXPECT_EQ(miss.scaffoldNum, 0u);
-    EXPECT_EQ(miss.contigNum, 0u);
-    EXPECT_EQ(miss.startPos, 0u);
+    EXPECT_EQ(is_unique(miss), 0u);
+    EXPECT_EQ(miss.contigId, 0u);
+    EXPECT_EQ(start_pos(miss), 0u);
     EXPECT_EQ(exists_hashset(*set, key(43)), 0);
 
     delete_hashset(*set, key(42));
@@ -127,10 +179,14 @@ TEST(HashSetOps, UniqueFlagFirstSightingAndMissSlot) {
     darv_test::SettingsGuard guard;
     Kmer = 4;
     auto small = init_hashset(10, 0.75f);
-    add_hashset(*small, key(0x1B, 5, 6, 7));
+    small->contigs = {{0, 0}, {5, 6}};
+    add_hashset(*small, key(0x1B, 1, 7));
+    add_hashset(*small, key(0xE4, 2, 8));  // TGCA, number not in the table
     std::ostringstream os;
     print_hashset(*small, os);
-    EXPECT_EQ(os.str(), "ACGT\t1\t7\t5\t6\n");
+    std::string text = os.str();
+    EXPECT_NE(text.find("ACGT\t1\t7\t5\t6\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("TGCA\t1\t8\t-\t-\n"), std::string::npos) << text;
     EXPECT_EQ(free_hash(small), 1);
     EXPECT_EQ(small, nullptr);
 }
@@ -173,11 +229,11 @@ TEST(HashSetGrowth, MatchesReferenceMapAcrossGrowths) {
             code = (rng() % 4 == 0) ? rng() % 5000 : rng();
         }
         const std::uint64_t before = set->size;
-        add_hashset(*set, key(code, i % 7, i % 11, i));
+        add_hashset(*set, key(code, i % 77, i));
         if (set->size != before) ++growths;
         auto it = ref.find(code);
         if (it == ref.end()) {
-            ref[code].first = key(code, i % 7, i % 11, i);
+            ref[code].first = key(code, i % 77, i);
             keys.push_back(code);
         } else {
             it->second.repeated = true;
@@ -191,10 +247,9 @@ TEST(HashSetGrowth, MatchesReferenceMapAcrossGrowths) {
     for (const auto& kv : ref) {
         const Entity& e = lookup(*set, kv.first);
         ASSERT_EQ(e.bitSeq, kv.first);
-        EXPECT_EQ(e.unique, kv.second.repeated ? 0u : 1u);
-        EXPECT_EQ(e.startPos, kv.second.first.startPos);
-        EXPECT_EQ(e.scaffoldNum, kv.second.first.scaffoldNum);
-        EXPECT_EQ(e.contigNum, kv.second.first.contigNum);
+        EXPECT_EQ(is_unique(e), kv.second.repeated ? 0u : 1u);
+        EXPECT_EQ(start_pos(e), start_pos(kv.second.first));
+        EXPECT_EQ(e.contigId, kv.second.first.contigId);
     }
     for (int i = 0; i < 1000; ++i) {
         const std::uint64_t code = rng();
@@ -219,7 +274,7 @@ TEST(HashSetGrowth, MatchesReferenceMapAcrossGrowths) {
     EXPECT_EQ(set->count, kept);
     for (std::size_t i = 0; i < keys.size(); ++i)
         EXPECT_EQ(exists_hashset(*set, key(keys[i])), i % 2 == 0 ? 0 : 1) << i;
-    EXPECT_EQ(set->array[set->size].unique, 0u);
+    EXPECT_EQ(is_unique(set->array[set->size]), 0u);
     EXPECT_EQ(set->array[set->size].bitSeq, 0u);
 }
 
@@ -274,21 +329,23 @@ TEST(ContigIndex, UniqueMarksPositionsAndCutoffs) {
     auto set = init_hashset(64, 0.75f);
     FetchKmers1(*set, model, 2);
 
-    EXPECT_EQ(lookup(*set, code_of_seq("AAAA")).unique, 0u);
-    EXPECT_EQ(lookup(*set, code_of_seq("AAAA")).startPos, 0u);
+    // Every contig is numbered, the short ones too.
+    ASSERT_EQ(set->contigs.size(), 4u);
+    EXPECT_EQ(is_unique(lookup(*set, code_of_seq("AAAA"))), 0u);
+    EXPECT_EQ(start_pos(lookup(*set, code_of_seq("AAAA"))), 0u);
     const Entity& acgg = lookup(*set, code_of_seq("ACGG"));
-    EXPECT_EQ(acgg.unique, 0u);
-    EXPECT_EQ(acgg.scaffoldNum, 0u);
-    EXPECT_EQ(acgg.startPos, 4u);
+    EXPECT_EQ(is_unique(acgg), 0u);
+    EXPECT_EQ(where(*set, acgg), Where(0, 0));
+    EXPECT_EQ(start_pos(acgg), 4u);
     // one occurrence per strand is still unique
     const Entity& ccgt = lookup(*set, code_of_seq("CCGT"));
-    EXPECT_EQ(ccgt.unique, 1u);
-    EXPECT_EQ(ccgt.scaffoldNum, 1u);
-    EXPECT_EQ(ccgt.contigNum, 1u);
-    EXPECT_EQ(ccgt.startPos, 0u);
+    EXPECT_EQ(is_unique(ccgt), 1u);
+    EXPECT_EQ(ccgt.contigId, 3u);
+    EXPECT_EQ(where(*set, ccgt), Where(1, 1));
+    EXPECT_EQ(start_pos(ccgt), 0u);
     const Entity& gcat = lookup(*set, code_of_seq("GCAT"));
-    EXPECT_EQ(gcat.unique, 1u);
-    EXPECT_EQ(gcat.startPos, 7u);
+    EXPECT_EQ(is_unique(gcat), 1u);
+    EXPECT_EQ(start_pos(gcat), 7u);
     // Windows over N are never indexed: packed as they stand, "CGTN" would
     // enter as "CGTA" and "GTNN" as "GTCA", k-mers the assembly lacks.
     EXPECT_EQ(exists_hashset(*set, key(code_of_seq("CGTA"))), 0);
@@ -320,10 +377,9 @@ TEST(ContigIndex, WideContigNumbersAndStarts) {
     FetchKmers1(*set, model, 2);
     EXPECT_EQ(set->count, tail.size() - 31 + 1);
     const Entity& e = lookup(*set, code_of_seq(tail.substr(0, 31)));
-    EXPECT_EQ(e.unique, 1u);
-    EXPECT_EQ(e.scaffoldNum, 1u);
-    EXPECT_EQ(e.contigNum, c);
-    EXPECT_EQ(e.startPos, (1u << 24) + 5);
+    EXPECT_EQ(is_unique(e), 1u);
+    EXPECT_EQ(where(*set, e), Where(1, c));
+    EXPECT_EQ(start_pos(e), (1u << 24) + 5);
 }
 
 TEST(ContigIndex, EndIndexAndSlimming) {
@@ -365,8 +421,8 @@ TEST(ContigIndex, EndIndexAndSlimming) {
     SlimHash(*all, model);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "max insert size is: 10\nunique kmer num: 81\tleft unique number: 36\n");
-    EXPECT_EQ(lookup(*all, code_of_seq(a.substr(5, 4))).unique, 1u);
-    EXPECT_EQ(lookup(*all, code_of_seq(a.substr(6, 4))).unique, 0u);
-    EXPECT_EQ(lookup(*all, code_of_seq(a.substr(20, 4))).unique, 0u);
-    EXPECT_EQ(lookup(*all, code_of_seq(a.substr(21, 4))).unique, 1u);
+    EXPECT_EQ(is_unique(lookup(*all, code_of_seq(a.substr(5, 4)))), 1u);
+    EXPECT_EQ(is_unique(lookup(*all, code_of_seq(a.substr(6, 4)))), 0u);
+    EXPECT_EQ(is_unique(lookup(*all, code_of_seq(a.substr(20, 4)))), 0u);
+    EXPECT_EQ(is_unique(lookup(*all, code_of_seq(a.substr(21, 4)))), 1u);
 }
