@@ -191,7 +191,9 @@ std::string flank_copies(Three& t, int threadId) {
     bool shortened = false;
     if (pos1 >= 0) {
         t.log << "check before overlap: " << E1 << "\n";
-        const double ratio = GetMatchRatio(t.tmp1, t.seq, E1);
+        // A left flank shorter than the 9-base end puts E1 past both strings:
+        // no identity can be measured there, so the copy is not accepted.
+        const double ratio = (E1 <= slen(t.tmp1) || E1 <= slen(t.seq)) ? GetMatchRatio(t.tmp1, t.seq, E1) : 0.0;
         t.seq = drop_head(t.seq, E1);
         shortened = true;
         if (ratio > 0.9) {
