@@ -118,7 +118,7 @@ def two_line_records(text):
 def fasta_records(text):
     """Records of a FASTA-like text: a header line and every line up to the next header."""
     out, cur = [], None
-    for line in text.split("\n"):
+    for line in text.rstrip("\n").split("\n"):
         if line.startswith(">"):
             if cur is not None:
                 out.append("\n".join(cur))
@@ -139,7 +139,7 @@ def blocks(text, start):
     """Blocks of lines, each beginning at a line matching start; the lines
     naming the worker are left out."""
     out, cur = [], []
-    for line in text.split("\n"):
+    for line in text.rstrip("\n").split("\n"):
         if WORKER_LINE.match(line):
             continue
         if start.match(line) and cur:
