@@ -160,10 +160,10 @@ std::string solve_TR_block(BlockReads& reads, TagInfo*& tagInfo, std::string& re
                 }
             }
         }
-        // B: the left extension reaches the right flank (strictly inside its growth).
+        // B: the left extension reaches the right flank (an overlap as long as its growth is accepted).
         if (nb > gap_len + unit_len + f1len) {
             const int match = connect_at_least(before, f2, min);
-            if (match > 0 && match + min < grow1) {
+            if (match > 0 && match + min <= grow1) {
                 const std::string over = tail(before, match + min);
                 if (Unit_check(over, units, unit_len) && CheckOver(over, tagInfo, reads)) {
                     log << "Before seq have overlap with the last read\t" << match << "\t" << min << "\n";
@@ -171,10 +171,10 @@ std::string solve_TR_block(BlockReads& reads, TagInfo*& tagInfo, std::string& re
                 }
             }
         }
-        // C: the right extension reaches the left flank (strictly inside its growth).
+        // C: the right extension reaches the left flank (an overlap as long as its growth is accepted).
         if (na > gap_len + unit_len + f2len) {
             const int match = connect_at_least(f1, after, min);
-            if (match > 0 && match + min < grow2) {
+            if (match > 0 && match + min <= grow2) {
                 const std::string over = head(after, match + min);
                 log << "Have overlap with the before edge " << match + min << "\n";
                 if (Unit_check(over, units, unit_len) && CheckOver(over, tagInfo, reads)) {
