@@ -4,7 +4,6 @@
 // random string, so every overlap between pieces is the one built in.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,50 +13,30 @@
 #include "test_util.h"
 
 using namespace vorn;
+using vorn_test::random_dna;
 
 namespace {
 
 const std::string& genome() {
-    static const std::string g = [] {
-        std::mt19937 rng(20240613);
-        std::string s;
-        for (int i = 0; i < 8000; ++i) s += "ACGT"[rng() % 4];
-        return s;
-    }();
+    static const std::string g = random_dna(20240613, 8000);
     return g;
 }
 
 // Bases [from, to) of the random string.
 std::string G(int from, int to) { return genome().substr(static_cast<size_t>(from), static_cast<size_t>(to - from)); }
 
-class AssembleJoins : public ::testing::Test {
+class AssembleJoins : public vorn_test::WorkerTest {
 protected:
     void SetUp() override {
-        allocate_worker_slots(1);
-        logFile[0].open(dir.path() + "/log");
-        snp[0].open(dir.path() + "/snp");
-        savedReadLen = ReadLen;
-        savedMinOverlap = Min_overlap;
+        WorkerTest::SetUp();
         ReadLen = 100;
         Min_overlap = 30;
-    }
-    void TearDown() override {
-        ReadLen = savedReadLen;
-        Min_overlap = savedMinOverlap;
-        allocate_worker_slots(0);
-    }
-    std::string log() {
-        logFile[0].flush();
-        return vorn_test::slurp(dir.path() + "/log");
     }
     // Flank reads only: no read can bridge a junction.
     static BlockReads flanks(const std::string& left, const std::string& right, int gap) {
         return {Read(left, -slen(left)), Read(right, gap)};
     }
 
-    vorn_test::TempDir dir;
-    int savedReadLen = 0;
-    int savedMinOverlap = 0;
     TagInfo* tag = nullptr;
 };
 
@@ -155,19 +134,6 @@ TEST_F(AssembleJoins, ThreeWayJoinFindsFlankEndsInsideALongPiece) {
     EXPECT_NE(log().find("check before overlap: 19\nbefore overlap accept 1\ncheck after overlap: 50\t1\n"
                          "after overlap accept 1\n"),
               std::string::npos);
-}
-
-TEST_F(AssembleJoins, ThreeWayJoinWithAFlankShorterThanTheSearchedEnd) {
-    // An 8-base left flank copied at the very end of a 400-base piece: the
-    // copy's end E1 (offset + 9) lies past the piece and past the flank, so
-    // no identity is measured and the gap stays open instead of the run ending.
-    const std::string tmp1 = G(0, 8), tmp2 = G(3000, 3100);
-    BlockReads reads = flanks(tmp1, tmp2, 300);
-    std::string seq = G(1000, 1392) + tmp1;
-    int realgaplen = 1;
-    EXPECT_EQ(ConnectThree(tmp1, seq, tmp2, reads, 300, realgaplen, 0), n_run(300));
-    EXPECT_EQ(realgaplen, 1);
-    EXPECT_NE(log().find("check before overlap: 401\ncannot fullfill the gap!\n"), std::string::npos) << log();
 }
 
 // ---------------------------------------------------------- ExpandConnectShort

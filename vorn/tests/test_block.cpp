@@ -2,31 +2,19 @@
 // gaps between two flanks, one-flank blocks and middle blocks.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <random>
-
 #include "Common.h"
 #include "block.h"
 #include "test_util.h"
 
 using namespace vorn;
+using vorn_test::random_dna;
 
 namespace {
 
-std::string random_dna(unsigned seed, int len) {
-    std::mt19937 rng(seed);
-    std::string s;
-    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
-    return s;
-}
-
-class Block : public ::testing::Test {
+class Block : public vorn_test::WorkerTest {
 protected:
     void SetUp() override {
-        allocate_worker_slots(1);
-        logFile[0].open(dir.path() + "/log");
-        snp[0].open(dir.path() + "/snp");
-        saved = {ReadLen, Min_overlap, Kmer, Method};
+        WorkerTest::SetUp();
         ReadLen = 100;
         Min_overlap = 30;
         Kmer = 31;
@@ -34,15 +22,7 @@ protected:
     }
     void TearDown() override {
         if (getenv("BLOCK_LOG")) std::cerr << log();
-        ReadLen = saved[0];
-        Min_overlap = saved[1];
-        Kmer = saved[2];
-        Method = saved[3];
-        allocate_worker_slots(0);
-    }
-    std::string log() {
-        logFile[0].flush();
-        return vorn_test::slurp(dir.path() + "/log");
+        WorkerTest::TearDown();
     }
     // Reads of `len` bases every `step` bases starting in [from, to], positions
     // relative to gapStart.
@@ -51,9 +31,7 @@ protected:
             b.emplace_back(S.substr(static_cast<size_t>(s), static_cast<size_t>(len)), s - gapStart);
     }
 
-    vorn_test::TempDir dir;
     const std::string S = random_dna(23, 2000);
-    std::array<int, 4> saved{};
 };
 
 }  // namespace

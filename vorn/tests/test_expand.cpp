@@ -1,7 +1,6 @@
 // Flank extension by consensus: anchor choice, strict vote, agreement step.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -10,28 +9,15 @@
 #include "votes.h"
 
 using namespace vorn;
+using vorn_test::other;
+using vorn_test::random_dna;
 
 namespace {
 
-std::string random_dna(unsigned seed, int len) {
-    std::mt19937 rng(seed);
-    std::string s;
-    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
-    return s;
-}
-
-char other(char b) { return b == 'A' ? 'C' : 'A'; }
-
 // Left flank S[0,200), right flank S[300,500); reads are 100-base pieces of S
 // given by their overlap with one flank.
-class FlankExpand : public ::testing::Test {
+class FlankExpand : public vorn_test::WorkerTest {
 protected:
-    void SetUp() override {
-        allocate_worker_slots(1);
-        logFile[0].open(dir.path() + "/log");
-        snp[0].open(dir.path() + "/snp");
-    }
-    void TearDown() override { allocate_worker_slots(0); }
     // Reads overlapping the left flank's end by each of `overs`; start[] set from them.
     void left_block(const std::vector<int>& overs) {
         reads = {Read(S.substr(0, 200), -200)};
@@ -56,16 +42,7 @@ protected:
         int* p = over.data();
         return reward_expand(p, reads, 0);
     }
-    std::string log() {
-        logFile[0].flush();
-        return vorn_test::slurp(dir.path() + "/log");
-    }
-    std::string report() {
-        snp[0].flush();
-        return vorn_test::slurp(dir.path() + "/snp");
-    }
 
-    vorn_test::TempDir dir;
     const std::string S = random_dna(23, 500);
     BlockReads reads;
     std::vector<int> over;

@@ -2,7 +2,6 @@
 // small hand-built overlap matrices.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sstream>
 
 #include "Common.h"
@@ -10,41 +9,25 @@
 #include "test_util.h"
 
 using namespace vorn;
+using vorn_test::mutate;
+using vorn_test::random_dna;
 
 namespace {
-
-std::string random_dna(unsigned seed, int len) {
-    std::mt19937 rng(seed);
-    std::string s;
-    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
-    return s;
-}
-
-// A different base at position i.
-std::string mutate(std::string s, int i) {
-    s[static_cast<size_t>(i)] = s[static_cast<size_t>(i)] == 'A' ? 'C' : 'A';
-    return s;
-}
 
 Read dummy(int len, int pos = 0) { return Read(std::string(static_cast<size_t>(len), 'A'), pos); }
 
 // A block of reads with a zeroed matrix, one worker slot whose log the test can
 // read, and ReadLen 100 / Min_overlap 30.
-class WalkFilters : public ::testing::Test {
+class WalkFilters : public vorn_test::WorkerTest {
 protected:
     void SetUp() override {
-        allocate_worker_slots(1);
-        logFile[0].open(dir.path() + "/log");
-        savedReadLen = ReadLen;
-        savedMinOverlap = Min_overlap;
+        WorkerTest::SetUp();
         ReadLen = 100;
         Min_overlap = 30;
     }
     void TearDown() override {
         release();
-        ReadLen = savedReadLen;
-        Min_overlap = savedMinOverlap;
-        allocate_worker_slots(0);
+        WorkerTest::TearDown();
     }
     void make(BlockReads r) {
         release();
@@ -64,21 +47,11 @@ protected:
         for (int i = 0; i < n; ++i)
             for (int j = i + 1; j < n; ++j) std::swap(m[i][j], m[j][i]);
     }
-    std::string log() {
-        logFile[0].flush();
-        return vorn_test::slurp(dir.path() + "/log");
-    }
-    void clear_log() {
-        logFile[0].close();
-        logFile[0].open(dir.path() + "/log", std::ios::trunc);
-    }
     std::vector<uint16_t> row(int r) const { return std::vector<uint16_t>(m[r], m[r] + n); }
 
-    vorn_test::TempDir dir;
     BlockReads reads;
     OverlapMatrix m = nullptr;
     int n = 0;
-    int savedReadLen = 100, savedMinOverlap = 30;
     const std::string G = random_dna(7, 400);
 };
 

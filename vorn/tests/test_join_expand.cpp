@@ -2,23 +2,15 @@
 // each row names the stage that must settle the gap, its fill and realgaplen.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "Common.h"
 #include "join.h"
 #include "matrix.h"
 #include "test_util.h"
 
 using namespace vorn;
+using vorn_test::random_dna;
 
 namespace {
-
-std::string random_dna(unsigned seed, int len) {
-    std::mt19937 rng(seed);
-    std::string s;
-    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
-    return s;
-}
 
 // A zeroed tag table in which the 6-mers of chosen sequences repeat at a
 // distance longer than them, so that CheckOver distrusts those sequences.
@@ -48,29 +40,13 @@ struct Row {
     std::string notLogged = "";
 };
 
-class Joins : public ::testing::Test {
+class Joins : public vorn_test::WorkerTest {
 protected:
     void SetUp() override {
-        allocate_worker_slots(1);
-        logFile[0].open(dir.path() + "/log");
-        saved = {ReadLen, Min_overlap, Method};
+        WorkerTest::SetUp();
         ReadLen = 100;
         Min_overlap = 30;
         Method = 5;
-    }
-    void TearDown() override {
-        ReadLen = saved[0];
-        Min_overlap = saved[1];
-        Method = saved[2];
-        allocate_worker_slots(0);
-    }
-    std::string log() {
-        logFile[0].flush();
-        return vorn_test::slurp(dir.path() + "/log");
-    }
-    void clear_log() {
-        logFile[0].close();
-        logFile[0].open(dir.path() + "/log", std::ios::trunc);
     }
     // X[from, to)
     std::string S(int from, int to) const { return X.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)); }
@@ -102,8 +78,6 @@ protected:
         }
     }
 
-    vorn_test::TempDir dir;
-    std::array<int, 3> saved{};
     std::string X = random_dna(31, 6000);
 };
 

@@ -2,42 +2,22 @@
 // overlap check no join uses.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "Common.h"
 #include "join.h"
 #include "test_util.h"
 
 using namespace vorn;
+using vorn_test::random_dna;
 
 namespace {
 
-std::string random_dna(unsigned seed, int len) {
-    std::mt19937 rng(seed);
-    std::string s;
-    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
-    return s;
-}
-
-class JoinHelpers : public ::testing::Test {
+class JoinHelpers : public vorn_test::WorkerTest {
 protected:
     void SetUp() override {
-        allocate_worker_slots(1);
-        logFile[0].open(dir.path() + "/log");
-        saved = {ReadLen, Min_overlap, Method};
+        WorkerTest::SetUp();
         ReadLen = 100;
         Min_overlap = 30;
         Method = 5;
-    }
-    void TearDown() override {
-        ReadLen = saved[0];
-        Min_overlap = saved[1];
-        Method = saved[2];
-        allocate_worker_slots(0);
-    }
-    std::string log() {
-        logFile[0].flush();
-        return vorn_test::slurp(dir.path() + "/log");
     }
     // X[from, to)
     std::string S(int from, int to) const { return X.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)); }
@@ -49,8 +29,6 @@ protected:
         return r;
     }
 
-    vorn_test::TempDir dir;
-    std::array<int, 3> saved{};
     std::string X = random_dna(2024, 3000);
 };
 

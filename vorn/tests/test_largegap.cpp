@@ -9,29 +9,14 @@
 #include "tr.h"
 
 using namespace vorn;
+using vorn_test::random_dna;
 
 namespace {
 
-std::string random_dna(std::mt19937& rng, int len) {
-    std::string s;
-    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
-    return s;
-}
-
 // One worker slot with a readable log, and a genome cut into a left contig of
 // 500 bases, a gap of `gapLen` and a right contig of 500 bases.
-class LargeGap : public ::testing::Test {
+class LargeGap : public vorn_test::WorkerTest {
 protected:
-    void SetUp() override {
-        allocate_worker_slots(1);
-        logFile[0].open(dir.path() + "/log");
-        snp[0].open(dir.path() + "/snp");
-    }
-    void TearDown() override { allocate_worker_slots(0); }
-    std::string log() {
-        logFile[0].flush();
-        return vorn_test::slurp(dir.path() + "/log");
-    }
     bool logged(const std::string& s) { return log().find(s) != std::string::npos; }
 
     void make_genome(int gapLen) {
@@ -69,7 +54,6 @@ protected:
         return k;
     }
 
-    vorn_test::TempDir dir;
     std::mt19937 rng{2024};
     std::string truth, contig1, contig2, inGap;
     Gap gap;

@@ -1,33 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "Common.h"
 #include "matrix.h"
 #include "test_util.h"
 
 using namespace vorn;
+using vorn_test::random_dna;
 
 namespace {
 
-std::string random_dna(unsigned seed, int len) {
-    std::mt19937 rng(seed);
-    std::string s;
-    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
-    return s;
-}
-
-class Matrix : public ::testing::Test {
+class Matrix : public vorn_test::WorkerTest {
 protected:
-    void SetUp() override {
-        allocate_worker_slots(1);
-        logFile[0].open(dir.path() + "/log");
-    }
-    void TearDown() override { allocate_worker_slots(0); }
-    std::string log() {
-        logFile[0].flush();
-        return vorn_test::slurp(dir.path() + "/log");
-    }
     // The k-mer marks and overlap lengths of a block, as the assembly builds them.
     OverlapMatrix build(BlockReads& reads, int type) {
         HashSet* set = init_hashset(1024, 0.75f);
@@ -37,7 +20,6 @@ protected:
         overlap_matrix(m, reads, 5, type, 0);
         return m;
     }
-    vorn_test::TempDir dir;
 };
 
 }  // namespace

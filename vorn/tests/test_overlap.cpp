@@ -1,20 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "Align.h"
 #include "Common.h"
+#include "test_util.h"
 
 using namespace vorn;
-
-namespace {
-std::string random_dna(unsigned seed, int len) {
-    std::mt19937 rng(seed);
-    std::string s;
-    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
-    return s;
-}
-}  // namespace
+using vorn_test::random_dna;
 
 TEST(SeededOverlap, SignRule) {
     const std::string A = random_dna(1, 100);

@@ -8,32 +8,13 @@
 #include "test_util.h"
 
 using namespace vorn;
+using vorn_test::random_dna;
 
 namespace {
 
-std::string random_dna(std::mt19937& rng, int len) {
-    std::string s;
-    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
-    return s;
-}
-
 // One worker slot whose log and report go to files the test can read.
-class SmallGap : public ::testing::Test {
+class SmallGap : public vorn_test::WorkerTest {
 protected:
-    void SetUp() override {
-        allocate_worker_slots(1);
-        logFile[0].open(dir.path() + "/log");
-        snp[0].open(dir.path() + "/snp");
-    }
-    void TearDown() override { allocate_worker_slots(0); }
-    std::string log() {
-        logFile[0].flush();
-        return vorn_test::slurp(dir.path() + "/log");
-    }
-    std::string report() {
-        snp[0].flush();
-        return vorn_test::slurp(dir.path() + "/snp");
-    }
     // Flanks of 200 bases and one crossing read per estimate: 40 bases of the
     // left flank, `e` other bases, 40 bases of the right flank.
     // Gap parts are drawn until the read shows no repeat, so that no read
@@ -51,7 +32,6 @@ protected:
             if (!LongCheck("", "", r, 40, 40, 0)) return r;
         }
     }
-    vorn_test::TempDir dir;
     std::mt19937 rng{99};
     std::string left = random_dna(rng, 200), right = random_dna(rng, 200);
 };

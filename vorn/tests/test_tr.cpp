@@ -2,7 +2,6 @@
 // corrections at repeat borders, several units of one length, run measures.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -12,42 +11,25 @@
 #include "tr.h"
 
 using namespace vorn;
+using vorn_test::contains;
+using vorn_test::random_dna;
+using vorn_test::rep;
 
 namespace {
 
-std::string rep(const std::string& unit, int times) {
-    std::string s;
-    for (int i = 0; i < times; ++i) s += unit;
-    return s;
-}
-
-std::string random_dna(unsigned seed, int len) {
-    std::mt19937 rng(seed);
-    std::string s;
-    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
-    return s;
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // One worker slot with a readable log, and a zeroed tag table and frequency
 // table as the strategies allocate them.
-class TandemRepeat : public ::testing::Test {
+class TandemRepeat : public vorn_test::WorkerTest {
 protected:
     void SetUp() override {
-        allocate_worker_slots(1);
-        logFile[0].open(dir.path() + "/log");
+        WorkerTest::SetUp();
         tags = new TagInfo[TAG]();
         freq = new int[TAG]();
     }
     void TearDown() override {
         FreetagInfo(tags);
         delete[] freq;
-        allocate_worker_slots(0);
-    }
-    std::string log() {
-        logFile[0].flush();
-        return vorn_test::slurp(dir.path() + "/log");
+        WorkerTest::TearDown();
     }
     int detect(std::vector<std::string>& reads) {
         multi = -1;
@@ -58,7 +40,6 @@ protected:
         for (int i = 0; i < times; ++i) AddDistance(tags, seq2bit(mer), d);
     }
 
-    vorn_test::TempDir dir;
     TagInfo* tags = nullptr;
     int* freq = nullptr;
     TRUnitMap units;

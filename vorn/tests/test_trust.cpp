@@ -2,22 +2,15 @@
 // repeat distances from the tag table.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "Common.h"
 #include "join.h"
 #include "matrix.h"
+#include "test_util.h"
 
 using namespace vorn;
+using vorn_test::random_dna;
 
 namespace {
-
-std::string random_dna(unsigned seed, int len) {
-    std::mt19937 rng(seed);
-    std::string s;
-    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
-    return s;
-}
 
 // A zeroed tag table; mark() gives 6-mers a repeat distance.
 struct Tags {
@@ -47,11 +40,12 @@ struct Tags {
     }
 };
 
-class Trust : public ::testing::Test {
+class Trust : public vorn_test::ConfigTest {
 protected:
-    void SetUp() override { savedMethod = Method, Method = 5; }
-    void TearDown() override { Method = savedMethod; }
-    int savedMethod = 5;
+    void SetUp() override {
+        ConfigTest::SetUp();
+        Method = 5;
+    }
     std::string X = random_dna(7, 2000);
 };
 

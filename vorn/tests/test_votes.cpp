@@ -2,7 +2,6 @@
 // of a random sequence with a hand-built overlap matrix.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -11,37 +10,24 @@
 #include "votes.h"
 
 using namespace vorn;
+using vorn_test::other;
+using vorn_test::random_dna;
 
 namespace {
-
-std::string random_dna(unsigned seed, int len) {
-    std::mt19937 rng(seed);
-    std::string s;
-    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
-    return s;
-}
-
-char other(char b) { return b == 'A' ? 'C' : 'A'; }
 
 // One worker slot with readable log and report, and a block of exact pieces
 // of S whose matrix is set from their true offsets: [a][b] is the overlap when
 // b starts inside a and reaches beyond it by at least Min_overlap bases of overlap.
-class Votes : public ::testing::Test {
+class Votes : public vorn_test::WorkerTest {
 protected:
     void SetUp() override {
-        allocate_worker_slots(1);
-        logFile[0].open(dir.path() + "/log");
-        snp[0].open(dir.path() + "/snp");
-        savedReadLen = ReadLen;
-        savedMinOverlap = Min_overlap;
+        WorkerTest::SetUp();
         ReadLen = 100;
         Min_overlap = 30;
     }
     void TearDown() override {
         release();
-        ReadLen = savedReadLen;
-        Min_overlap = savedMinOverlap;
-        allocate_worker_slots(0);
+        WorkerTest::TearDown();
     }
     // Pieces S[start, start+len); gap coordinates put S position 200 at 0.
     void make(const std::vector<std::pair<int, int>>& pieces) {
@@ -87,28 +73,18 @@ protected:
         delete[] m;
         m = nullptr;
     }
-    std::string log() {
-        logFile[0].flush();
-        return vorn_test::slurp(dir.path() + "/log");
-    }
-    std::string report() {
-        snp[0].flush();
-        return vorn_test::slurp(dir.path() + "/snp");
-    }
     std::string last_line(const std::string& text) const {
         const size_t e = text.size() > 0 ? text.size() - 1 : 0;
         const size_t b = text.rfind('\n', e > 0 ? e - 1 : 0);
         return b == std::string::npos ? text : text.substr(b + 1);
     }
 
-    vorn_test::TempDir dir;
     const std::string S = random_dna(11, 500);
     BlockReads reads;
     std::vector<int> starts;
     std::vector<int> ends;
     OverlapMatrix m = nullptr;
     int n = 0;
-    int savedReadLen = 100, savedMinOverlap = 30;
 };
 
 // A map of one-base strings, all placed at `at`, plus `absent` strings placed

@@ -2,42 +2,29 @@
 // matrix comes from the true places of exact reads on a random sequence.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "Common.h"
 #include "test_util.h"
 #include "walks.h"
 
 using namespace vorn;
+using vorn_test::random_dna;
 
 namespace {
-
-std::string random_dna(unsigned seed, int len) {
-    std::mt19937 rng(seed);
-    std::string s;
-    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
-    return s;
-}
 
 // A block cut from one sequence S: a left flank, reads, a right flank. Cells
 // are the true overlaps: [a][b] = how far the end of a reaches past the start
 // of b, when b starts after a and ends after it.
-class Walks : public ::testing::Test {
+class Walks : public vorn_test::WorkerTest {
 protected:
     void SetUp() override {
-        allocate_worker_slots(1);
-        logFile[0].open(dir.path() + "/log");
-        snp[0].open(dir.path() + "/snp");
-        saved = {ReadLen, Min_overlap};
+        WorkerTest::SetUp();
         ReadLen = 100;
         Min_overlap = 30;
     }
     void TearDown() override {
         if (getenv("WALK_LOG")) std::cerr << log();
         release();
-        ReadLen = saved.first;
-        Min_overlap = saved.second;
-        allocate_worker_slots(0);
+        WorkerTest::TearDown();
     }
 
     // Pieces of S given as [start, end); positions are relative to gapStart.
@@ -87,18 +74,12 @@ protected:
         }
         return out;
     }
-    std::string log() {
-        logFile[0].flush();
-        return vorn_test::slurp(dir.path() + "/log");
-    }
 
-    vorn_test::TempDir dir;
     const std::string S = random_dna(11, 500);
     BlockReads reads;
     std::vector<std::pair<int, int>> spans;
     OverlapMatrix m = nullptr;
     int n = 0;
-    std::pair<int, int> saved;
 };
 
 }  // namespace
