@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "Common.h"
+#include "fillgap.h"
+#include "test_util.h"
+
+using namespace vorn;
+
+namespace {
+
+std::string dna(std::mt19937& rng, int len) {
+    std::string s;
+    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
+    return s;
+}
+
+// One worker slot with a readable log; the read length and overlap are the
+// defaults the expectations are written for.
+class MiddleGap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedReadLen = ReadLen;
+        savedMinOverlap = Min_overlap;
+        ReadLen = 100;
+        Min_overlap = 30;
+        open_log();
+    }
+    void TearDown() override {
+        allocate_worker_slots(0);
+        ReadLen = savedReadLen;
+        Min_overlap = savedMinOverlap;
+    }
+    void open_log() {
+        allocate_worker_slots(1);
+        logFile[0].open(dir.path() + "/log" + std::to_string(++logs));
+    }
+    std::string log() {
+        logFile[0].flush();
+        return vorn_test::slurp(dir.path() + "/log" + std::to_string(logs));
+    }
+    bool logged(const std::string& s) { return log().find(s) != std::string::npos; }
+
+    vorn_test::TempDir dir;
+    int logs = 0;
+    int savedReadLen = 0, savedMinOverlap = 0;
+    std::mt19937 rng{616};
+};
+
+}  // namespace
+
+TEST_F(MiddleGap, Refusal) {
+    // The read cap compares against 120 x gap length in unsigned 32 bits: a
+    // gap of 35791395 bases caps at 104 reads (4294967400 wraps to 104).
+    struct Case {
+        int reads, gapLen, contigLen;
+        bool refused;
+    } cases[] = {
+        {1200, 10, 300, false}, {1201, 10, 300, true},      // at most 120 reads per gap base
+        {2000, 400, 300, false}, {2001, 400, 300, true},    // at most 2000 reads
+        {10, 400, 32, false},    {10, 400, 31, true},       // contigs of ContigLen bases
+        {105, 35791395, 300, true},                         // the 32-bit product wraps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.reads << " reads, gap " << c.gapLen << ", contigs " << c.contigLen);
+        TearDown();
+        SetUp();
+        Gap g;
+        g.id = 4;
+        g.gap_length = c.gapLen;
+        g.reads.assign(static_cast<size_t>(c.reads), std::string(40, 'N'));  // screened out: kept cheap
+        g.position.assign(static_cast<size_t>(c.reads), 0);
+        g.greadSum = static_cast<Len_t>(c.reads);
+        std::string c1 = dna(rng, c.contigLen), c2 = dna(rng, c.contigLen);
+        const std::string before1 = c1, before2 = c2;
+        int realgaplen = 1;
+        const std::string fill = MiddleGapAssemble(g, c1, c2, realgaplen, 0);
+        const std::string line =
+            "Too Many reads for gap4\t" + std::to_string(c.reads) + "\t" + std::to_string(c.gapLen) + "\n";
+        EXPECT_EQ(logged(line), c.refused);
+        EXPECT_EQ(logged("gap read num: "), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(log(), "Treat the gap as middle size gap!\n" + line);
+            EXPECT_EQ(fill, std::string(static_cast<size_t>(c.gapLen), 'N'));
+            EXPECT_EQ(realgaplen, 1);
+            EXPECT_EQ(c1, before1);
+            EXPECT_EQ(c2, before2);
+        }
+    }
+}
+
+TEST_F(MiddleGap, FlanksAndReadScreen) {
+    // The left contig is longer than 2 x ReadLen and partly lower case with a
+    // stray letter: its last 200 bases, upper-cased, the stray letter as 'A'.
+    // The right contig is shorter and used whole.
+    std::string leftEnd = dna(rng, 200);
+    std::string c1 = dna(rng, 100) + leftEnd, c2 = dna(rng, 150);
+    for (size_t i = 0; i < 50; ++i) c1[100 + i] = static_cast<char>(c1[100 + i] - 'A' + 'a');
+    c1[120] = 'x';
+    std::string flank1 = leftEnd;
+    flank1[20] = 'A';
+
+    // Taken: 31 bases, lower case. Dropped: exactly Min_overlap bases, an 'N'.
+    Gap g;
+    g.id = 9;
+    g.gap_length = 300;
+    std::string lower = dna(rng, 36);
+    for (char& ch : lower) ch = static_cast<char>(ch - 'A' + 'a');
+    g.reads = {dna(rng, 30), dna(rng, 31), lower, dna(rng, 20) + "N" + dna(rng, 20)};
+    g.position = {10, 50, 100, 150};
+    g.greadSum = 4;
+    int realgaplen = 1;
+    MiddleGapAssemble(g, c1, c2, realgaplen, 0);
+    EXPECT_TRUE(logged("gap read num: 4\tusing read num: 4\n"));
+    EXPECT_TRUE(logged("Before contig edge: " + flank1 + "\t200\t300\n"));
+    EXPECT_TRUE(logged("After  contig edge: " + c2 + "\t150\t150\n"));
+}
+
+TEST_F(MiddleGap, SeveralUnitsGoToTheirOwnFill) {
+    // Gap reads holding two repeat units of 8 bases (4 and 2.75 copies)
+    // between unique ends: the several-unit fill takes the whole gap and its
+    // text is returned at once; it releases the tag table itself (clean under
+    // the sanitizers), and neither the block assembly nor the trim runs.
+    std::mt19937 r2(21);
+    auto rep = [](const std::string& unit, int times) {
+        std::string s;
+        for (int i = 0; i < times; ++i) s += unit;
+        return s;
+    };
+    const std::string inGap = dna(r2, 100) + rep("ACGTTGCA", 4) + dna(r2, 60) + rep("AGGTCTTC", 2) + "AGGTCT" +
+                              dna(r2, 100);
+    std::string c1 = dna(rng, 300), c2 = dna(rng, 300);
+    const std::string truth = c1 + inGap + c2;
+    Gap g;
+    g.id = 5;
+    g.gap_length = static_cast<int>(inGap.size());
+    for (int p = -60; p + 100 <= g.gap_length + 60; p += 5) {
+        g.reads.push_back(truth.substr(static_cast<size_t>(300 + p), 100));
+        g.position.push_back(p);
+    }
+    g.greadSum = static_cast<Len_t>(g.reads.size());
+    int realgaplen = 1;
+    MiddleGapAssemble(g, c1, c2, realgaplen, 0);
+    const std::string text = log();
+    EXPECT_NE(text.find("Starting to fill gap of TR type\t2\n"), std::string::npos);
+    EXPECT_NE(text.find("gap5\t" + std::to_string(g.gap_length) + "\tTRGAP!\n"), std::string::npos);
+    EXPECT_EQ(text.find("Starting to fill gaps of TE type"), std::string::npos);
+    EXPECT_EQ(text.find("find the type "), std::string::npos);
+    EXPECT_EQ(text.find("Cut contig edge for the minus gap!"), std::string::npos);
+    EXPECT_EQ(c1.size(), 300u);
+}
