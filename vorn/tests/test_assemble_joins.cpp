@@ -136,6 +136,19 @@ TEST_F(AssembleJoins, ThreeWayJoinFindsFlankEndsInsideALongPiece) {
               std::string::npos);
 }
 
+TEST_F(AssembleJoins, ThreeWayJoinWithAFlankShorterThanTheSearchedEnd) {
+    // An 8-base left flank copied at the very end of a 400-base piece: the
+    // copy's end E1 (offset + 9) lies past the piece and past the flank, so
+    // no identity is measured and the gap stays open instead of the run ending.
+    const std::string tmp1 = G(0, 8), tmp2 = G(3000, 3100);
+    BlockReads reads = flanks(tmp1, tmp2, 300);
+    std::string seq = G(1000, 1392) + tmp1;
+    int realgaplen = 1;
+    EXPECT_EQ(ConnectThree(tmp1, seq, tmp2, reads, 300, realgaplen, 0), n_run(300));
+    EXPECT_EQ(realgaplen, 1);
+    EXPECT_NE(log().find("check before overlap: 401\ncannot fullfill the gap!\n"), std::string::npos) << log();
+}
+
 // ---------------------------------------------------------- ExpandConnectShort
 
 TEST_F(AssembleJoins, ShortFillJoinsTheExtendedFlanks) {

@@ -158,9 +158,10 @@ TEST_F(TRFill, FewFlankCopiesInAShortGapGoToTheBlockAssembly) {
 }
 
 // Closure bounds on hand-made extensions (three anchored reads per flank, so
-// each extension is exactly the flank plus the reads' common part): A accepts
-// an overlap as long as a growth; B and C refuse one that is the whole growth
-// and accept one strictly inside it.
+// each extension is exactly the flank plus the reads' common part). The
+// one-unit fill accepts an overlap as long as a growth in all three closures;
+// the several-unit fill does so in A only: its B and C refuse an overlap that
+// is the whole growth and accept one strictly inside it.
 TEST_F(TRFill, ClosureBounds) {
     ReadLen = 10;  // lets short declared gaps past the block-assembly test
     struct Case {
@@ -169,16 +170,17 @@ TEST_F(TRFill, ClosureBounds) {
         int declared;        // gap_len given to the fill
         int leftEnd;         // gap position where the left reads end (-1: none)
         int rightStart;      // gap position where the right reads start (-1: none)
-        bool closes;
+        bool closes;         // solve_TR_block
+        bool multiCloses;    // solve_MTR_block
         const char* line;
     };
     const Case cases[] = {
-        {"A, overlap = left growth", 20, 30, 20, 100, 60, 0, true,
+        {"A, overlap = left growth", 20, 30, 20, 100, 60, 0, true, true,
          "Have overlap between before and after expand sequence, with overlap length: 60\n"},
-        {"B, overlap = whole growth", 0, 0, 0, 20, 25, -1, false, "Before seq have overlap with the last read"},
-        {"B, overlap inside growth", 5, 0, 0, 20, 30, -1, true, "Before seq have overlap with the last read\t"},
-        {"C, overlap = whole growth", 0, 0, 0, 20, -1, -25, false, "After seq have overlap with the first read"},
-        {"C, overlap inside growth", 5, 0, 0, 20, -1, -25, true, "After seq have overlap with the first read\t"},
+        {"B, overlap = whole growth", 0, 0, 0, 20, 25, -1, true, false, "Before seq have overlap with the last read\t"},
+        {"B, overlap inside growth", 5, 0, 0, 20, 30, -1, true, true, "Before seq have overlap with the last read\t"},
+        {"C, overlap = whole growth", 0, 0, 0, 20, -1, -25, true, false, "After seq have overlap with the first read\t"},
+        {"C, overlap inside growth", 5, 0, 0, 20, -1, -25, true, true, "After seq have overlap with the first read\t"},
     };
     unsigned seed = 0;
     for (const Case& c : cases) {
@@ -195,22 +197,29 @@ TEST_F(TRFill, ClosureBounds) {
             }
         }
         b.emplace_back(f2(), g());
-        std::string unit = "CA";
-        int TRNum = 30, type = 3, realgaplen = 1;
-        TagInfo* tag = nullptr;
-        int* freq = nullptr;
-        logFile[0].close();
-        logFile[0].open(dir.path() + "/log", std::ios::trunc);
-        const std::string fill = solve_TR_block(b, tag, unit, TRNum, c.declared, freq, type, realgaplen, 0);
-        const std::string text = log();
-        if (c.closes) {
-            EXPECT_EQ(fill, G) << c.name;
-            EXPECT_TRUE(contains(text, c.line)) << c.name << "\n" << text;
-        } else {
-            EXPECT_TRUE(contains(fill, "N")) << c.name << ": " << fill;
-            EXPECT_FALSE(contains(text, c.line)) << c.name << "\n" << text;
+        for (const bool multi : {false, true}) {
+            const std::string name = std::string(c.name) + (multi ? " (several units)" : " (one unit)");
+            BlockReads reads = b;
+            std::string unit = "CA";
+            TRUnitMap map{{"CA", 30}, {"GT", 3}};
+            int TRNum = 30, type = 3, realgaplen = 1;
+            TagInfo* tag = nullptr;
+            int* freq = nullptr;
+            logFile[0].close();
+            logFile[0].open(dir.path() + "/log", std::ios::trunc);
+            const std::string fill =
+                multi ? solve_MTR_block(reads, tag, map, c.declared, type, realgaplen, 0)
+                      : solve_TR_block(reads, tag, unit, TRNum, c.declared, freq, type, realgaplen, 0);
+            const std::string text = log();
+            if (multi ? c.multiCloses : c.closes) {
+                EXPECT_EQ(fill, G) << name;
+                EXPECT_TRUE(contains(text, c.line)) << name << "\n" << text;
+            } else {
+                EXPECT_TRUE(contains(fill, "N")) << name << ": " << fill;
+                EXPECT_FALSE(contains(text, c.line)) << name << "\n" << text;
+            }
+            EXPECT_EQ(realgaplen, 1) << name;
         }
-        EXPECT_EQ(realgaplen, 1) << c.name;
     }
 }
 
