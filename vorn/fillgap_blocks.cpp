@@ -166,6 +166,9 @@ std::string solve_block_middle(Gap& gap, int threadId) {
     first_unit(TRSeq, repeat_unit, repeat_time);
 
     if (repeat_time * unit_len < 30) unit_len = 0;
+    // A long unit without a window to take it from is stored empty: no repeat
+    // to write, so the block is assembled from its reads.
+    if (repeat_unit.empty()) unit_len = 0;
     std::string seq;
     if (is_repeat_block(unit_len, repeat_time)) {
         // Copy numbers are estimates and can be huge: never write more copies
