@@ -130,6 +130,11 @@ void LoadPEfq_gz(const std::string& readFileA, const std::string& readFileB);
 // kWork: hands the batch to every worker and waits until all are idle
 // again. kStop: stops and joins every worker.
 void sendSignal(int SIG);
+// A worker's side of the hand-off: waitSignal blocks while the worker's
+// state word is kIdle and returns the word; signalIdle sets it back to kIdle
+// when the worker's share of the batch is placed.
+int waitSignal(int threadId);
+void signalIdle(int threadId);
 
 // Writes the records of all workers for the current batch to the gap read
 // file and counts them per gap.

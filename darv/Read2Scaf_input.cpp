@@ -3,14 +3,18 @@
 // each batch to the workers through their state words, and the gap read file.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
+#include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "Read2Scaf.h"
@@ -34,7 +38,15 @@ namespace {
 // The lines of a plain or gzip file, whole whatever their length, each
 // without its line end ("\n" or "\r\n"); a last line without a line end is
 // a line too. A read error ends the run: a file read only in part would
-// pass for a complete one.
+// pass for a complete one. A source that defers its errors keeps the message
+// and stops giving lines instead, so that a reader on another thread never
+// ends the process; its owner reports the failure when the sequential order
+// reaches it.
+//
+// The file is read in large blocks and each line copied once, into the
+// caller's string (whose capacity is kept from line to line). A gzip stream
+// is taken from zlib's output buffer one fill at a time, so that a damaged
+// stream gives exactly the lines that zlib delivered before the damage.
 class LineSource {
 public:
     LineSource() = default;
@@ -46,15 +58,17 @@ public:
         close();
         name_ = name;
         line_ = 0;
+        failure_.clear();
+        pos_ = end_ = 0;
         if (gzformat(name)) {
             gz_ = gzopen(name.c_str(), "rb");
             if (gz_ == nullptr) return false;
             gzbuffer(gz_, 1u << 17);
-            chunk_.resize(1u << 16);
         } else {
             plain_ = std::fopen(name.c_str(), "rb");
             if (plain_ == nullptr) return false;
         }
+        if (buf_.size() != kBlock) buf_.resize(kBlock);
         return true;
     }
 
@@ -63,15 +77,47 @@ public:
         if (plain_ != nullptr) std::fclose(plain_);
         gz_ = nullptr;
         plain_ = nullptr;
-        std::free(buf_);
-        buf_ = nullptr;
-        cap_ = 0;
+        std::vector<char>().swap(buf_);
+        pos_ = end_ = 0;
+    }
+
+    void defer_errors() { defer_ = true; }
+    bool failed() const { return !failure_.empty(); }
+    // Ends the run with the message of a deferred failure.
+    [[noreturn]] void fail() const {
+        std::cerr << failure_;
+        die(1);
+    }
+    void set_failure(std::string message) {
+        failure_ = std::move(message);
+        if (!defer_) fail();
     }
 
     bool next(std::string& line) {
-        const bool got = gz_ != nullptr ? next_gz(line) : next_plain(line);
-        if (!got) return false;
-        if (!line.empty() && line.back() == '\n') line.pop_back();
+        line.clear();
+        if (failed() || (gz_ == nullptr && plain_ == nullptr)) return false;
+        for (;;) {
+            const char* p = buf_.data() + pos_;
+            const size_t left = end_ - pos_;
+            const void* nl = left != 0 ? std::memchr(p, '\n', left) : nullptr;
+            if (nl != nullptr) {
+                const size_t n = static_cast<size_t>(static_cast<const char*>(nl) - p);
+                line.append(p, n);
+                pos_ += n + 1;
+                break;
+            }
+            line.append(p, left);
+            pos_ = end_ = 0;
+            const long got = fill();
+            if (got < 0) return false;  // read error, the line lost with it
+            if (got == 0) {
+                // The end: a last line without a line end is a line; an
+                // error met at the end is reported on the next call.
+                if (!line.empty()) break;
+                check_end();
+                return false;
+            }
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         ++line_;
         return true;
@@ -81,54 +127,72 @@ public:
     const std::string& name() const { return name_; }
 
 private:
-    bool next_plain(std::string& line) {
-        if (plain_ == nullptr) return false;
-        const ssize_t n = ::getline(&buf_, &cap_, plain_);
-        if (n < 0) {
-            if (std::ferror(plain_)) read_error("read error");
-            return false;
-        }
-        line.assign(buf_, static_cast<size_t>(n));
-        return true;
-    }
+    static constexpr size_t kBlock = 1u << 20;
 
-    bool next_gz(std::string& line) {
-        line.clear();
-        for (;;) {
-            if (gzgets(gz_, chunk_.data(), static_cast<int>(chunk_.size())) == nullptr) {
-                int err = Z_OK;
-                const char* msg = gzerror(gz_, &err);
-                if (err != Z_OK && err != Z_STREAM_END) read_error(msg);
-                return !line.empty();
+    // Bytes read into the block, 0 at the end, -1 after a read error.
+    long fill() {
+        if (plain_ != nullptr) {
+            const size_t n = std::fread(buf_.data(), 1, buf_.size(), plain_);
+            if (n == 0 && std::ferror(plain_)) {
+                read_error("read error");
+                return -1;
             }
-            const size_t n = std::strlen(chunk_.data());
-            line.append(chunk_.data(), n);
-            if (n > 0 && chunk_[n - 1] == '\n') return true;
+            end_ = n;
+            return static_cast<long>(n);
         }
+        // What zlib holds decompressed already, or else one fill of its
+        // buffer (a request of one byte makes it decompress once).
+        const unsigned have = gz_->have;
+        const unsigned want = have != 0 ? std::min<unsigned>(have, static_cast<unsigned>(buf_.size())) : 1u;
+        const int n = gzread(gz_, buf_.data(), want);
+        if (n < 0) {
+            int err = Z_OK;
+            const char* msg = gzerror(gz_, &err);
+            read_error(msg);
+            return -1;
+        }
+        end_ = static_cast<size_t>(n);
+        if (n == 1 && gz_->have != 0) {
+            const unsigned more = std::min<unsigned>(gz_->have, static_cast<unsigned>(buf_.size() - 1));
+            const int m = gzread(gz_, buf_.data() + 1, more);
+            if (m > 0) end_ += static_cast<size_t>(m);
+        }
+        return static_cast<long>(end_);
     }
 
-    [[noreturn]] void read_error(const char* why) {
-        std::cerr << "[ERROR]: can't read " << name_ << " after line " << line_ << ": " << why << "\n";
-        die(1);
+    void check_end() {
+        if (plain_ != nullptr) {
+            if (std::ferror(plain_)) read_error("read error");
+            return;
+        }
+        int err = Z_OK;
+        const char* msg = gzerror(gz_, &err);
+        if (err != Z_OK && err != Z_STREAM_END) read_error(msg);
+    }
+
+    void read_error(const char* why) {
+        set_failure("[ERROR]: can't read " + name_ + " after line " + std::to_string(line_) + ": " + why + "\n");
     }
 
     std::string name_;
     long long line_ = 0;
     FILE* plain_ = nullptr;
     gzFile gz_ = nullptr;
-    char* buf_ = nullptr;  // getline's buffer
-    size_t cap_ = 0;
-    std::vector<char> chunk_;  // gzgets' buffer
+    std::vector<char> buf_;  // the current block
+    size_t pos_ = 0, end_ = 0;
+    bool defer_ = false;
+    std::string failure_;
 };
 
 enum class Kind { Fasta, Fastq };
 enum class Layout { Single, Interleaved, TwoFiles };
-enum class Got { Record, End, Cut };
+// Error: the source failed (a line with a wrong first character, a read
+// error); its message is kept in the source.
+enum class Got { Record, End, Cut, Error };
 
-[[noreturn]] void bad_line(const LineSource& src, char expected) {
-    std::cerr << "[ERROR]: line " << src.line_number() << " of " << src.name() << " should begin with '" << expected
-              << "'\n";
-    die(1);
+std::string bad_line_message(const LineSource& src, char expected) {
+    return "[ERROR]: line " + std::to_string(src.line_number()) + " of " + src.name() + " should begin with '" +
+           expected + "'\n";
 }
 
 void warn_cut(const LineSource& src) {
@@ -142,14 +206,20 @@ void warn_cut(const LineSource& src) {
 Got read_record(LineSource& src, Kind kind, std::string& seq, std::string& scratch) {
     const char head = kind == Kind::Fasta ? '>' : '@';
     do {
-        if (!src.next(scratch)) return Got::End;
+        if (!src.next(scratch)) return src.failed() ? Got::Error : Got::End;
     } while (scratch.empty());
-    if (scratch[0] != head) bad_line(src, head);
-    if (!src.next(seq)) return Got::Cut;
+    if (scratch[0] != head) {
+        src.set_failure(bad_line_message(src, head));
+        return Got::Error;
+    }
+    if (!src.next(seq)) return src.failed() ? Got::Error : Got::Cut;
     if (kind == Kind::Fastq) {
-        if (!src.next(scratch)) return Got::Cut;
-        if (scratch.empty() || scratch[0] != '+') bad_line(src, '+');
-        if (!src.next(scratch)) return Got::Cut;
+        if (!src.next(scratch)) return src.failed() ? Got::Error : Got::Cut;
+        if (scratch.empty() || scratch[0] != '+') {
+            src.set_failure(bad_line_message(src, '+'));
+            return Got::Error;
+        }
+        if (!src.next(scratch)) return src.failed() ? Got::Error : Got::Cut;
     }
     return Got::Record;
 }
@@ -188,6 +258,98 @@ void hand_over_batch() {
     die(1);
 }
 
+// The entries up to `want` (made as the first batch fills: a small file never
+// touches the whole batch) of one vector, a record each, from one file; stops
+// at the first entry that is no whole record. `got` is the number of records
+// read, `stop` what ended the run (Record when all were read).
+struct FileBatch {
+    size_t got = 0;
+    Got stop = Got::Record;
+};
+void read_file_batch(LineSource& src, Kind kind, std::vector<std::string>& reads, size_t want, FileBatch& out) {
+    std::string scratch;
+    out = FileBatch();
+    for (size_t e = 0; e < want; ++e) {
+        if (e == reads.size()) reads.emplace_back();
+        const Got g = read_record(src, kind, reads[e], scratch);
+        if (g != Got::Record) {
+            out.stop = g;
+            return;
+        }
+        ++out.got;
+    }
+}
+
+// What entry e of a file's batch holds.
+Got entry_of(const FileBatch& b, size_t e) { return e < b.got ? Got::Record : b.stop; }
+
+// Pairs in two files. Each batch is read from both files at the same time,
+// one reader per file, and the two are joined before the batch is handed
+// over. The entries are then taken in order as if the files had been read
+// one pair at a time: the first that is not a whole pair ends the input with
+// the warning, or the error, that reading it alone would have given. A reader
+// may run past that point in its own file; what it read there is never used.
+void load_two_files(Kind kind, LineSource& a, LineSource& b, const std::string& fileA, const std::string& fileB) {
+    a.defer_errors();
+    b.defer_errors();
+    for (;;) {
+        const size_t want = static_cast<size_t>(std::max(1, bufferSize - bufferNum));
+        FileBatch ba, bb;
+        std::exception_ptr failedB;
+        auto readB = [&]() {
+            try {
+                read_file_batch(b, kind, readsB, want, bb);
+            } catch (...) {
+                failedB = std::current_exception();
+            }
+        };
+        std::thread second;
+        try {
+            second = std::thread(readB);
+        } catch (const std::system_error&) {
+            // No thread to be had: the second file after the first.
+        }
+        read_file_batch(a, kind, readsA, want, ba);
+        if (second.joinable())
+            second.join();
+        else
+            readB();
+        if (failedB) std::rethrow_exception(failedB);
+
+        bool done = false;
+        for (size_t e = 0; e < want; ++e) {
+            const Got first = entry_of(ba, e);
+            if (first != Got::Record) {
+                if (first == Got::Error) a.fail();
+                if (first == Got::Cut) warn_cut(a);
+                if (first == Got::End) {
+                    // A second file with reads left over has lost their mates.
+                    const Got left = entry_of(bb, e);
+                    if (left == Got::Error) b.fail();
+                    if (left != Got::End)
+                        std::cerr << "[WARNING]: " << fileB << " holds more reads than " << fileA
+                                  << "; the reads without a mate were not used\n";
+                }
+                done = true;
+                break;
+            }
+            const Got second_read = entry_of(bb, e);
+            if (second_read != Got::Record) {
+                if (second_read == Got::Error) b.fail();
+                if (second_read == Got::Cut) warn_cut(b);
+                if (second_read == Got::End)
+                    std::cerr << "[WARNING]: " << fileA << " holds more reads than " << fileB
+                              << "; the reads without a mate were not used\n";
+                done = true;
+                break;
+            }
+            ++bufferNum;
+        }
+        if (bufferNum >= bufferSize) hand_over_batch();
+        if (done) return;
+    }
+}
+
 // The loop every loader runs: fills the batch record by record (pair by
 // pair), hands every full batch over and writes it, then the rest.
 void load_reads(Kind kind, Layout layout, const std::string& fileA, const std::string& fileB,
@@ -199,37 +361,30 @@ void load_reads(Kind kind, Layout layout, const std::string& fileA, const std::s
     if (!a.open(fileA)) cannot_open(openError, fileA);
     errno = 0;
     if (layout == Layout::TwoFiles && !b.open(fileB)) cannot_open(openError, fileB);
-    std::string scratch;
-    for (;;) {
-        const size_t e = static_cast<size_t>(bufferNum);
-        // The entries are made as the first batch fills: a small file
-        // never touches the whole batch.
-        if (e == readsA.size()) {
-            readsA.emplace_back();
-            if (paired) readsB.emplace_back();
+    if (layout == Layout::TwoFiles) {
+        load_two_files(kind, a, b, fileA, fileB);
+    } else {
+        std::string scratch;
+        for (;;) {
+            const size_t e = static_cast<size_t>(bufferNum);
+            // The entries are made as the first batch fills: a small file
+            // never touches the whole batch.
+            if (e == readsA.size()) {
+                readsA.emplace_back();
+                if (paired) readsB.emplace_back();
+            }
+            const Got first = read_record(a, kind, readsA[e], scratch);
+            if (first == Got::Cut) warn_cut(a);
+            if (first != Got::Record) break;
+            if (paired) {
+                const Got second = read_record(a, kind, readsB[e], scratch);
+                if (second == Got::Cut) warn_cut(a);
+                if (second == Got::End)
+                    std::cerr << "[WARNING]: the last pair of " << fileA << " has no second read and was dropped\n";
+                if (second != Got::Record) break;
+            }
+            if (++bufferNum >= bufferSize) hand_over_batch();
         }
-        const Got first = read_record(a, kind, readsA[e], scratch);
-        if (first == Got::Cut) warn_cut(a);
-        if (first != Got::Record) {
-            // A second file with reads left over has lost their mates.
-            if (first == Got::End && layout == Layout::TwoFiles &&
-                read_record(b, kind, readsB[e], scratch) != Got::End)
-                std::cerr << "[WARNING]: " << fileB << " holds more reads than " << fileA
-                          << "; the reads without a mate were not used\n";
-            break;
-        }
-        if (paired) {
-            LineSource& src = layout == Layout::Interleaved ? a : b;
-            const Got second = read_record(src, kind, readsB[e], scratch);
-            if (second == Got::Cut) warn_cut(src);
-            if (second == Got::End && layout == Layout::Interleaved)
-                std::cerr << "[WARNING]: the last pair of " << fileA << " has no second read and was dropped\n";
-            if (second == Got::End && layout == Layout::TwoFiles)
-                std::cerr << "[WARNING]: " << fileA << " holds more reads than " << fileB
-                          << "; the reads without a mate were not used\n";
-            if (second != Got::Record) break;
-        }
-        if (++bufferNum >= bufferSize) hand_over_batch();
     }
     a.close();
     b.close();
@@ -294,23 +449,54 @@ void LoadPEfq(const std::string& readFileA, const std::string& readFileB) {
 void LoadPEfa_gz(const std::string& readFileA, const std::string& readFileB) { LoadPEfa(readFileA, readFileB); }
 void LoadPEfq_gz(const std::string& readFileA, const std::string& readFileB) { LoadPEfq(readFileA, readFileB); }
 
+namespace {
+// Guards the state words' changes between idle and busy, so that waiting
+// workers and the waiting main thread sleep instead of polling.
+std::mutex handOffMutex;
+std::condition_variable workGiven;  // a worker's word left kIdle
+std::condition_variable workDone;   // a worker's word came back to kIdle
+}  // namespace
+
 void sendSignal(int SIG) {
     const int n = static_cast<int>(threads.size());
     if (SIG == kWork) {
-        for (int t = 0; t < n; ++t) signal[t].store(kWork, std::memory_order_release);
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::microseconds(10));
-            bool busy = false;
-            for (int t = 0; t < n && !busy; ++t) busy = signal[t].load(std::memory_order_acquire) == kWork;
-            if (!busy) return;
+        {
+            std::lock_guard<std::mutex> lock(handOffMutex);
+            for (int t = 0; t < n; ++t) signal[t].store(kWork, std::memory_order_release);
         }
+        workGiven.notify_all();
+        std::unique_lock<std::mutex> lock(handOffMutex);
+        workDone.wait(lock, [n] {
+            for (int t = 0; t < n; ++t)
+                if (signal[t].load(std::memory_order_acquire) == kWork) return false;
+            return true;
+        });
     }
     if (SIG == kStop) {
-        for (int t = 0; t < n; ++t) signal[t].store(kStop, std::memory_order_release);
+        {
+            std::lock_guard<std::mutex> lock(handOffMutex);
+            for (int t = 0; t < n; ++t) signal[t].store(kStop, std::memory_order_release);
+        }
+        workGiven.notify_all();
         for (std::thread& th : threads)
             if (th.joinable()) th.join();
         threads.clear();
     }
+}
+
+int waitSignal(int threadId) {
+    std::atomic<int>& word = signal[static_cast<size_t>(threadId)];
+    std::unique_lock<std::mutex> lock(handOffMutex);
+    workGiven.wait(lock, [&word] { return word.load(std::memory_order_acquire) != kIdle; });
+    return word.load(std::memory_order_acquire);
+}
+
+void signalIdle(int threadId) {
+    {
+        std::lock_guard<std::mutex> lock(handOffMutex);
+        signal[static_cast<size_t>(threadId)].store(kIdle, std::memory_order_release);
+    }
+    workDone.notify_one();
 }
 
 void OutputBuffer() {

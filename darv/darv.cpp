@@ -201,18 +201,15 @@ void close_checked(std::ofstream& out, const std::string& name) {
 }  // namespace
 
 void thread_routine(int id) {
-    std::atomic<int>& word = signal[static_cast<size_t>(id)];
     for (;;) {
-        const int state = word.load(std::memory_order_acquire);
-        if (state == kIdle) {
-            std::this_thread::sleep_for(std::chrono::microseconds(2));
-        } else if (state == kWork) {
+        const int state = waitSignal(id);
+        if (state == kWork) {
             try {
                 FindReads(id);
             } catch (const std::bad_alloc&) {
                 out_of_memory(__LINE__, ". Function: ", "thread_routine", "\n", 2);
             }
-            word.store(kIdle, std::memory_order_release);
+            signalIdle(id);
         } else {
             return;
         }

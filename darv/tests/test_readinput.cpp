@@ -263,6 +263,131 @@ TEST_F(ReadInput, IncompleteRecordsAreDroppedWithAWarning) {
               std::string::npos);
 }
 
+// The two files of a pair are read side by side within each batch; the
+// records, their order, the batch sizes and the warnings are those of reading
+// the pairs one by one (the interleaved file gives the reference), plain and
+// gzip, also when one file is shorter than the other, mid-batch or at a
+// batch boundary.
+TEST_F(ReadInput, TwoFilesReadSideBySideKeepThePairOrder) {
+    std::vector<Read> a, b;
+    for (int i = 0; i < 11; ++i) {
+        a.push_back({"p" + std::to_string(i) + "/1", m.read(200 + 7 * i)});
+        b.push_back({"p" + std::to_string(i) + "/2", ModelFixture::rc(m.read(600 + 9 * i))});
+    }
+    auto first = [](const std::vector<Read>& v, size_t n) { return std::vector<Read>(v.begin(), v.begin() + n); };
+    auto batches = [](const std::string& err) {
+        std::string out;
+        for (size_t p = err.find("bufferNum: "); p != std::string::npos; p = err.find("bufferNum: ", p + 1))
+            out += err.substr(p, err.find('\n', p) - p + 1);
+        return out;
+    };
+    bufferSize = 4;
+    std::string refErr;
+    const std::string reference = run(dir.write("ab.fq", fastq(interleave(a, b))), "", 300, &refErr);
+    ASSERT_FALSE(reference.empty());
+    ASSERT_EQ(batches(refErr), "bufferNum: 4\nbufferNum: 4\nbufferNum: 3\n");
+    write_gz(dir.file("a.fq.gz"), fastq(a));
+    write_gz(dir.file("b.fq.gz"), crlf(fastq(b)));
+    const struct {
+        const char* name;
+        std::string a, b;
+    } kinds[] = {
+        {"plain", dir.write("a.fq", fastq(a)), dir.write("b.fq", fastq(b))},
+        {"gzip", dir.file("a.fq.gz"), dir.file("b.fq.gz")},
+        {"gzip and plain", dir.file("a.fq.gz"), dir.file("b.fq")},
+    };
+    for (const auto& k : kinds) {
+        std::string err;
+        EXPECT_EQ(run(k.a, k.b, 300, &err), reference) << k.name;
+        EXPECT_EQ(batches(err), batches(refErr)) << k.name;
+        EXPECT_EQ(err.find("WARNING"), std::string::npos) << k.name << err;
+    }
+
+    // One file shorter than the other: the pairs up to the shorter end, then
+    // the warning naming the longer file.
+    const struct {
+        size_t na, nb;
+        const char* batchSizes;
+    } shorter[] = {
+        {8, 9, "bufferNum: 4\nbufferNum: 4\n"},  // at a batch boundary
+        {9, 8, "bufferNum: 4\nbufferNum: 4\n"},
+        {6, 11, "bufferNum: 4\nbufferNum: 2\n"},  // mid-batch
+        {11, 6, "bufferNum: 4\nbufferNum: 2\n"},
+        {1, 3, "bufferNum: 1\n"},
+    };
+    for (const auto& k : shorter) {
+        const size_t n = std::min(k.na, k.nb);
+        const std::string expected = run(dir.write("ref.fq", fastq(interleave(first(a, n), first(b, n)))), "", 300);
+        std::string err;
+        const std::string fa = dir.write("sa.fq", fastq(first(a, k.na))), fb = dir.write("sb.fq", fastq(first(b, k.nb)));
+        EXPECT_EQ(run(fa, fb, 300, &err), expected) << k.na << " " << k.nb;
+        EXPECT_EQ(batches(err), k.batchSizes) << k.na << " " << k.nb;
+        const std::string longer = k.na > k.nb ? fa : fb, other = k.na > k.nb ? fb : fa;
+        EXPECT_NE(err.find("[WARNING]: " + longer + " holds more reads than " + other), std::string::npos) << err;
+    }
+    // A record cut short in the second file while the first goes on.
+    std::string err;
+    const std::string cut = dir.write("cut.fq", fastq(first(b, 5)) + "@p5/2\n");
+    EXPECT_EQ(run(dir.file("a.fq"), cut, 300, &err),
+              run(dir.write("ref5.fq", fastq(interleave(first(a, 5), first(b, 5)))), "", 300));
+    EXPECT_NE(err.find("[WARNING]: the last record of " + cut + " (line 21) is incomplete and was dropped\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("holds more reads"), std::string::npos) << err;
+}
+
+// Errors of two files read side by side come in the order of reading the
+// pairs one by one: the first file's record before its mate, an earlier pair
+// before a later one, and nothing past the end of the shorter first file
+// but the record that shows the second file to be longer.
+TEST(ReadInputErrors, TwoFilesFailInPairOrder) {
+    ModelFixture m;
+    TempDir dir;
+    auto records = [&](int n, int bad, char mate) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += std::string(1, i == bad ? '#' : '@') + "r" + std::to_string(i) + "/" + mate + "\n" +
+                 m.read(200 + 5 * i) + "\n+\n" + std::string(100, 'I') + "\n";
+        return s;
+    };
+    const std::string goodA = dir.write("a.fq", records(12, -1, '1'));
+    const std::string badA5 = dir.write("a5.fq", records(12, 5, '1'));
+    const std::string shortA = dir.write("a6.fq", records(6, -1, '1'));
+    const std::string badB5 = dir.write("b5.fq", records(12, 5, '2'));
+    const std::string badB3 = dir.write("b3.fq", records(12, 3, '2'));
+    const std::string badB6 = dir.write("b6.fq", records(12, 6, '2'));
+    const std::string badB7 = dir.write("b7.fq", records(12, 7, '2'));
+    const struct {
+        const char* name;
+        std::string a, b;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"same pair: the first file first", badA5, badB5, 1, "[ERROR]: line 21 of " + badA5 + " should begin with '@'\n"},
+        {"earlier pair in the second file", badA5, badB3, 1, "[ERROR]: line 13 of " + badB3 + " should begin with '@'\n"},
+        {"the record that shows the second file longer", shortA, badB6, 1,
+         "[ERROR]: line 25 of " + badB6 + " should begin with '@'\n"},
+        {"past that record", shortA, badB7, 0, "[WARNING]: " + badB7 + " holds more reads than " + shortA},
+        {"a good first file", goodA, badB7, 1, "[ERROR]: line 29 of " + badB7 + " should begin with '@'\n"},
+    };
+    TempDir out;
+    for (const auto& k : cases) {
+        EXPECT_EXIT(
+            {
+                thread_num = 2;
+                bufferSize = 4;
+                fout.open(out.file("g.fa").c_str());
+                StartWorkers();
+                insertLength = 300;
+                FindReadsInGaps(k.a, k.b, 2);
+                std::cerr.flush();
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(k.status), darv_test::literal(k.message))
+            << k.name;
+    }
+}
+
 TEST(ReadInputErrors, MessagesAndStatuses) {
     ModelFixture m;
     TempDir dir;
