@@ -1,5 +1,6 @@
 // Pattern search: exact searches (naive, two Boyer-Moore forms, KMP), the
 // shifting heuristic KMP2 and the approximate voting search Wash.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <iostream>
@@ -51,10 +52,22 @@ int GetLast(const std::string& patt, const std::string& str) {
     return -1;
 }
 
+// GetMaxdis is BM4's table builder, run for every search: it takes
+// GetLast(head(patt, i), head(str, pattpos + i - 1)) for i = 1, 2, ... in
+// place, without cutting the prefixes into new strings.
 int GetMaxdis(const std::string& patt, const std::string& str, int pattpos) {
     int best = -1;
-    for (int i = 1; i <= slen(patt); ++i) {
-        int q = GetLast(head(patt, i), head(str, pattpos + i - 1));
+    const int m = slen(patt), n = slen(str);
+    const char* p = patt.data();
+    const char* t = str.data();
+    for (int i = 1; i <= m; ++i) {
+        const int textLen = std::min(std::max(pattpos + i - 1, 0), n);
+        int q = -1;
+        for (int k = textLen - i; k >= 0 && q < 0; --k) {
+            int j = 0;
+            while (j < i && t[k + j] == p[j]) ++j;
+            if (j == i) q = k;
+        }
         if (q < 0) break;
         if (pattpos - q > best) best = pattpos - q;
     }
@@ -65,15 +78,18 @@ int BM4(const std::string& patt, const std::string& str) {
     const int m = slen(patt), n = slen(str);
     if (m < 3 || m > n) length_error(patt, str);
     const std::array<int, 256> delta1 = last_positions(patt);
-    std::vector<int> delta0(static_cast<size_t>(m));
-    for (int p = 0; p < m; ++p) delta0[static_cast<size_t>(p)] = p;
+    // Seeds are short: their table stays on the stack.
+    std::array<int, 64> shortTable;
+    std::vector<int> longTable;
+    if (m > static_cast<int>(shortTable.size())) longTable.resize(static_cast<size_t>(m));
+    int* const delta0 = m > static_cast<int>(shortTable.size()) ? longTable.data() : shortTable.data();
+    for (int p = 0; p < m; ++p) delta0[p] = p;
     for (int p = m - 1; p >= 2; --p) {
         int maxdis = GetMaxdis(drop_head(patt, p), patt, p);
-        if (maxdis >= 0) delta0[static_cast<size_t>(p)] = maxdis;
+        if (maxdis >= 0) delta0[p] = maxdis;
     }
     for (int p = m - 1; p >= 1; --p)
-        if (delta0[static_cast<size_t>(p)] > delta0[static_cast<size_t>(p - 1)])
-            delta0[static_cast<size_t>(p - 1)] = delta0[static_cast<size_t>(p)];
+        if (delta0[p] > delta0[p - 1]) delta0[p - 1] = delta0[p];
     int s = 0;
     while (s <= n - m) {
         int j = m - 1;
@@ -83,7 +99,7 @@ int BM4(const std::string& patt, const std::string& str) {
         int step;
         if (j < m - 1) {
             step = j - delta1[c];
-            if (delta0[static_cast<size_t>(j + 1)] > step || step < 1) step = delta0[static_cast<size_t>(j + 1)];
+            if (delta0[j + 1] > step || step < 1) step = delta0[j + 1];
         } else {
             step = m - 1 - delta1[c];
             if (step < 1) {
