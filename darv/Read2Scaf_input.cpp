@@ -111,10 +111,11 @@ public:
             const long got = fill();
             if (got < 0) return false;  // read error, the line lost with it
             if (got == 0) {
-                // The end: a last line without a line end is a line; an
-                // error met at the end is reported on the next call.
-                if (!line.empty()) break;
+                // The end: a last line without a line end is a line, unless
+                // the stream ends in an error (a gzip file cut short).
                 check_end();
+                if (failed()) return false;
+                if (!line.empty()) break;
                 return false;
             }
         }

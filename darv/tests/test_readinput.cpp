@@ -441,6 +441,45 @@ TEST(ReadInputErrors, MessagesAndStatuses) {
     }
 }
 
+// A gzip file cut short names the last whole line before the cut: a piece of
+// a line that the stream still gives is not counted as a line, in the first
+// and in the second file of a pair alike.
+TEST(ReadInputErrors, CutGzipNamesTheLastWholeLine) {
+    ModelFixture m;
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "@r" + std::to_string(i) + "\n" + m.read(i % 900) + "\n+\n" + std::string(100, 'I') + "\n";
+    write_gz(dir.file("whole.fq.gz"), text);
+    const std::string whole = slurp(dir.file("whole.fq.gz"));
+    const std::string mate = dir.write("mate.fq", text);
+    for (size_t cut : {whole.size() / 3, whole.size() / 2 + 7, whole.size() - 9}) {
+        const std::string name = dir.write("cut" + std::to_string(cut) + ".fq.gz", whole.substr(0, cut));
+        // What zlib gives of the cut stream, and its whole lines.
+        gzFile f = gzopen(name.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        std::string got;
+        char buf[4096];
+        for (int n; (n = gzread(f, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+        gzclose(f);
+        const long long lines = std::count(got.begin(), got.end(), '\n');
+        const std::string message = "[ERROR]: can't read " + name + " after line " + std::to_string(lines) + ": ";
+        for (int second = 0; second < 2; ++second) {
+            EXPECT_EXIT(
+                {
+                    thread_num = 1;
+                    fout.open(dir.file("g.fa").c_str());
+                    StartWorkers();
+                    insertLength = 300;
+                    FindReadsInGaps(second ? mate : name, second ? name : mate, 1);
+                    std::_Exit(0);
+                },
+                testing::ExitedWithCode(1), darv_test::literal(message))
+                << cut << " " << second;
+        }
+    }
+}
+
 TEST(ReadInputErrors, GetReadSum) {
     TempDir dir;
     EXPECT_EQ(GetReadSum(dir.write("r.fq", "@a\nACGT\n+\n@III\n>b\nAC\n+\nII\n")), 3u);
