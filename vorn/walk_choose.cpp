@@ -5,8 +5,9 @@
 // choice, and ends with an acceptance rule on the share of contradicting
 // candidates. The forward and the two reverse choosers differ in many small
 // ways (thresholds, log texts, which filter follows which), so each keeps its
-// own cascade, decision loop and final rule; only the building blocks the
-// cascades name alike (re-checks, max step, a choice that ends the call) are shared.
+// own cascade and final rule; only the building blocks the cascades name
+// alike (re-checks, max step, a choice that ends the call, the decision loop)
+// are shared.
 #include <ostream>
 
 #include "Common.h"
@@ -109,6 +110,29 @@ struct Chooser {
         cycle = self().passMax();
         return Go::Loop;
     }
+
+    // The decision loop, alike in the three choosers: a choice nearly all
+    // contradict is dropped, otherwise the chooser's filters run; a clear
+    // choice goes to its final rule.
+    int decide() {
+        const int bound = loop_bound(accept.size());
+        for (int pass = 0; pass < bound; ++pass) {
+            if (!cycle) return self().finalRule();
+            if (ratio > 0.9) {
+                log << "drop node: " << last << "\n";
+                drop(last, accept);
+                if (!self().chooseMin()) return last;
+                cycle = self().passMin();
+                continue;
+            }
+            log << "try to drop reads, with accept number:  " << size() << "\n";
+            const Go g = self().filters();
+            if (g == Go::Done) return result;
+            if (g == Go::Final) return self().finalRule();
+        }
+        log << "next read choice stopped after " << bound << " passes\n";
+        return -1;
+    }
 };
 
 // ================= forward: get_last =================
@@ -190,26 +214,6 @@ struct LastChooser : Chooser<LastChooser> {
             return -1;
         }
         return decide();
-    }
-
-    int decide() {
-        const int bound = loop_bound(accept.size());
-        for (int pass = 0; pass < bound; ++pass) {
-            if (!cycle) return finalRule();
-            if (ratio > 0.9) {
-                log << "drop node: " << last << "\n";
-                drop(last, accept);
-                if (!chooseMin()) return last;
-                cycle = passMin();
-                continue;
-            }
-            log << "try to drop reads, with accept number:  " << size() << "\n";
-            const Go g = filters();
-            if (g == Go::Done) return result;
-            if (g == Go::Final) return finalRule();
-        }
-        log << "next read choice stopped after " << bound << " passes\n";
-        return -1;
     }
 
     Go filters() {
@@ -541,26 +545,6 @@ struct FirstChooser : Chooser<FirstChooser> {
         return decide();
     }
 
-    int decide() {
-        const int bound = loop_bound(accept.size());
-        for (int pass = 0; pass < bound; ++pass) {
-            if (!cycle) return finalRule();
-            if (ratio > 0.9) {
-                log << "drop node: " << last << "\n";
-                drop(last, accept);
-                if (!chooseMin()) return last;
-                cycle = passMin();
-                continue;
-            }
-            log << "try to drop reads, with accept number:  " << size() << "\n";
-            const Go g = filters();
-            if (g == Go::Done) return result;
-            if (g == Go::Final) return finalRule();
-        }
-        log << "next read choice stopped after " << bound << " passes\n";
-        return -1;
-    }
-
     Go filters() {
         Go g = F1();
         if (g != Go::On) return g;
@@ -832,26 +816,6 @@ struct SeededFirstChooser : Chooser<SeededFirstChooser> {
             if (!chooseMin()) return last;
         }
         return decide();
-    }
-
-    int decide() {
-        const int bound = loop_bound(accept.size());
-        for (int pass = 0; pass < bound; ++pass) {
-            if (!cycle) return finalRule();
-            if (ratio > 0.9) {
-                log << "drop node: " << last << "\n";
-                drop(last, accept);
-                if (!chooseMin()) return last;
-                cycle = passMin();
-                continue;
-            }
-            log << "try to drop reads, with accept number:  " << size() << "\n";
-            const Go g = filters();
-            if (g == Go::Done) return result;
-            if (g == Go::Final) return finalRule();
-        }
-        log << "next read choice stopped after " << bound << " passes\n";
-        return -1;
     }
 
     Go filters() {

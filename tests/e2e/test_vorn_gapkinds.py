@@ -37,6 +37,22 @@ def write_gapreads(path, records):
             fh.write(f">{gapno}\t{nrun}\t{pos}\t{sid}\t{gi}\t0\n{seq}\n")
 
 
+def rewrite_gapreads(s, tmp, name, change):
+    """A copy of the scenario's gap read file in which every read goes through
+    change(pos, seq): None drops it, a string replaces it, a list repeats it."""
+    with open(s["files"]["gapreads"]) as fh:
+        rows = fh.read().split("\n")
+    out = []
+    for head, seq in zip(rows[0::2], rows[1::2]):
+        f = head[1:].split("\t")
+        got = change(int(f[2]), seq)
+        for new in ([] if got is None else [got] if isinstance(got, str) else got):
+            out.append((int(f[0]), int(f[1]), int(f[2]), int(f[3]), int(f[4]), new))
+    path = os.path.join(tmp, name)
+    write_gapreads(path, out)
+    return path
+
+
 def run_vorn(tmp, gapreads, contigs, threads=1, tag="out"):
     out = os.path.join(tmp, tag)
     os.mkdir(out)
@@ -102,16 +118,8 @@ class MiddleGaps(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             s = scen(tmp, [[400, 400]], coverage=40)
             g = s["gaps"][0]
-            reads = []
-            with open(s["files"]["gapreads"]) as fh:
-                rows = fh.read().split("\n")
-            for head, seq in zip(rows[0::2], rows[1::2]):
-                f = head[1:].split("\t")
-                pos = int(f[2])
-                if pos + len(seq) <= 150 or pos >= 250:
-                    reads.append((int(f[0]), int(f[1]), pos, int(f[3]), int(f[4]), seq))
-            path = os.path.join(tmp, "edges.fa")
-            write_gapreads(path, reads)
+            path = rewrite_gapreads(s, tmp, "edges.fa",
+                                    lambda pos, seq: seq if pos + len(seq) <= 150 or pos >= 250 else None)
             records, _, _, _ = run_vorn(tmp, path, s["files"]["contigs"])
         real, _, fill = records[g["gap"]]
         self.assertEqual(len(fill), 400)
@@ -128,14 +136,7 @@ class MiddleGaps(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             s = scen(tmp, [[-40, 200]])
             g = s["gaps"][0]
-            with open(s["files"]["gapreads"]) as fh:
-                rows = fh.read().split("\n")
-            reads = []
-            for head, seq in zip(rows[0::2], rows[1::2]):
-                f = head[1:].split("\t")
-                reads.append((int(f[0]), int(f[1]), int(f[2]), int(f[3]), int(f[4]), seq[:50] + "N" + seq[51:]))
-            path = os.path.join(tmp, "screened.fa")
-            write_gapreads(path, reads)
+            path = rewrite_gapreads(s, tmp, "screened.fa", lambda pos, seq: seq[:50] + "N" + seq[51:])
             records, _, _, _ = run_vorn(tmp, path, s["files"]["contigs"])
         real, left_len, fill = records[g["gap"]]
         self.assertEqual(fill, "")
@@ -178,15 +179,7 @@ class LargeGaps(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             s = scen(tmp, [[2000, 2000]], contig=3000, coverage=30)
             g = s["gaps"][0]
-            with open(s["files"]["gapreads"]) as fh:
-                rows = fh.read().split("\n")
-            reads = []
-            for head, seq in zip(rows[0::2], rows[1::2]):
-                f = head[1:].split("\t")
-                if int(f[2]) + len(seq) <= 400:
-                    reads.append((int(f[0]), int(f[1]), int(f[2]), int(f[3]), int(f[4]), seq))
-            path = os.path.join(tmp, "left.fa")
-            write_gapreads(path, reads)
+            path = rewrite_gapreads(s, tmp, "left.fa", lambda pos, seq: seq if pos + len(seq) <= 400 else None)
             records, texts, _, _ = run_vorn(tmp, path, s["files"]["contigs"])
         fill = records[g["gap"]][2]
         self.assertEqual(len(fill), 2000)
@@ -200,16 +193,8 @@ class LargeGaps(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             s = scen(tmp, [[2000, 2000]], contig=3000, coverage=30)
             g = s["gaps"][0]
-            with open(s["files"]["gapreads"]) as fh:
-                rows = fh.read().split("\n")
-            reads = []
-            for head, seq in zip(rows[0::2], rows[1::2]):
-                f = head[1:].split("\t")
-                p = int(f[2])
-                if p + len(seq) <= 800 or p >= 1200:
-                    reads.append((int(f[0]), int(f[1]), p, int(f[3]), int(f[4]), seq))
-            path = os.path.join(tmp, "two.fa")
-            write_gapreads(path, reads)
+            path = rewrite_gapreads(s, tmp, "two.fa",
+                                    lambda pos, seq: seq if pos + len(seq) <= 800 or pos >= 1200 else None)
             records, _, log, _ = run_vorn(tmp, path, s["files"]["contigs"])
         fill = records[g["gap"]][2]
         self.assertIn(f"block number of the gap {g['gap']}\t2\n", log)
