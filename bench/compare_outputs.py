@@ -51,30 +51,30 @@ TIME_FIELD = re.compile(r"(Used time: |used time: |using time: |\ttime: )[-+0-9.
 def prepare(cache):
     import scenario
     os.makedirs(cache, exist_ok=True)
-    for name, spec in SCENARIOS.items():
+    for name, setup in SCENARIOS.items():
         d = os.path.join(cache, name)
         if os.path.exists(os.path.join(d, "lib.cfg")):
             print(name)
             continue
-        spec = dict(spec)
-        interleave = spec.pop("interleave", False)
-        extra_single = spec.pop("extra_single", False)
-        layout = spec.pop("layout", None)
+        setup = dict(setup)
+        interleave = setup.pop("interleave", False)
+        extra_single = setup.pop("extra_single", False)
+        layout = setup.pop("layout", None)
         tmp = d + ".tmp"
         shutil.rmtree(tmp, ignore_errors=True)
-        info = scenario.generate(tmp, layout=layout, **spec)
-        paired = spec.get("paired", True)
-        ext = ".fa" if spec.get("format") == "fasta" else ".fq"
-        gz = ".gz" if spec.get("gzip") else ""
+        info = scenario.generate(tmp, layout=layout, **setup)
+        paired = setup.get("paired", True)
+        ext = ".fa" if setup.get("format") == "fasta" else ".fq"
+        gz = ".gz" if setup.get("gzip") else ""
         key = "f" if ext == ".fa" else "q"
         path = lambda f: os.path.join(os.path.abspath(d), f)  # noqa: E731
         lib = "[LIB]\n"
         if paired and interleave:
             interleave_pairs(os.path.join(tmp, f"reads_1{ext}{gz}"), os.path.join(tmp, f"reads_2{ext}{gz}"),
                              os.path.join(tmp, f"pairs{ext}{gz}"), 2 if ext == ".fa" else 4)
-            lib += f"avg_ins={spec.get('insert', 400)}\np={path(f'pairs{ext}{gz}')}\n"
+            lib += f"avg_ins={setup.get('insert', 400)}\np={path(f'pairs{ext}{gz}')}\n"
         elif paired:
-            lib += (f"avg_ins={spec.get('insert', 400)}\n{key}1={path(f'reads_1{ext}{gz}')}\n"
+            lib += (f"avg_ins={setup.get('insert', 400)}\n{key}1={path(f'reads_1{ext}{gz}')}\n"
                     f"{key}2={path(f'reads_2{ext}{gz}')}\n")
         else:
             lib += f"{key}={path(f'reads{ext}{gz}')}\n"

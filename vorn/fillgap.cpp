@@ -2,6 +2,7 @@
 // the block assembly or, when its reads form a tandem repeat, by a repeat fill.
 #include "fillgap.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Common.h"
@@ -26,7 +27,10 @@ std::string MiddleGapAssemble(Gap& gap, std::string& contig1, std::string& conti
     std::string tmp_read1 = tail(contig1, 2LL * ReadLen);
     ToUp(tmp_read1);
     reads.emplace_back(tmp_read1, -slen(tmp_read1));
-    for (Len_t i = 0; i < gap.greadSum; ++i) {
+    // The loader keeps the count and the arrays equal; a gap built otherwise
+    // never reads past them.
+    const size_t held = std::min(gap.reads.size(), gap.position.size());
+    for (size_t i = 0; i < gap.greadSum && i < held; ++i) {
         const std::string& r = gap.reads[i];
         if (ScreenReads(r) && slen(r) > Min_overlap) {
             reads.emplace_back(r, gap.position[i]);
