@@ -50,9 +50,37 @@ struct Anchor {
     const ScaffoldInfo* scaf = nullptr;
 };
 
-// Walks the k-mers of a read left to right with a rolling code. Windows that
-// hold a byte other than A/C/G/T have no code of their own and are passed
-// over: packed as they stand they would look like some other k-mer.
+// Rolls the 2-bit code of a read's k-mers one base at a time. Windows that
+// hold a byte other than A/C/G/T have no code of their own: packed as they
+// stand they would look like some other k-mer.
+struct KmerRoller {
+    std::uint64_t word = 0;
+    std::int64_t valid = 0;  // consecutive A/C/G/T bases ending before next
+    std::int64_t next = 0;   // next base to roll in
+
+    // Rolls in the bases before `end`; true when the k bases before it all
+    // have a code (word then holds that k-mer).
+    bool roll_to(const std::string& read, std::int64_t end, std::uint64_t mask) {
+        while (next < end) {
+            const int code = code_of(read[static_cast<size_t>(next)]);
+            ++next;
+            if (code > 3) {
+                valid = 0;
+                word = 0;
+                continue;
+            }
+            word = ((word << 2) | static_cast<std::uint64_t>(code)) & mask;
+            ++valid;
+        }
+        return valid >= Kmer;
+    }
+};
+
+// Walks the k-mers of a read left to right. The code and hash of each
+// window are made a few windows ahead of its question, and its word of the
+// unique-key summary is asked for then, so that a read whose k-mers are all
+// absent (most of them, on the other strand) does not wait on memory at
+// every window.
 class KmerScan {
 public:
     explicit KmerScan(const std::string& read) : read_(read), last_(len_of(read) - Kmer), mask_(kmer_mask(Kmer)) {}
@@ -60,23 +88,12 @@ public:
     // Looks at the window j; true with the anchor when its k-mer is unique.
     // Windows must be asked for in ascending order.
     bool unique_at(std::int64_t j, Anchor& a) {
-        // Extend the rolling code up to the window's last base.
-        const std::int64_t end = j + Kmer;
-        while (next_ < end) {
-            const int code = code_of(read_[static_cast<size_t>(next_)]);
-            ++next_;
-            if (code > 3) {
-                valid_ = 0;
-                word_ = 0;
-                continue;
-            }
-            word_ = ((word_ << 2) | static_cast<std::uint64_t>(code)) & mask_;
-            ++valid_;
-        }
-        if (valid_ < Kmer) return false;
+        make_windows(j + kLookAhead < last_ ? j + kLookAhead : last_);
+        const Window& w = ring_[static_cast<size_t>(j) & (kRing - 1)];
+        if (!w.valid) return false;
         Entity key;
-        key.bitSeq = word_;
-        const Entity& e = kmerHash->array[get_hashset(*kmerHash, key)];
+        key.bitSeq = w.code;
+        const Entity& e = find_unique_slot(*kmerHash, key, w.hash);
         if (!is_unique(e)) return false;
         ContigRef ref;
         if (!contig_of(*kmerHash, e, ref) || ref.scaffoldNum >= scaffoldInfo.size()) return false;
@@ -91,12 +108,36 @@ public:
     std::int64_t last() const { return last_; }
 
 private:
+    static constexpr std::int64_t kLookAhead = 24;
+    static constexpr size_t kRing = 32;  // a power of two above kLookAhead
+    struct Window {
+        bool valid = false;
+        std::uint64_t code = 0;
+        std::uint64_t hash = 0;
+    };
+
+    // Makes every window up to `upTo`. Asked in ascending order, the ring
+    // still holds the window asked for: it lies at most kLookAhead behind.
+    void make_windows(std::int64_t upTo) {
+        while (made_ < upTo) {
+            ++made_;
+            Window& w = ring_[static_cast<size_t>(made_) & (kRing - 1)];
+            w.valid = roller_.roll_to(read_, made_ + Kmer, mask_);
+            if (!w.valid) continue;
+            w.code = roller_.word;
+            Entity key;
+            key.bitSeq = w.code;
+            w.hash = hash_code(key);
+            prefetch_unique(*kmerHash, w.hash);
+        }
+    }
+
     const std::string& read_;
     std::int64_t last_;
     std::uint64_t mask_;
-    std::uint64_t word_ = 0;
-    std::int64_t valid_ = 0;  // consecutive A/C/G/T bases ending before next_
-    std::int64_t next_ = 0;   // next base to roll in
+    KmerRoller roller_;
+    std::int64_t made_ = -1;  // last window made
+    std::array<Window, kRing> ring_{};
 };
 
 inline std::int64_t L(const Anchor& a, std::uint64_t c) { return len_of(a.scaf->contigsInfo[c].contigSeq); }
@@ -136,6 +177,23 @@ std::int64_t snap(std::int64_t position, std::int64_t mateLen, std::int64_t gapL
     if (-2 * static_cast<std::int64_t>(Kmer) - mateLen < position && position <= -mateLen) position = -mateLen;
     if (gapLen <= position && position < gapLen + 2 * static_cast<std::int64_t>(Kmer)) position = gapLen;
     return position;
+}
+
+// Asks early for the slots the placement of a read most often ends on: its
+// first k-mer (a read on the contigs' strand anchors there) and the first
+// k-mer of its reverse complement (a read on the other strand).
+void prefetch_read(const std::string& read) {
+    const std::int64_t n = len_of(read);
+    if (n < Kmer) return;
+    Entity key;
+    if (kmer_code(read, 0, Kmer, key.bitSeq)) prefetch_lookup(*kmerHash, hash_code(key));
+    std::uint64_t code = 0;
+    for (std::int64_t i = n - 1; i >= n - Kmer; --i) {
+        const int c = code_of(read[static_cast<size_t>(i)]);
+        code = (code << 2) | static_cast<std::uint64_t>(c > 3 ? 0 : 3 - c);
+    }
+    key.bitSeq = code & kmer_mask(Kmer);
+    prefetch_lookup(*kmerHash, hash_code(key));
 }
 
 inline bool contains_upper_n(const std::string& s) { return s.find('N') != std::string::npos; }
@@ -303,6 +361,7 @@ void FindReads(int threadId) {
     const int step = threadNum < 1 ? 1 : threadNum;
     for (int i = threadId; i < bufferNum; i += step) {
         const size_t e = static_cast<size_t>(i);
+        if (i + step < bufferNum) prefetch_read(readsA[static_cast<size_t>(i + step)]);
         if (!paired) {
             const std::string& read = readsA[e];
             if (contains_upper_n(read) || len_of(read) < k) continue;

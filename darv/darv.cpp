@@ -447,6 +447,7 @@ int darv_main(int argc, char** argv) {
 
     warn_lower_case(scaffold_file.empty() ? contig_file : scaffold_file);
     FetchKmers1(*kmerHash, scaffoldInfo, scaffoldSum);
+    build_unique_filter(*kmerHash);
     std::cerr << "Fetch kmers finished!\n";
     std::cerr << "Initialize finished!\n";
 

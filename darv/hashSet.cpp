@@ -27,19 +27,6 @@ std::uint64_t below_size(std::uint64_t max, std::uint64_t size) { return max < s
 
 }  // namespace
 
-std::uint64_t hash_code(const Entity& e) {
-    std::uint64_t k = e.bitSeq;
-    k += ~(k << 32);
-    k ^= k >> 22;
-    k += ~(k << 13);
-    k ^= k >> 8;
-    k += k << 3;
-    k ^= k >> 15;
-    k += ~(k << 27);
-    k ^= k >> 31;
-    return k;
-}
-
 bool is_prime(std::uint64_t n) {
     if (n < 4) return true;
     if (n % 2 == 0) return false;
@@ -91,6 +78,7 @@ std::uint64_t GetHashSet(const HashSet& set, const Entity& e, int& found) {
 }
 
 int add_hashset(HashSet& set, const Entity& e) {
+    if (!set.uniqueFilter.words.empty()) std::vector<std::uint64_t>().swap(set.uniqueFilter.words);
     int found = 0;
     std::uint64_t h = GetHashSet(set, e, found);
     if (found) {
@@ -113,8 +101,10 @@ int add_hashset(HashSet& set, const Entity& e) {
     return 1;
 }
 
-std::uint64_t get_hashset(const HashSet& set, const Entity& e) {
-    std::uint64_t h = home_slot(set, e);
+std::uint64_t get_hashset(const HashSet& set, const Entity& e) { return get_hashset_hashed(set, e, hash_code(e)); }
+
+std::uint64_t get_hashset_hashed(const HashSet& set, const Entity& e, std::uint64_t hash) {
+    std::uint64_t h = hash % set.size;
     while (!is_entity_null(set.nul_flag.get(), h)) {
         if (hash_equal(set.array[h], e)) return is_entity_delete(set.del_flag.get(), h) ? set.size : h;
         if (++h == set.size) h = 0;
@@ -123,6 +113,7 @@ std::uint64_t get_hashset(const HashSet& set, const Entity& e) {
 }
 
 void enlarge_hashset(HashSet& set, int num) {
+    std::vector<std::uint64_t>().swap(set.uniqueFilter.words);
     const std::uint64_t oldSize = set.size;
     const std::uint64_t want = set.count + static_cast<std::uint64_t>(num < 0 ? 0 : num);
     std::uint64_t size = oldSize;
@@ -184,11 +175,33 @@ void enlarge_hashset(HashSet& set, int num) {
     set.count = moved;
 }
 
+void build_unique_filter(HashSet& set) {
+    std::uint64_t unique = 0;
+    for (std::uint64_t i = 0; i < set.size; ++i)
+        if (!is_entity_null(set.nul_flag.get(), i) && !is_entity_delete(set.del_flag.get(), i) &&
+            is_unique(set.array[i]))
+            ++unique;
+    // About 8 to 16 bits per unique key: few false answers, and small enough
+    // to stay in the processor's cache while the table does not.
+    std::uint64_t words = 1;
+    while (words * 8 < unique) words *= 2;
+    std::vector<std::uint64_t> filter(static_cast<size_t>(words), 0);
+    for (std::uint64_t i = 0; i < set.size; ++i) {
+        if (is_entity_null(set.nul_flag.get(), i) || is_entity_delete(set.del_flag.get(), i) ||
+            !is_unique(set.array[i]))
+            continue;
+        const FilterBits f = filter_bits(hash_code(set.array[i]), words - 1);
+        filter[static_cast<size_t>(f.word)] |= f.bits;
+    }
+    set.uniqueFilter.words.swap(filter);
+}
+
 int exists_hashset(const HashSet& set, const Entity& e) { return get_hashset(set, e) != set.size ? 1 : 0; }
 
 void delete_hashset(HashSet& set, const Entity& e) {
     const std::uint64_t h = get_hashset(set, e);
     if (h != set.size) set_entity_delete(set.del_flag.get(), h);
+    std::vector<std::uint64_t>().swap(set.uniqueFilter.words);
 }
 
 int free_hash(std::unique_ptr<HashSet>& set) {

@@ -62,6 +62,15 @@ struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 
+// A bit summary of the unique keys of a filled set. Most k-mers a read is
+// searched by are not in the set at all (half the reads lie on the other
+// strand), and each such miss would otherwise reach into the large slot
+// table; the summary answers most of them from a few megabytes. It never
+// turns away a unique key; a key it lets through is settled by the table.
+struct UniqueFilter {
+    std::vector<std::uint64_t> words;  // a power of two of them; empty = not built
+};
+
 struct HashSet {
     std::uint32_t e_size = sizeof(Entity);  // bytes of one slot
     std::uint64_t size = 0;                 // slots, an odd number accepted by is_prime
@@ -77,6 +86,9 @@ struct HashSet {
     std::unique_ptr<std::uint8_t[], FreeDeleter> del_flag;  // bit set = slot deleted
     // contigId -> scaffold and contig index; filled by the indexing pass.
     std::vector<ContigRef> contigs;
+    // Built by build_unique_filter once the set is filled; every change to
+    // the set drops it.
+    UniqueFilter uniqueFilter;
 };
 
 // Scaffold and contig index of the slot's contig; false when its number is
@@ -100,7 +112,18 @@ inline bool is_entity_delete(const std::uint8_t* flags, std::uint64_t i) {
 inline void set_entity_delete(std::uint8_t* flags, std::uint64_t i) { set_entity_fill(flags, i); }
 
 // Thomas Wang's 64-bit integer mix of the key.
-std::uint64_t hash_code(const Entity& e);
+inline std::uint64_t hash_code(const Entity& e) {
+    std::uint64_t k = e.bitSeq;
+    k += ~(k << 32);
+    k ^= k >> 22;
+    k += ~(k << 13);
+    k ^= k >> 8;
+    k += k << 3;
+    k ^= k >> 15;
+    k += ~(k << 27);
+    k ^= k >> 31;
+    return k;
+}
 inline bool hash_equal(const Entity& a, const Entity& b) { return a.bitSeq == b.bitSeq; }
 
 // Every n below 4 counts as prime, even numbers do not; odd divisors are tried
@@ -132,6 +155,57 @@ int exists_hashset(const HashSet& set, const Entity& e);
 void delete_hashset(HashSet& set, const Entity& e);
 // Releases the set; returns 1.
 int free_hash(std::unique_ptr<HashSet>& set);
+
+// Lookups of unique keys, as read placement asks them: each takes the key's
+// hash_code, computed once by the caller.
+
+// Summarises the set's unique keys as they stand (see UniqueFilter).
+void build_unique_filter(HashSet& set);
+// get_hashset for a key whose hash_code is `hash`.
+std::uint64_t get_hashset_hashed(const HashSet& set, const Entity& e, std::uint64_t hash);
+
+// Four bits of one 64-bit word of the summary, all taken from the key's
+// hash: one memory access per question.
+struct FilterBits {
+    std::uint64_t word;
+    std::uint64_t bits;
+};
+inline FilterBits filter_bits(std::uint64_t hash, std::uint64_t wordMask) {
+    return {(hash >> 32) & wordMask, (std::uint64_t(1) << (hash & 63)) | (std::uint64_t(1) << ((hash >> 6) & 63)) |
+                                         (std::uint64_t(1) << ((hash >> 12) & 63)) |
+                                         (std::uint64_t(1) << ((hash >> 18) & 63))};
+}
+// False only when the key of this hash is certainly not a unique key of the
+// set; true whenever the set has no summary.
+inline bool may_be_unique(const HashSet& set, std::uint64_t hash) {
+    const std::vector<std::uint64_t>& w = set.uniqueFilter.words;
+    if (w.empty()) return true;
+    const FilterBits f = filter_bits(hash, w.size() - 1);
+    return (w[static_cast<size_t>(f.word)] & f.bits) == f.bits;
+}
+// The slot of e's key when it may be unique, else the all-zero miss slot:
+// callers that only use unique slots see what get_hashset would give them.
+inline const Entity& find_unique_slot(const HashSet& set, const Entity& e, std::uint64_t hash) {
+    return may_be_unique(set, hash) ? set.array[get_hashset_hashed(set, e, hash)] : set.array[set.size];
+}
+// Asks the processor to fetch the summary word of a key ahead of its
+// question; it changes no answer.
+inline void prefetch_unique(const HashSet& set, std::uint64_t hash) {
+    const std::vector<std::uint64_t>& w = set.uniqueFilter.words;
+    if (!w.empty()) __builtin_prefetch(&w[static_cast<size_t>(filter_bits(hash, w.size() - 1).word)]);
+}
+// Asks early for everything a lookup of a key touches first: its summary
+// word, its home slot and that slot's fill flag. Changes no answer.
+// Asks early for the home slot of a key and that slot's fill flag.
+inline void prefetch_slot(const HashSet& set, std::uint64_t hash) {
+    const std::uint64_t h = hash % set.size;
+    __builtin_prefetch(&set.array[h]);
+    __builtin_prefetch(&set.nul_flag[h / 8]);
+}
+inline void prefetch_lookup(const HashSet& set, std::uint64_t hash) {
+    prefetch_unique(set, hash);
+    prefetch_slot(set, hash);
+}
 // Every filled slot: letters, unique, startPos, scaffoldNum, contigNum (both
 // '-' for a contig number missing from the contig table).
 void print_hashset(const HashSet& set, std::ostream& os = std::cout);

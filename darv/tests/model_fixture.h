@@ -48,6 +48,8 @@ public:
         darv::readSumInEachGap.assign(2, 0);
         darv::kmerHash = darv::init_hashset(4096, 0.75f);
         darv::FetchKmers1(*darv::kmerHash, darv::scaffoldInfo, darv::scaffoldSum);
+        // As the program does: placement asks the unique-key summary first.
+        darv::build_unique_filter(*darv::kmerHash);
     }
     ~ModelFixture() {
         darv::scaffoldInfo.clear();

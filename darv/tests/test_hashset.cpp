@@ -426,3 +426,64 @@ TEST(ContigIndex, EndIndexAndSlimming) {
     EXPECT_EQ(is_unique(lookup(*all, code_of_seq(a.substr(20, 4)))), 0u);
     EXPECT_EQ(is_unique(lookup(*all, code_of_seq(a.substr(21, 4)))), 1u);
 }
+
+// The unique-key summary in front of the table: every unique key gets
+// through, a lookup through it answers as the table does for every kind of
+// key, few absent keys get through, and any change to the set drops it.
+TEST(UniqueFilter, AnswersAsTheTableDoes) {
+    darv_test::SettingsGuard guard;
+    std::mt19937_64 rng(77);
+    auto set = init_hashset(1024, 0.75f);
+    std::vector<std::uint64_t> uniqueKeys, repeatKeys;
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t code = rng() & kmer_mask(31);
+        add_hashset(*set, key(code, 0, static_cast<std::uint32_t>(i)));
+        if (i % 10 == 0) {
+            add_hashset(*set, key(code, 0, 1));
+            repeatKeys.push_back(code);
+        } else {
+            uniqueKeys.push_back(code);
+        }
+    }
+    delete_hashset(*set, key(uniqueKeys.back()));
+    const std::uint64_t deleted = uniqueKeys.back();
+    uniqueKeys.pop_back();
+    build_unique_filter(*set);
+    ASSERT_FALSE(set->uniqueFilter.words.empty());
+
+    auto through_filter = [&](std::uint64_t code) -> const Entity& {
+        const Entity k = key(code);
+        return find_unique_slot(*set, k, hash_code(k));
+    };
+    for (std::uint64_t code : uniqueKeys) {
+        ASSERT_TRUE(may_be_unique(*set, hash_code(key(code))));
+        const Entity& e = through_filter(code);
+        ASSERT_EQ(&e, &lookup(*set, code));
+        ASSERT_EQ(is_unique(e), 1u);
+    }
+    for (std::uint64_t code : repeatKeys) ASSERT_EQ(is_unique(through_filter(code)), 0u);
+    EXPECT_EQ(is_unique(through_filter(deleted)), 0u);
+    int passed = 0;
+    const int absent = 20000;
+    for (int i = 0; i < absent; ++i) {
+        const std::uint64_t code = rng() & kmer_mask(31);
+        if (get_hashset(*set, key(code)) != set->size) continue;
+        EXPECT_EQ(is_unique(through_filter(code)), 0u);
+        passed += may_be_unique(*set, hash_code(key(code))) ? 1 : 0;
+    }
+    EXPECT_LT(passed, absent / 50);  // well under 2% of absent keys reach the table
+
+    // A key added after the summary is found: the addition dropped it.
+    const std::uint64_t late = 0x123456789ull;
+    ASSERT_EQ(get_hashset(*set, key(late)), set->size);
+    add_hashset(*set, key(late, 0, 5));
+    EXPECT_TRUE(set->uniqueFilter.words.empty());
+    EXPECT_EQ(is_unique(through_filter(late)), 1u);
+    // So does a deletion and a growth.
+    build_unique_filter(*set);
+    delete_hashset(*set, key(late));
+    EXPECT_TRUE(set->uniqueFilter.words.empty());
+    build_unique_filter(*set);
+    enlarge_hashset(*set, 1);
+    EXPECT_TRUE(set->uniqueFilter.words.empty());
+}
