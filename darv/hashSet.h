@@ -194,14 +194,14 @@ inline void prefetch_unique(const HashSet& set, std::uint64_t hash) {
     const std::vector<std::uint64_t>& w = set.uniqueFilter.words;
     if (!w.empty()) __builtin_prefetch(&w[static_cast<size_t>(filter_bits(hash, w.size() - 1).word)]);
 }
-// Asks early for everything a lookup of a key touches first: its summary
-// word, its home slot and that slot's fill flag. Changes no answer.
 // Asks early for the home slot of a key and that slot's fill flag.
 inline void prefetch_slot(const HashSet& set, std::uint64_t hash) {
     const std::uint64_t h = hash % set.size;
     __builtin_prefetch(&set.array[h]);
     __builtin_prefetch(&set.nul_flag[h / 8]);
 }
+// Asks early for everything a lookup of a key touches first: its summary
+// word, its home slot and that slot's fill flag. Changes no answer.
 inline void prefetch_lookup(const HashSet& set, std::uint64_t hash) {
     prefetch_unique(set, hash);
     prefetch_slot(set, hash);
