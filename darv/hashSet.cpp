@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <utility>
 
 #include "Sequence.h"
@@ -185,7 +186,15 @@ void build_unique_filter(HashSet& set) {
     // to stay in the processor's cache while the table does not.
     std::uint64_t words = 1;
     while (words * 8 < unique) words *= 2;
-    std::vector<std::uint64_t> filter(static_cast<size_t>(words), 0);
+    // The summary only saves time: without the memory for it, every lookup
+    // goes to the table as before.
+    std::vector<std::uint64_t> filter;
+    try {
+        filter.assign(static_cast<size_t>(words), 0);
+    } catch (const std::bad_alloc&) {
+        std::vector<std::uint64_t>().swap(set.uniqueFilter.words);
+        return;
+    }
     for (std::uint64_t i = 0; i < set.size; ++i) {
         if (is_entity_null(set.nul_flag.get(), i) || is_entity_delete(set.del_flag.get(), i) ||
             !is_unique(set.array[i]))

@@ -86,8 +86,9 @@ struct HashSet {
     std::unique_ptr<std::uint8_t[], FreeDeleter> del_flag;  // bit set = slot deleted
     // contigId -> scaffold and contig index; filled by the indexing pass.
     std::vector<ContigRef> contigs;
-    // Built by build_unique_filter once the set is filled; every change to
-    // the set drops it.
+    // Built by build_unique_filter once the set is filled. An addition, a
+    // deletion or a growth drops it; cleared unique marks leave it a
+    // superset, which stays exact.
     UniqueFilter uniqueFilter;
 };
 
