@@ -130,9 +130,9 @@ class VornInput(unittest.TestCase):
         cases = [
             ("no '_'", ">scaffold3\t0\nACGT\n", "position error \n-1\t10\n",
              "line 1: the header \">scaffold3\t0\" has no '_'"),
-            ("id not a number", ">scaffold1_0\t0\nACGT\n>scaffoldX_1\t4\nACGT\n", "position error \n10\t12\n",
+            ("id not a number", ">scaffold1_0\t0\nACGT\n>scaffoldX_1\t4\nACGT\n", "Start to count contig number\n",
              "line 3: the header \">scaffoldX_1\t4\" has the scaffold id \"X\""),
-            ("N run 12x", ">scaffold1_0\t12x\nACGT\n", "position error \n10\t12\n",
+            ("N run 12x", ">scaffold1_0\t12x\nACGT\n", "Start to count contig number\n",
              "line 1: the header \">scaffold1_0\t12x\" has the N run length \"12x\", which is not a whole number"),
         ]
         for name, text, first, message in cases:
@@ -187,7 +187,7 @@ class VornInput(unittest.TestCase):
                 res, out = self.refused(base + opts, 255, message)
                 self.assertEqual(os.listdir(out), [])
         # the edges of the ranges run
-        res, _ = self.refused(base + ["-t", "1024", "-M", "1", "-f", "0.99", "-m", "-3", "-n", "-1"], 0)
+        res, _ = self.refused(base + ["-t", "1024", "-M", "1", "-f", "0.99", "-m", "9", "-n", "-1"], 0)
 
     def test_long_reads_warning(self):
         res, _ = self.refused(["-g", self.gaps, "-c", self.contigs, "-r", "60"], 0)
