@@ -232,7 +232,8 @@ class VornInput(unittest.TestCase):
              ["FIFO is not a regular file: the contig file is read twice, so it must be a regular file\n"], "none"),
             ("-c from a pipe", ["-g", g, "-c", "/dev/stdin"], {}, contig_text.encode(), 255,
              ["/dev/stdin is not a regular file"], "none"),
-            ("empty -o", ["-g", g, "-c", c, "-o", ""], {}, None, 255,
+            # the missing gap read file keeps a build that let "" through from writing into /
+            ("empty -o", ["-g", "/nonexistent/gapreads.fa", "-c", c, "-o", ""], {}, None, 255,
              ["The output directory (-o) must not be empty\n"], "none"),
             ("CR LF contig file", ["-g", g, "-c", "CRLF"], {"CRLF": contig_text.replace("\n", "\r\n")}, None, 0,
              [], "same"),

@@ -195,7 +195,9 @@ TEST(Loaders, TrailingGarbageAfterGzipIsNamedOnce) {
         const std::string warning = "Warning: gap read file " + g + ": decompression OK, trailing garbage ignored\n";
         const size_t at = err.find(warning);
         EXPECT_EQ(at != std::string::npos, c.warned);
-        if (at != std::string::npos) EXPECT_EQ(err.find(warning, at + 1), std::string::npos);
+        if (at != std::string::npos) {
+            EXPECT_EQ(err.find(warning, at + 1), std::string::npos);
+        }
     }
 }
 
