@@ -16,24 +16,20 @@ bool LineSource::open(const std::string& name) {
     name_ = name;
     line_ = 0;
     failure_.clear();
-    pos_ = end_ = 0;
-    if (gzformat(name)) {
-        gz_ = gzopen(name.c_str(), "rb");
-        if (gz_ == nullptr) return false;
-        gzbuffer(gz_, 1u << 17);
-    } else {
-        plain_ = std::fopen(name.c_str(), "rb");
-        if (plain_ == nullptr) return false;
-    }
+    file_ = std::fopen(name.c_str(), "rb");
+    if (file_ == nullptr) return false;
+    probe_ = gzformat(name);
     if (buf_.size() != kBlock) buf_.resize(kBlock);
     return true;
 }
 
 void LineSource::close() {
-    if (gz_ != nullptr) gzclose(gz_);
-    if (plain_ != nullptr) std::fclose(plain_);
-    gz_ = nullptr;
-    plain_ = nullptr;
+    if (file_ != nullptr) std::fclose(file_);
+    if (inflating_) inflateEnd(&zs_);
+    file_ = nullptr;
+    zs_ = z_stream{};
+    probe_ = gzip_ = inflating_ = member_end_ = in_end_ = cut_ = garbage_ = false;
+    std::vector<unsigned char>().swap(in_);
     std::vector<char>().swap(buf_);
     pos_ = end_ = 0;
 }
@@ -50,7 +46,7 @@ void LineSource::set_failure(std::string message) {
 
 bool LineSource::next(std::string& line) {
     line.clear();
-    if (failed() || (gz_ == nullptr && plain_ == nullptr)) return false;
+    if (failed() || file_ == nullptr) return false;
     for (;;) {
         const char* p = buf_.data() + pos_;
         const size_t left = end_ - pos_;
@@ -79,44 +75,118 @@ bool LineSource::next(std::string& line) {
     return true;
 }
 
+int LineSource::peek() {
+    if (failed() || file_ == nullptr) return -1;
+    while (pos_ == end_) {
+        pos_ = end_ = 0;
+        if (fill() <= 0) return -1;
+    }
+    return static_cast<unsigned char>(buf_[pos_]);
+}
+
+bool LineSource::more_input() {
+    if (in_.size() != kInput) in_.resize(kInput);
+    const size_t keep = zs_.avail_in;
+    if (keep != 0 && zs_.next_in != in_.data()) std::memmove(in_.data(), zs_.next_in, keep);
+    const size_t n = std::fread(in_.data() + keep, 1, kInput - keep, file_);
+    if (std::ferror(file_)) {
+        read_error("read error");
+        return false;
+    }
+    if (n < kInput - keep) in_end_ = true;
+    zs_.next_in = in_.data();
+    zs_.avail_in = static_cast<uInt>(keep + n);
+    return true;
+}
+
 long LineSource::fill() {
-    if (plain_ != nullptr) {
-        const size_t n = std::fread(buf_.data(), 1, buf_.size(), plain_);
-        if (n == 0 && std::ferror(plain_)) {
+    if (probe_) {
+        // A ".gz" name: gzip data when the file begins with gzip's magic
+        // bytes, else the bytes as they are.
+        probe_ = false;
+        if (!more_input()) return -1;
+        if (zs_.avail_in >= 2 && zs_.next_in[0] == 0x1f && zs_.next_in[1] == 0x8b) {
+            if (inflateInit2(&zs_, 15 + 16) != Z_OK) {
+                read_error("out of memory");
+                return -1;
+            }
+            inflating_ = gzip_ = true;
+        }
+    }
+    if (gzip_) return fill_gzip();
+    size_t n = 0;
+    if (zs_.avail_in != 0) {
+        // Bytes read ahead while the kind of the file was told.
+        n = std::min(static_cast<size_t>(zs_.avail_in), buf_.size());
+        std::memcpy(buf_.data(), zs_.next_in, n);
+        zs_.next_in += n;
+        zs_.avail_in -= static_cast<uInt>(n);
+    } else {
+        n = std::fread(buf_.data(), 1, buf_.size(), file_);
+        if (n == 0 && std::ferror(file_)) {
             read_error("read error");
             return -1;
         }
-        end_ = n;
-        return static_cast<long>(n);
     }
-    // What zlib holds decompressed already, or else one fill of its
-    // buffer (a request of one byte makes it decompress once).
-    const unsigned have = gz_->have;
-    const unsigned want = have != 0 ? std::min<unsigned>(have, static_cast<unsigned>(buf_.size())) : 1u;
-    const int n = gzread(gz_, buf_.data(), want);
-    if (n < 0) {
-        int err = Z_OK;
-        const char* msg = gzerror(gz_, &err);
-        read_error(msg);
-        return -1;
+    end_ = n;
+    return static_cast<long>(n);
+}
+
+long LineSource::fill_gzip() {
+    for (;;) {
+        if (member_end_) {
+            // A member ended: another member, the end, or bytes that are
+            // no member (passed over, as gzip does).
+            if (zs_.avail_in < 2 && !in_end_) {
+                if (!more_input()) return -1;
+                continue;
+            }
+            if (zs_.avail_in == 0) return 0;
+            if (zs_.avail_in < 2 || zs_.next_in[0] != 0x1f || zs_.next_in[1] != 0x8b) {
+                garbage_ = true;
+                zs_.avail_in = 0;
+                in_end_ = true;
+                return 0;
+            }
+            inflateReset(&zs_);
+            member_end_ = false;
+        }
+        if (zs_.avail_in == 0) {
+            if (in_end_) {
+                cut_ = true;  // the file ends inside a member
+                return 0;
+            }
+            if (!more_input()) return -1;
+            continue;
+        }
+        zs_.next_out = reinterpret_cast<Bytef*>(buf_.data());
+        zs_.avail_out = static_cast<uInt>(buf_.size());
+        const int r = inflate(&zs_, Z_NO_FLUSH);
+        const size_t got = buf_.size() - zs_.avail_out;
+        if (r == Z_STREAM_END) {
+            member_end_ = true;
+        } else if (r == Z_DATA_ERROR) {
+            read_error(zs_.msg != nullptr ? zs_.msg : "compressed data error");
+            return -1;
+        } else if (r == Z_MEM_ERROR) {
+            read_error("out of memory");
+            return -1;
+        } else if (r != Z_OK && r != Z_BUF_ERROR) {
+            read_error("internal error: inflate stream corrupt");
+            return -1;
+        }
+        if (got != 0) {
+            end_ = got;
+            return static_cast<long>(got);
+        }
     }
-    end_ = static_cast<size_t>(n);
-    if (n == 1 && gz_->have != 0) {
-        const unsigned more = std::min<unsigned>(gz_->have, static_cast<unsigned>(buf_.size() - 1));
-        const int m = gzread(gz_, buf_.data() + 1, more);
-        if (m > 0) end_ += static_cast<size_t>(m);
-    }
-    return static_cast<long>(end_);
 }
 
 void LineSource::check_end() {
-    if (plain_ != nullptr) {
-        if (std::ferror(plain_)) read_error("read error");
-        return;
-    }
-    int err = Z_OK;
-    const char* msg = gzerror(gz_, &err);
-    if (err != Z_OK && err != Z_STREAM_END) read_error(msg);
+    if (file_ != nullptr && std::ferror(file_))
+        read_error("read error");
+    else if (cut_)
+        read_error("unexpected end of file");
 }
 
 void LineSource::read_error(const char* why) {
