@@ -27,10 +27,8 @@ import subprocess
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-EXAMPLES = os.path.join(ROOT, "examples")
-TOLME_DATA = os.path.join(ROOT, "tolme", "tests", "data")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_common import EXAMPLES, ROOT, TOLME_DATA  # noqa: E402
 
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer|ThreadSanitizer")
 SPECIAL = [b"\n", b"\t", b">", b"@", b"+", b"-", b"_", b"0", b"9", b"N", b"n", b" ", b"\r", b"\x00", b"\xff",

@@ -5,14 +5,12 @@ user needs when nothing is placed."""
 
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-BIN_DIR = os.environ.get("BIN_DIR") or os.path.normpath(os.path.join(HERE, "..", "..", "build", "bin"))
-DARV = os.path.join(BIN_DIR, "darv")
-EXAMPLES = os.environ.get("GAPFILL_EXAMPLES", os.path.join(HERE, "..", "..", "examples"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_common import DARV, EXAMPLES, run  # noqa: E402
 
 
 class DarvInput(unittest.TestCase):
@@ -38,8 +36,7 @@ class DarvInput(unittest.TestCase):
         return path
 
     def run_darv(self, args):
-        return subprocess.run([DARV] + [str(a) for a in args], capture_output=True, text=True, cwd=self.tmp,
-                              timeout=300)
+        return run(DARV, args, cwd=self.tmp, timeout=300)
 
     def test_library_files_that_name_no_read_file(self):
         cases = [

@@ -5,15 +5,12 @@ directory or whose size cannot be read ends with a clear message."""
 import hashlib
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-BIN_DIR = os.environ.get("BIN_DIR") or os.path.join(ROOT, "build", "bin")
-TOLME = os.path.join(BIN_DIR, "tolme")
-DATA = os.path.join(ROOT, "tolme", "tests", "data")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_common import TOLME, TOLME_DATA as DATA, run  # noqa: E402
 
 
 def digest(paths):
@@ -41,7 +38,7 @@ class OutputsNeverOverwriteInputs(unittest.TestCase):
         self._tmp.cleanup()
 
     def tolme(self, *args):
-        return subprocess.run([TOLME] + list(args), capture_output=True, text=True, cwd=self.dir, timeout=120)
+        return run(TOLME, args, cwd=self.dir, timeout=120)
 
     def refused(self, args, *messages):
         before = digest(self.inputs)
@@ -92,8 +89,7 @@ class OutputsNeverOverwriteInputs(unittest.TestCase):
     def test_sequence_paths(self):
         trs = ["-trs2fasta", self.trs, "-path", self.out]
         self.refused(trs + ["-seq", self.dir], f"ERROR: Cannot open {self.dir} for reading: it is a directory")
-        p = subprocess.run([TOLME] + trs + ["-seq", "/dev/stdin"], input="", capture_output=True, text=True,
-                           timeout=120)
+        p = run(TOLME, trs + ["-seq", "/dev/stdin"], input="", timeout=120)
         self.assertEqual(p.returncode, 1, p.stderr)
         self.assertIn("ERROR: Cannot read the size of /dev/stdin", p.stderr)
         self.assertNotIn("Stream error", p.stderr)

@@ -8,16 +8,16 @@ import resource
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-VORN = os.environ.get("VORN", os.path.join(HERE, "..", "..", "build", "bin", "vorn"))
-EXAMPLES = os.environ.get("GAPFILL_EXAMPLES", os.path.join(HERE, "..", "..", "examples"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_common import EXAMPLES, VORN, run  # noqa: E402
 
 
-def run(args, **kw):
-    return subprocess.run([VORN] + [str(a) for a in args], capture_output=True, text=True, timeout=300, **kw)
+def run_vorn(args, **kw):
+    return run(VORN, args, timeout=300, **kw)
 
 
 class VornInput(unittest.TestCase):
@@ -51,7 +51,7 @@ class VornInput(unittest.TestCase):
 
     def refused(self, args, status, *messages):
         out = self.outdir()
-        res = run(list(args) + ["-o", out])
+        res = run_vorn(list(args) + ["-o", out])
         self.assertEqual(res.returncode, status, res.stderr[-2000:])
         for m in messages:
             self.assertIn(m, res.stderr)
@@ -200,8 +200,7 @@ class VornInput(unittest.TestCase):
     def test_write_errors_end_with_status_1(self):
         out = self.outdir()
         with open("/dev/full", "w") as full:
-            res = subprocess.run([VORN, "-g", self.gaps, "-c", self.contigs, "-o", out], stdout=full,
-                                 stderr=subprocess.PIPE, text=True, timeout=300)
+            res = run_vorn(["-g", self.gaps, "-c", self.contigs, "-o", out], stdout=full, stderr=subprocess.PIPE)
         self.assertEqual(res.returncode, 1)
         self.assertIn("Can't write the gap records to standard output\n", res.stderr)
         self.assertNotIn("All the gaps treated finish!", res.stderr)
@@ -211,8 +210,7 @@ class VornInput(unittest.TestCase):
             resource.setrlimit(resource.RLIMIT_FSIZE, (2000, 2000))
 
         out = self.outdir()
-        res = subprocess.run([VORN, "-g", self.gaps, "-c", self.contigs, "-o", out], capture_output=True,
-                             text=True, timeout=300, preexec_fn=small_files)
+        res = run_vorn(["-g", self.gaps, "-c", self.contigs, "-o", out], preexec_fn=small_files)
         self.assertEqual(res.returncode, 1, res.stderr[-500:])
         self.assertRegex(res.stderr, r"Can't write output file: .*/(Log/log|FilledScaf/seq|Snp/snp)\.thread1\n")
 

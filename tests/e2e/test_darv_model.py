@@ -10,18 +10,14 @@ Run: BIN_DIR=build/bin VORN=build/bin/vorn python3 -m unittest -v test_darv_mode
 
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_common  # noqa: E402
 import scenario  # noqa: E402
-
-BIN_DIR = os.environ.get("BIN_DIR") or os.path.normpath(os.path.join(HERE, "..", "..", "build", "bin"))
-DARV = os.path.join(BIN_DIR, "darv")
-VORN = os.environ.get("VORN") or os.path.join(BIN_DIR, "vorn")
+from e2e_common import DARV, VORN  # noqa: E402
 
 # Ids out of text order ("10" < "3"), a gap-less scaffold, gaps of one N,
 # of a single base and of several hundred bases, the first contig short.
@@ -59,8 +55,7 @@ SETTINGS = "initSize=1048576\nOverRatio=0.3\nContigLen=70\n"
 
 
 def run(args, cwd):
-    return subprocess.run([DARV] + [str(a) for a in args], capture_output=True, text=True,
-                          cwd=cwd, timeout=120)
+    return e2e_common.run(DARV, args, cwd=cwd, timeout=120)
 
 
 def read_contig_file(path):
@@ -185,8 +180,7 @@ class SplitRun(DarvCase):
             self.skipTest(f"vorn binary not found at {VORN}")
         vout = os.path.join(self.work, "vorn")
         os.mkdir(vout)
-        v = subprocess.run([VORN, "-g", self.files["gapreads"], "-c", scaf + ".contig", "-o", vout],
-                           capture_output=True, text=True, timeout=300)
+        v = e2e_common.run(VORN, ["-g", self.files["gapreads"], "-c", scaf + ".contig", "-o", vout], timeout=300)
         self.assertEqual(v.returncode, 0, v.stderr)
         self.assertIn(f"contig number count finished!\t{len(LAYOUT)}\n", v.stderr)
         got = sorted((int(m[0]), int(m[1]), int(m[2]), int(m[3]), int(m[4]), int(m[5])) for m in re.findall(
@@ -237,8 +231,8 @@ class SplitRun(DarvCase):
             vout = os.path.join(self.work, "vorn")
             os.mkdir(vout)
             open(os.path.join(self.work, "empty.fa"), "w").close()
-            v = subprocess.run([VORN, "-g", "empty.fa", "-c", scaf + ".contig", "-o", vout],
-                               capture_output=True, text=True, cwd=self.work, timeout=300)
+            v = e2e_common.run(VORN, ["-g", "empty.fa", "-c", scaf + ".contig", "-o", vout], cwd=self.work,
+                               timeout=300)
             self.assertEqual(v.returncode, 0, v.stderr)
 
 

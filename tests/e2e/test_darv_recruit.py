@@ -14,19 +14,14 @@ import gzip
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_common  # noqa: E402
 import scenario  # noqa: E402
-
-BIN_DIR = os.environ.get("BIN_DIR") or os.path.normpath(os.path.join(HERE, "..", "..", "build", "bin"))
-DARV = os.path.join(BIN_DIR, "darv")
-VORN = os.environ.get("VORN") or os.path.join(BIN_DIR, "vorn")
-EXAMPLES = os.environ.get("GAPFILL_EXAMPLES") or os.path.normpath(os.path.join(HERE, "..", "..", "examples"))
+from e2e_common import DARV, EXAMPLES, VORN, open_text, read_fasta, read_reads, scaffold_id  # noqa: E402
 
 KMER = 31
 READ_LEN = 100
@@ -49,14 +44,12 @@ PAIR_LAYOUT = [
 
 
 def run(args, cwd=None, timeout=300):
-    return subprocess.run([DARV] + [str(a) for a in args], capture_output=True, text=True, cwd=cwd,
-                          timeout=timeout)
+    return e2e_common.run(DARV, args, cwd=cwd, timeout=timeout)
 
 
 def read_records(path):
     """Gap read file as [(gap, gap length, position, scaffold, front contig, insert, read)]."""
-    opener = gzip.open if path.endswith(".gz") else open
-    with opener(path, "rt") as fh:
+    with open_text(path) as fh:
         lines = fh.read().split("\n")
     assert lines[-1] == "", "the gap read file ends with a line end"
     out = []
@@ -66,18 +59,6 @@ def read_records(path):
         out.append(tuple(int(x) for x in m.groups()) + (seq,))
     assert 2 * len(out) == len(lines) - 1
     return out
-
-
-def read_truth(path):
-    seqs, sid = {}, None
-    with open(path) as fh:
-        for line in fh:
-            if line.startswith(">scaffold"):
-                sid = int(line[len(">scaffold"):])
-                seqs[sid] = []
-            else:
-                seqs[sid].append(line.strip())
-    return {k: "".join(v) for k, v in seqs.items()}
 
 
 def gap_geometry(scen):
@@ -101,13 +82,6 @@ def write_lib(path, text):
     with open(path, "w") as fh:
         fh.write("[LIB]\n" + text)
     return path
-
-
-def fastq_records(path):
-    opener = gzip.open if path.endswith(".gz") else open
-    with opener(path, "rt") as fh:
-        lines = fh.read().split("\n")[:-1]
-    return [(lines[i][1:], lines[i + 1]) for i in range(0, len(lines), 4)]
 
 
 def write_reads(path, records, fasta):
@@ -135,7 +109,7 @@ class Scenario(unittest.TestCase):
                                      **cls.OPTIONS)
         cls.files = cls.scen["files"]
         cls.geometry = gap_geometry(cls.scen)
-        cls.truth = read_truth(cls.files["truth"])
+        cls.truth = read_fasta(cls.files["truth"], key=scaffold_id)
         cls.generator = {(r[0], r[6]) for r in read_records(cls.files["gapreads"])}
 
     @classmethod
@@ -201,7 +175,7 @@ class SingleEnd(Scenario):
 
         # Every read with 60 bases or more on a flank and running over its
         # edge is placed (error-free reads on a random genome).
-        reads = [s for _, s in fastq_records(self.files["reads"][0])]
+        reads = [s for _, s in read_reads(self.files["reads"][0])]
         expected = set()
         for number, g in self.geometry.items():
             seq = self.truth[g["sid"]]
@@ -244,7 +218,7 @@ class Paired(Scenario):
         # Every other pair from the minus strand: its first read is the
         # reverse strand of the fragment's end, its second the forward strand
         # of its start.
-        r1, r2 = (fastq_records(p) for p in cls.files["reads"])
+        r1, r2 = (read_reads(p) for p in cls.files["reads"])
         for i in range(1, len(r1), 2):
             r1[i], r2[i] = r2[i], r1[i]
         cls.pairs = (r1, r2)
@@ -390,12 +364,8 @@ class ReadInputFailures(Scenario):
 def run_vorn(gapreads, contigs, workdir, threads=1):
     out = os.path.join(workdir, "vorn")
     os.mkdir(out)
-    res = subprocess.run([VORN, "-g", gapreads, "-c", contigs, "-o", out, "-t", str(threads)],
-                         capture_output=True, text=True, timeout=600)
-    fills = {}
-    lines = res.stdout.split("\n")[:-1]
-    for head, fill in zip(lines[0::2], lines[1::2]):
-        fills[int(head.split("\t")[0][4:])] = (int(head.split("\t")[1]), fill)
+    res = e2e_common.run(VORN, ["-g", gapreads, "-c", contigs, "-o", out, "-t", threads], timeout=600)
+    fills = {gap: (fields[1], fill) for gap, (fields, fill) in e2e_common.gap_records(res.stdout).items()}
     return res, fills
 
 

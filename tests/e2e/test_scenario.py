@@ -16,28 +16,13 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import scenario  # noqa: E402
+from e2e_common import fasta_records as read_fasta, read_fasta as fasta_dict, read_reads  # noqa: E402
 
 COMP = str.maketrans("ACGT", "TGCA")
 
 
 def rc(seq):
     return seq.translate(COMP)[::-1]
-
-
-def read_fasta(path):
-    records = []
-    with open(path) as fh:
-        for line in fh:
-            line = line.rstrip("\n")
-            if line.startswith(">"):
-                records.append([line[1:], []])
-            else:
-                records[-1][1].append(line)
-    return records
-
-
-def fasta_dict(path):
-    return {name: "".join(lines) for name, lines in read_fasta(path)}
 
 
 def read_tsv(path):
@@ -62,20 +47,6 @@ def read_gapfile(path):
         assert re.fullmatch(r"[ACGT]+", bases), bases
         records.append((tuple(int(f) for f in head[1:].split("\t")), bases))
     return records
-
-
-def read_reads(path):
-    opener = gzip.open if path.endswith(".gz") else open
-    with opener(path, "rt") as fh:
-        lines = fh.read().split("\n")[:-1]
-    step = 4 if lines[0].startswith("@") else 2
-    out = []
-    for i in range(0, len(lines), step):
-        rec = lines[i:i + step]
-        if step == 4:
-            assert rec[2] == "+" and len(rec[3]) == len(rec[1]), rec
-        out.append((rec[0][1:], rec[1]))
-    return out
 
 
 def gap_geometry(info):

@@ -7,15 +7,12 @@ Run: BIN_DIR=build/bin python3 -m unittest -v test_tolme_export  (from tests/e2e
 """
 
 import os
-import subprocess
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-BIN_DIR = os.environ.get("BIN_DIR") or os.path.join(ROOT, "build", "bin")
-TOLME = os.path.join(BIN_DIR, "tolme")
-DATA = os.path.join(ROOT, "tolme", "tests", "data")
+import e2e_common
+from e2e_common import TOLME, TOLME_DATA as DATA
+
 GENOME = os.path.join(DATA, "genome.fa")
 TRS = os.path.join(DATA, "families.trs.gff")
 MOTIFS = os.path.join(DATA, "motifs.gff")
@@ -25,15 +22,7 @@ COMP = str.maketrans("acgtACGT", "tgcaTGCA")
 
 def read_genome(path):
     """{label cut at the first blank: letters}"""
-    seqs, name = {}, None
-    with open(path) as fh:
-        for line in fh:
-            if line.startswith(">"):
-                name = line[1:].split()[0]
-                seqs[name] = []
-            else:
-                seqs[name].append("".join(line.split()))
-    return {k: "".join(v) for k, v in seqs.items()}
+    return {k: "".join(v.split()) for k, v in e2e_common.read_fasta(path, key=lambda h: h.split()[0]).items()}
 
 
 def fasta(label, seq):
@@ -95,8 +84,8 @@ def expected_motif_files(motif_path, genome, maxfam=16, prefix=None):
     return files
 
 
-def run(args):
-    return subprocess.run([TOLME] + list(args), capture_output=True, text=True, timeout=60)
+def run(args, **kw):
+    return e2e_common.run(TOLME, args, timeout=60, **kw)
 
 
 def listing(d):
@@ -190,8 +179,7 @@ class Export(unittest.TestCase):
         self.assertTrue(listing(out)["2.7"].startswith(">fam.2.7 chr1:11+\n"))
 
     def test_default_path_is_the_working_directory(self):
-        p = subprocess.run([TOLME, "-tanmotif2fasta", MOTIFS, "-seq", GENOME, "-quiet"], cwd=self.out,
-                           capture_output=True, text=True, timeout=60)
+        p = run(["-tanmotif2fasta", MOTIFS, "-seq", GENOME, "-quiet"], cwd=self.out)
         self.assertEqual(p.returncode, 0, p.stderr)
         self.assertEqual(p.stderr, "")                       # -quiet: no progress lines
         self.assertEqual(sorted(os.listdir(self.out)), ["0", "4"])

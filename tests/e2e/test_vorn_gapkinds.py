@@ -5,29 +5,13 @@ repeat, and the same result at one and at four threads."""
 
 import os
 import random
-import subprocess
 import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import scenario  # noqa: E402
-
-VORN = os.environ.get("VORN") or os.path.join(HERE, "..", "..", "build", "bin", "vorn")
-
-
-def read_fasta(path):
-    out, name = {}, None
-    with open(path) as fh:
-        for line in fh:
-            line = line.rstrip("\n")
-            if line.startswith(">"):
-                name = line[1:].split("\t")[0]
-                out[name] = []
-            else:
-                out[name].append(line)
-    return {k: "".join(v) for k, v in out.items()}
+from e2e_common import VORN, filled_scaffolds, gap_records, read_fasta, run, worker_logs  # noqa: E402
 
 
 def write_gapreads(path, records):
@@ -56,24 +40,10 @@ def rewrite_gapreads(s, tmp, name, change):
 def run_vorn(tmp, gapreads, contigs, threads=1, tag="out"):
     out = os.path.join(tmp, tag)
     os.mkdir(out)
-    p = subprocess.run([VORN, "-g", gapreads, "-c", contigs, "-o", out, "-t", str(threads), "-r", "100"],
-                       capture_output=True, text=True, timeout=600)
+    p = run(VORN, ["-g", gapreads, "-c", contigs, "-o", out, "-t", threads, "-r", "100"], timeout=600)
     assert p.returncode == 0, p.stderr
-    lines = p.stdout.split("\n")[:-1]
-    records = {}
-    for head, fill in zip(lines[0::2], lines[1::2]):
-        f = head.split("\t")
-        records[int(f[0][4:])] = (int(f[1]), int(f[5]), fill)
-    texts = {}
-    logs = ""
-    for k in range(1, threads + 1):
-        with open(os.path.join(out, "FilledScaf", f"seq.thread{k}")) as fh:
-            rows = fh.read().split("\n")
-        for head, text in zip(rows[0::2], rows[1::2]):
-            texts[int(head[len(">scaffold"):].split("\t")[0])] = text
-        with open(os.path.join(out, "Log", f"log.thread{k}")) as fh:
-            logs += fh.read()
-    return records, texts, logs, p.stderr
+    records = {gap: (f[1], f[5], fill) for gap, (f, fill) in gap_records(p.stdout).items()}
+    return records, filled_scaffolds(out, threads), worker_logs(out, threads), p.stderr
 
 
 def scen(tmp, gaps, seed=5, contig=1500, **opts):
@@ -86,7 +56,7 @@ def scen(tmp, gaps, seed=5, contig=1500, **opts):
 
 
 def truth_of(s):
-    return read_fasta(s["files"]["truth"])
+    return read_fasta(s["files"]["truth"], key=lambda h: h.split("\t")[0])
 
 
 class MiddleGaps(unittest.TestCase):

@@ -3,12 +3,12 @@ overlap and empties a contig that lies inside its neighbour's edge."""
 
 import os
 import random
-import subprocess
+import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-VORN = os.environ.get("VORN", os.path.join(HERE, "..", "..", "build", "bin", "vorn"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_common import VORN, filled_scaffolds, run, worker_logs  # noqa: E402
 
 
 def rand(rng, n):
@@ -27,19 +27,9 @@ def run_vorn(scaffolds):
     open(os.path.join(d, "gapreads.fa"), "w").close()
     out = os.path.join(d, "out")
     os.mkdir(out)
-    p = subprocess.run([VORN, "-g", os.path.join(d, "gapreads.fa"), "-c", os.path.join(d, "contigs.fa"),
-                        "-o", out], capture_output=True, text=True)
+    p = run(VORN, ["-g", os.path.join(d, "gapreads.fa"), "-c", os.path.join(d, "contigs.fa"), "-o", out])
     assert p.returncode == 0, p.stderr
-    texts, name = {}, None
-    with open(os.path.join(out, "FilledScaf", "seq.thread1")) as fh:
-        for line in fh:
-            line = line.rstrip("\n")
-            if line.startswith(">"):
-                name = int(line[len(">scaffold"):].split("\t")[0])
-            else:
-                texts[name] = line
-    with open(os.path.join(out, "Log", "log.thread1")) as fh:
-        log = fh.read()
+    texts, log = filled_scaffolds(out), worker_logs(out)
     tmp.cleanup()
     return texts, log, p.stderr
 

@@ -3,16 +3,14 @@ cross them, on generated scenarios with a known truth."""
 
 import os
 import random
-import subprocess
 import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import scenario  # noqa: E402
-
-VORN = os.environ.get("VORN") or os.path.join(HERE, "..", "..", "build", "bin", "vorn")
+import e2e_common  # noqa: E402
+from e2e_common import VORN, filled_scaffolds, gap_records, read_fasta, scaffold_id, worker_logs  # noqa: E402
 
 
 def layout(seed, read_len, scaffolds=4, gaps=8):
@@ -36,30 +34,12 @@ def run(tmp, read_len, error, seed):
                              seed=seed, coverage=30, read_len=read_len, error=error)
     out = os.path.join(tmp, "out")
     os.mkdir(out)
-    p = subprocess.run([VORN, "-g", scen["files"]["gapreads"], "-c", scen["files"]["contigs"],
-                        "-o", out, "-r", str(read_len)], capture_output=True, text=True)
+    p = e2e_common.run(VORN, ["-g", scen["files"]["gapreads"], "-c", scen["files"]["contigs"], "-o", out,
+                              "-r", read_len])
     assert p.returncode == 0, p.stderr
-    lines = p.stdout.split("\n")[:-1]
-    records = {}
-    for head, fill in zip(lines[0::2], lines[1::2]):
-        f = head.split("\t")
-        records[int(f[0][4:])] = (int(f[1]), int(f[5]), int(f[6]), fill)
-    texts = {}
-    with open(os.path.join(out, "FilledScaf", "seq.thread1")) as fh:
-        rows = fh.read().split("\n")
-    for head, text in zip(rows[0::2], rows[1::2]):
-        texts[int(head[len(">scaffold"):].split("\t")[0])] = text
-    truths = {}
-    with open(scen["files"]["truth"]) as fh:
-        for line in fh:
-            if line.startswith(">"):
-                sid = int(line[len(">scaffold"):])
-                truths[sid] = ""
-            else:
-                truths[sid] += line.strip()
-    with open(os.path.join(out, "Log", "log.thread1")) as fh:
-        log = fh.read()
-    return scen, records, texts, truths, log, p.stderr
+    records = {gap: (f[1], f[5], f[6], fill) for gap, (f, fill) in gap_records(p.stdout).items()}
+    truths = read_fasta(scen["files"]["truth"], key=scaffold_id)
+    return scen, records, filled_scaffolds(out), truths, worker_logs(out), p.stderr
 
 
 class SmallGaps(unittest.TestCase):

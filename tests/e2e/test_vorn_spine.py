@@ -14,17 +14,15 @@ Run: VORN=build/bin/vorn python3 -m unittest -v test_vorn_spine  (from tests/e2e
 import gzip
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import e2e_common  # noqa: E402
 import scenario  # noqa: E402
-
-VORN = os.environ.get("VORN") or os.path.normpath(
-    os.path.join(HERE, "..", "..", "build", "bin", "vorn"))
+from e2e_common import VORN  # noqa: E402
 
 STATS_HEADER = ("totalGapNum\ttotalGapLen\tnoReadGap\tfillGapNum\tfillGapRatio\t"
                 "fillLen\tfullFillNum\tfullFillRatio\tunfullfillNum")
@@ -49,8 +47,7 @@ READLESS = [5, 6]
 
 
 def run_vorn(args, timeout=60):
-    return subprocess.run([VORN] + [str(a) for a in args], capture_output=True,
-                          text=True, timeout=timeout)
+    return e2e_common.run(VORN, args, timeout=timeout)
 
 
 def parse_records(stdout):
