@@ -131,18 +131,22 @@ def parse_gap_records(path):
     lines = text.split("\n")
     if lines and lines[-1] == "":
         lines.pop()
-    records, i = [], 0
+    records, lengths, i = [], {}, 0
     while i < len(lines):
         if lines[i].strip(" \t\r\f\v") == "":
             i += 1
             continue
-        words = lines[i].split()
-        if not words[0].startswith(">") or not re.fullmatch(r"\d+", words[0][1:]) or len(words) < 5:
+        # '>' and six TAB-separated whole numbers; a CR before the line end is
+        # part of the line end; one gap number has one gap length
+        words = lines[i].removesuffix("\r").split("\t")
+        if len(words) != 6 or not re.fullmatch(r">\d+", words[0]):
             return None
-        for w in words[1:5]:
+        for w in words[1:]:
             if not re.fullmatch(r"[+-]?\d+", w) or not -2**31 <= int(w) < 2**31:
                 return None
         if int(words[0][1:]) >= 2**31 or i + 1 >= len(lines) + (0 if text.endswith("\n") else 1):
+            return None
+        if lengths.setdefault(int(words[0][1:]), int(words[1])) != int(words[1]):
             return None
         records.append(int(words[0][1:]))
         i += 2
