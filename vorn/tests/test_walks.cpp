@@ -86,6 +86,8 @@ protected:
 
 TEST_F(Walks, FilteredWalksCrossAnExactBlock) {
     standard_block();
+    // Recorded positions 10 bases off, well inside the position checks' window.
+    for (int i = 1; i < n - 1; ++i) reads[static_cast<size_t>(i)].pos += 10;
     std::vector<int> starts;
     bool cycled = true, ER = true;
     forward(reads, starts, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
@@ -95,8 +97,11 @@ TEST_F(Walks, FilteredWalksCrossAnExactBlock) {
     EXPECT_FALSE(cycled);
     EXPECT_FALSE(ER);
     EXPECT_EQ(lay(starts), S);
-    // The second read of the path is placed by its overlap with the flank.
+    // The second read of the path is placed by its overlap with the flank;
+    // the later ones keep their recorded positions.
+    ASSERT_GE(starts.size(), 4u);
     EXPECT_EQ(reads[static_cast<size_t>(starts[1])].pos, -static_cast<int>(m[0][starts[1]]));
+    EXPECT_EQ(reads[static_cast<size_t>(starts[2])].pos, spans[static_cast<size_t>(starts[2])].first - 200 + 10);
 
     std::vector<int> ends;
     ER = true;
@@ -315,5 +320,92 @@ TEST(WalkRules, FinalAcceptanceDiffersByDirection) {
     for (const Case& c : cases) {
         EXPECT_EQ(walk_rules::forward_final_accept(c.size, c.ratio), c.forward) << c.size << " " << c.ratio;
         EXPECT_EQ(walk_rules::reward_final_accept(c.size, c.ratio), c.reverse) << c.size << " " << c.ratio;
+    }
+}
+
+// The strict re-check after a filter removed candidates: the chosen read
+// stays when the share of contradicting candidates is at most 0.9 (the
+// min-then-max step follows), and the decision loop takes over above it (it
+// drops the read). Interior read [50,150) of a 600-base sequence; candidates:
+// the min choice [119,219) (overlap 31), ten 100-base reads starting at
+// 60..105 and two 150-base reads that the long-read filter removes. `wrong`
+// of the ten short reads are placed by a cell one base off their offsets on
+// the current read, so they contradict the choice.
+TEST_F(Walks, StrictRecheckKeepsAChoiceContradictedByAtMostNinetyPercent) {
+    struct Case {
+        int wrong;          // contradicting short reads
+        const char* after;  // what the log shows after the re-check
+        int chosen;         // start of the read returned
+    };
+    const Case cases[] = {
+        // 9 of 10: the min-then-max step; the max choice [60,160) is
+        // contradicted by the min choice alone (ratio 0.1) and is accepted.
+        {9, "recheck!\nun accept num: 9\tratio: 0.9\ntry drop read!\ntry min!\n", 60},
+        // 10 of 10: the choice is dropped; the next min choice [105,205) passes.
+        {10, "recheck!\nun accept num: 10\tratio: 1\ntry another node!\ndrop node: 2\n", 105},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> p{{0, 100}, {50, 150}, {119, 219}};
+        for (int s = 60; s <= 105; s += 5) p.push_back({s, s + 100});
+        p.push_back({55, 205});
+        p.push_back({62, 212});
+        p.push_back({400, 600});
+        make(p, 0);
+        const int cur = 1, last = 2;
+        for (int i = 0; i < c.wrong; ++i) --m[3 + i][last];
+        std::vector<int> acc;
+        for (int i = 2; i < n - 1; ++i) acc.push_back(i);
+        int jum = 1;
+        bool changenode = false, clean = false;
+        clear_log();
+        const int got = get_last(cur, acc, reads, m, jum, changenode, clean, 0);
+        const std::string text = log();
+        const size_t at = text.find("After long read clean: 11\n");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.substr(at + 26, strlen(c.after)), c.after) << c.wrong << "\n" << text;
+        EXPECT_EQ(got, index_of_start(c.chosen)) << c.wrong;
+    }
+}
+
+// The position cleaning of the first candidate list: the forward and the
+// reverse walk apply it from 5 candidates on, in a gap longer than a read; the
+// continued reverse walk from 10 on, in a gap longer than two reads. `k` reads
+// follow the left flank [0,200) and `k` precede the right flank [300,500),
+// each overlapping its flank by 30 bases or more.
+TEST_F(Walks, FirstCandidateListIsPositionCleanedFromFiveReads) {
+    enum Walk { Forward, Reverse, Continued };
+    struct Case {
+        Walk walk;
+        int k;
+        int gap;  // the pos of the right flank, the walks' gap size
+        bool cleaned;
+    };
+    const Case cases[] = {
+        {Forward, 5, 101, true},    {Forward, 4, 101, false},   {Forward, 5, 100, false},
+        {Reverse, 5, 101, true},    {Reverse, 4, 101, false},   {Reverse, 5, 100, false},
+        {Continued, 10, 201, true}, {Continued, 9, 201, false}, {Continued, 10, 200, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> p{{0, 200}};
+        for (int i = c.k - 1; i >= 0; --i) p.push_back({170 - 5 * i, 270 - 5 * i});
+        for (int i = 0; i < c.k; ++i) p.push_back({230 + 5 * i, 330 + 5 * i});
+        p.push_back({300, 500});
+        make(p, 200);
+        reads.back().pos = c.gap;
+        clear_log();
+        std::vector<int> path;
+        bool cycled = false, ER = false;
+        std::string drop_seq;
+        if (c.walk == Forward) forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+        if (c.walk == Reverse) reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
+        if (c.walk == Continued) reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, drop_seq, false, 0);
+        // The first list is logged by the isolation cleaning; the position
+        // cleaning, when it runs, logs right after it.
+        const std::string text = log();
+        const std::string first = "after clean: " + std::to_string(c.k) + "\n";
+        const size_t at = text.find(first);
+        ASSERT_NE(at, std::string::npos) << c.walk << " " << c.k << "\n" << text;
+        EXPECT_EQ(text.compare(at + first.size(), 15, "After pos clean") == 0, c.cleaned)
+            << c.walk << " " << c.k << " " << c.gap << "\n" << text;
     }
 }
