@@ -98,7 +98,12 @@ protected:
 // identity profile takes the longest of the overlaps shifted by whole units
 // (194 bases), still pure repeat, so closure A is refused and the fill is the same.
 // Flanks alone: neither extension grows, both repeat parts are -1 and the fill
-// is the gap's length of N.
+// is the gap's length of N; with two copies given, none is left, which is
+// written as 1.
+// 100 unique bases on each side, 100-base reads: the growths (65) hold no
+// repeat, both repeat parts are 0 and each growth is kept whole beside its
+// unit of N. With two copies given and the reads of one side only, none is
+// left, and as one part is not below 0 that stays 0.
 // (CA)100 right between the flanks, 100-base reads: each repeat part is the
 // whole growth (65), so it is shortened by a unit and the unit next to each
 // flank is kept: CA, N, CA.
@@ -107,24 +112,37 @@ TEST_F(TRFill, MiddleGapInACARepeatGivesTheNonRepeatPartsAroundN) {
         int unique;   // unique bases on each side of the repeat
         int readLen;  // 0: the flanks only
         const char* expandLine;
+        int copies, left;  // TRNum given and left
+        char side;         // reads of both sides (0), or only those Left or Right of the gap
     };
     const Case cases[] = {
-        {20, 100, "before expand length: 45\tafter expand length: 45\n"},
-        {20, 250, "before expand length: 195\tafter expand length: 195\n"},
-        {20, 0, "before expand length: -1\tafter expand length: -1\n"},
-        {0, 100, "before expand length: 63\tafter expand length: 63\n"},
+        {20, 100, "before expand length: 45\tafter expand length: 45\n", 100, 98},
+        {20, 250, "before expand length: 195\tafter expand length: 195\n", 100, 98},
+        {20, 0, "before expand length: -1\tafter expand length: -1\n", 100, 98},
+        {20, 0, "before expand length: -1\tafter expand length: -1\n", 2, 1},
+        {0, 100, "before expand length: 63\tafter expand length: 63\n", 100, 98},
+        {100, 100, "before expand length: 0\tafter expand length: 0\n", 100, 98},
+        {100, 100, "before expand length: 0\tafter expand length: -1\n", 2, 0, 'L'},
+        {100, 100, "before expand length: -1\tafter expand length: 0\n", 2, 0, 'R'},
     };
     for (const Case& c : cases) {
         lay_out(c.unique, rep("CA", 100), c.unique);
         BlockReads b;
         if (c.readLen > 0) {
-            b = whole_gap(c.readLen);
+            const BlockReads all = whole_gap(c.readLen);
+            for (size_t i = 0; i < all.size(); ++i) {
+                const Read& r = all[i];
+                const bool flank = i == 0 || i + 1 == all.size();
+                if (flank || c.side == 0 || (c.side == 'L' && r.pos < 0) ||
+                    (c.side == 'R' && r.pos + slen(r.seq) > g()))
+                    b.push_back(r);
+            }
         } else {
             b.emplace_back(f1(), -200);
             b.emplace_back(f2(), g());
         }
         std::string unit = "CA";
-        int TRNum = 100, type = 3, realgaplen = 1;
+        int TRNum = c.copies, type = 3, realgaplen = 1;
         TagInfo* tag = nullptr;
         int* freq = nullptr;
         clear_log();
@@ -132,13 +150,17 @@ TEST_F(TRFill, MiddleGapInACARepeatGivesTheNonRepeatPartsAroundN) {
         std::string want = n_run(g());
         if (c.unique > 0 && c.readLen > 0) want = U1 + n_run(200) + U2;
         if (c.unique == 0) want = "CA" + n_run(196) + "CA";
+        if (c.unique == 100) want = U1.substr(0, 65) + "NN" + n_run(g() - 134) + "NN" + U2.substr(35);
+        if (c.side == 'L') want = U1.substr(0, 65) + n_run(g() - 65);
+        if (c.side == 'R') want = n_run(g() - 65) + U2.substr(35);
         EXPECT_EQ(fill, want) << c.unique << " " << c.readLen;
-        EXPECT_EQ(TRNum, 98) << c.readLen;  // one copy beside each part
+        EXPECT_EQ(TRNum, c.left) << c.readLen;  // one copy beside each part
         EXPECT_EQ(type, 3);
         EXPECT_EQ(realgaplen, 1);
         const std::string text = log();
         EXPECT_TRUE(contains(text, c.expandLine)) << c.unique << " " << c.readLen << "\n" << text;
-        EXPECT_TRUE(contains(text, "total repeat time: 98\tbefore repeat time: 1\tafter repeat time: 1\n"));
+        EXPECT_TRUE(contains(text, "total repeat time: " + std::to_string(c.left) +
+                                       "\tbefore repeat time: 1\tafter repeat time: 1\n"));
         EXPECT_TRUE(contains(text, "TR unfull filled!\t" + std::to_string(g()) + "\n"));
         if (c.readLen == 250) {
             EXPECT_TRUE(
@@ -146,7 +168,8 @@ TEST_F(TRFill, MiddleGapInACARepeatGivesTheNonRepeatPartsAroundN) {
             EXPECT_TRUE(contains(text, "Failed to make sure the overlap\n"));
         }
         if (c.unique > 0)
-            EXPECT_TRUE(contains(text, "last unit: CA\ttotal number: 100\tbefore edge num: 0\t after edge num: 0\n"));
+            EXPECT_TRUE(contains(text, "last unit: CA\ttotal number: " + std::to_string(c.copies) +
+                                           "\tbefore edge num: 0\t after edge num: 0\n"));
     }
 }
 
