@@ -152,18 +152,26 @@ TEST_F(Walks, StartReadWithoutCandidate) {
 }
 
 TEST_F(Walks, AcceptTheLastWhenTheCandidatesReachTheFlank) {
-    // The flanks overlap by 40 and ten reads bridge them: more than 90 % of the
-    // flank's candidates (the right flank among them) reach the right flank.
-    std::vector<std::pair<int, int>> p{{0, 200}};
-    for (int s = 150; s < 160; ++s) p.push_back({s, s + 100});
-    p.push_back({160, 360});
-    make(p, 200);
-    reads.back().pos = -40;
-    std::vector<int> path;
-    bool cycled = false, ER = false;
-    forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
-    EXPECT_EQ(path, (std::vector<int>{0, n - 1}));
-    EXPECT_NE(log().find("Accept the last!\t10\t11\n"), std::string::npos);
+    // The flanks overlap by 40 and k reads bridge them: the flank's candidates
+    // are the k reads and the right flank, and the k reads reach the right
+    // flank. The last is accepted when more than 90 % of them do: 10 of 11,
+    // not 9 of 10.
+    for (int k : {10, 9}) {
+        std::vector<std::pair<int, int>> p{{0, 200}};
+        for (int s = 150; s < 150 + k; ++s) p.push_back({s, s + 100});
+        p.push_back({160, 360});
+        make(p, 200);
+        reads.back().pos = -40;
+        clear_log();
+        std::vector<int> path;
+        bool cycled = false, ER = false;
+        forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+        const std::string text = log();
+        EXPECT_TRUE(vorn_test::contains(text, "Meet last read!\n")) << k;
+        const std::string line = "Accept the last!\t" + std::to_string(k) + "\t" + std::to_string(k + 1) + "\n";
+        EXPECT_EQ(vorn_test::contains(text, line), k == 10) << k << "\n" << text;
+        if (k == 10) EXPECT_EQ(path, (std::vector<int>{0, n - 1}));
+    }
 }
 
 // A read that reaches furthest from the flank but leads nowhere (its tail is
@@ -316,6 +324,13 @@ TEST(WalkRules, FinalAcceptanceDiffersByDirection) {
         {2, 1.0, false, false},    // the other of two contradicts
         {1, 1.0, false, false},    // a lone candidate after a failed test
         {5, 0.0, true, true},
+        {11, 0.22, true, true},    // u 2 at exactly 0.22
+        {11, 0.23, false, false},  // u 2 just above 0.22
+        {16, 0.2, false, false},   // u 3 at 0.2: too many
+        {5, 0.5, false, false},    // u 2 above 0.22: too many for the second alternative
+        {41, 0.1, true, false},    // u 4 at 0.1: the forward third alternative
+        {51, 0.1, false, false},   // u 5 at 0.1: too many for it
+        {31, 0.15, false, false},  // u 4 above 0.1
     };
     for (const Case& c : cases) {
         EXPECT_EQ(walk_rules::forward_final_accept(c.size, c.ratio), c.forward) << c.size << " " << c.ratio;
