@@ -424,3 +424,31 @@ TEST_F(Walks, FirstCandidateListIsPositionCleanedFromFiveReads) {
             << c.walk << " " << c.k << " " << c.gap << "\n" << text;
     }
 }
+
+// A read without successor after a choice among two candidates: the walk
+// changes it for the other candidate of the read before it. After a lone
+// candidate (one left) the walk stops there. Flank [0,200), candidates
+// [140,240) and the dead end [160,260), right flank [200,400).
+TEST_F(Walks, DeadEndIsChangedOnlyAfterAChoiceAmongTwo) {
+    for (const bool two : {true, false}) {
+        std::vector<std::pair<int, int>> p{{0, 200}};
+        if (two) p.push_back({140, 240});
+        p.push_back({160, 260});
+        p.push_back({200, 400});
+        make(p, 200);
+        const int dead = index_of_start(160);
+        for (int j = 0; j < n; ++j) m[dead][j] = 0;
+        clear_log();
+        std::vector<int> path;
+        bool cycled = false, ER = false;
+        const bool noreadbreak = forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+        EXPECT_EQ(vorn_test::contains(log(), "change other node!\n"), two) << log();
+        if (two) {
+            EXPECT_EQ(path, (std::vector<int>{0, index_of_start(140), n - 1}));
+            EXPECT_EQ(m[0][dead], 0);
+        } else {
+            EXPECT_EQ(path, (std::vector<int>{0, dead}));
+            EXPECT_TRUE(noreadbreak);
+        }
+    }
+}
