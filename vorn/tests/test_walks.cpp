@@ -452,3 +452,35 @@ TEST_F(Walks, DeadEndIsChangedOnlyAfterAChoiceAmongTwo) {
         }
     }
 }
+
+// A chooser that finds every candidate disagreeing with the current read asks
+// the walk to go back one read; the walk does so only in a gap longer than a
+// read. Flank [0,200); its candidates [140,240) (no successor) and [150,250),
+// the min choice; three candidates of [150,250) of foreign sequence (the one
+// chosen first recorded far off, so nothing is accepted early); right flank
+// [300,500) whose pos is the gap size.
+TEST_F(Walks, GoingBackAfterARefusalNeedsAGapLongerThanARead) {
+    for (const int gap : {101, 100}) {
+        make({{0, 200}, {140, 240}, {150, 250}, {200, 300}, {210, 310}, {220, 320}, {300, 500}}, 200);
+        reads.back().pos = gap;
+        for (int i = 3; i <= 5; ++i) reads[static_cast<size_t>(i)].seq = random_dna(50 + i, 100);
+        reads[4].pos += 60;
+        for (int j = 3; j <= 5; ++j) m[1][j] = 0;
+        clear_log();
+        std::vector<int> path;
+        bool cycled = false, ER = false;
+        const bool noreadbreak = forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+        const std::string text = log();
+        EXPECT_TRUE(vorn_test::contains(text, "After full match drop: 0\tchangenode: 1\n")) << gap << "\n" << text;
+        if (gap > ReadLen) {
+            EXPECT_TRUE(vorn_test::contains(text, "cycle node!\n")) << text;
+            EXPECT_EQ(path, (std::vector<int>{0, 1}));
+            EXPECT_EQ(m[0][2], 0);
+            EXPECT_TRUE(noreadbreak);
+        } else {
+            EXPECT_FALSE(vorn_test::contains(text, "cycle node!\n")) << text;
+            EXPECT_EQ(path, (std::vector<int>{0, 2}));
+            EXPECT_FALSE(noreadbreak);
+        }
+    }
+}
