@@ -484,3 +484,33 @@ TEST_F(Walks, GoingBackAfterARefusalNeedsAGapLongerThanARead) {
         }
     }
 }
+
+// The greedy choosers accept a contradicted choice when at most 20 % of the
+// other candidates contradict it. Eleven candidates of a flank, the largest
+// overlap chosen; k of the others carry one changed base where they overlap the
+// chosen read but not the flank, so only the chosen read tells them apart.
+TEST_F(Walks, GreedyChoiceAcceptsUpToAFifthContradicting) {
+    for (const bool reverse : {false, true}) {
+        for (const int k : {2, 3}) {
+            standard_block(5);
+            // Forward: candidates of the left flank starting 120..170, the chosen
+            // one at 120, the changed base at 210. Reverse: candidates of the
+            // right flank starting 230..280, the chosen one at 280, the base at 290.
+            const int first = reverse ? 230 : 120, chosen = reverse ? 280 : 120, at = reverse ? 290 : 210;
+            std::vector<int> acc;
+            int changed = 0;
+            for (int s = first; s <= first + 50; s += 5) {
+                const int i = index_of_start(s);
+                acc.push_back(i);
+                if (s != chosen && changed < k) {
+                    reads[static_cast<size_t>(i)].seq = vorn_test::mutate(reads[static_cast<size_t>(i)].seq, at - s);
+                    ++changed;
+                }
+            }
+            clear_log();
+            const int got = reverse ? get_first_max(n - 1, acc, reads, m, 0) : get_last_max(0, acc, reads, m, 0);
+            EXPECT_EQ(got, k == 2 ? index_of_start(chosen) : -1) << reverse << " " << k << "\n" << log();
+            EXPECT_EQ(acc.size(), 11u);
+        }
+    }
+}
