@@ -50,6 +50,8 @@ bool over_seq_counts(const std::string& over_seq, const std::vector<int>& accept
 
 // Decision shared by the two Max tests.
 bool max_decision(const Tally& t, int total_num, size_t size, double& ratio) {
+    // Without a contradicting candidate ratio is already 0 and the end gives false: the bound on total_num
+    // decides nothing.
     if (t.un_accept_num == 0 && total_num > 2) {
         ratio = 0;
         return false;
@@ -176,6 +178,7 @@ bool PassMinReward(int end, int first, const std::vector<int>& accept, const Blo
     ratio = static_cast<double>(t.un_accept_num) / total_num;
     log_ratio(threadId, t, ratio);
     std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    // As in the Max tests, the bound on total_num decides nothing: with no contradicting candidate ratio is 0.
     if (t.un_accept_num == 0 && total_num > 2) return false;
     if (t.un_accept_num == 1 && t.longread && accept.size() > 2) {
         ratio = 0;

@@ -114,6 +114,8 @@ int get_first_max(int end, std::vector<int>& accept, BlockReads& reads, OverlapM
     }
     const int n = static_cast<int>(accept.size());
     log << "get first: " << first << " with accept size: " << n << "\tratio: " << ratio << "\n";
+    // (n - 1) x ratio is the whole count of contradicting candidates (never above it by rounding), so no value
+    // falls in (1.0, 1.1]: this bound acts as the forward chooser's 1.0.
     if (ratio <= 0.2 || ((n - 1) * ratio <= 1.1 && n != 2)) return first;
     return -1;
 }

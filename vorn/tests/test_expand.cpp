@@ -67,6 +67,15 @@ TEST_F(FlankExpand, FourReadsExtendByTheSmallestOverlap) {
     EXPECT_NE(log().find("Reward find the min_overlap id: 2\t min_overlap length: 40\n"), std::string::npos);
     EXPECT_NE(log().find("Value base read number is: 5\n"), std::string::npos);
     EXPECT_NE(log().find("\n80\t80\n"), std::string::npos);  // voted from position 20 on, then completed
+
+    // Two reads at the smallest overlap: the first of them anchors.
+    left_block({70, 40, 60, 40});
+    EXPECT_EQ(forward(), S.substr(0, 260));
+    EXPECT_NE(log().find("Forward min_overlap id: 2\tmin_overlap length: 40\n"), std::string::npos);
+    EXPECT_EQ(log().find("Forward min_overlap id: 4\t"), std::string::npos);
+    right_block({70, 40, 60, 40});
+    EXPECT_EQ(reward(), S.substr(240, 260));
+    EXPECT_EQ(log().find("Reward find the min_overlap id: 4\t"), std::string::npos);
 }
 
 TEST_F(FlankExpand, NoAnchorOrOneReadLeavesTheFlank) {

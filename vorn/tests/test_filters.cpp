@@ -584,6 +584,7 @@ TEST_F(WalkFilters, ContradictionDecisions) {
         double ratio;  // after the call, the same for all four
         const char* minFLog;
         const char* minRLog;
+        int over = 50;  // of the others with the current read (the chosen one: 40)
     } cases[] = {
         {1, 1, 100, false, false, false, 1.0, "", ""},    // two candidates: never a contradiction
         {2, 0, 100, false, false, false, 0.0, "", ""},
@@ -594,8 +595,11 @@ TEST_F(WalkFilters, ContradictionDecisions) {
         {14, 1, 100, true, true, true, 1.0 / 14, "", "drop read!\n"},  // below 0.1, but fewer than 16
         {15, 1, 100, false, true, true, 1.0 / 15, "Accept the unsupport!\n", "drop read!\n"},
         {20, 2, 100, true, true, true, 0.1, "", "drop read!\n"},
+        {20, 3, 100, true, true, true, 0.15, "try drop read!\n", "drop read!\n"},
         {10, 10, 100, true, true, true, 1.0, "try another node!\n", "try another node!\n"},
         {10, 9, 100, true, true, true, 0.9, "try drop read!\n", "drop read!\n"},
+        // level with the chosen read on the current one: only a full overlap fits
+        {2, 1, 100, true, true, true, 0.5, "try drop read!\n", "drop read!\n", 40},
     };
     const std::string same(100, 'A');
     for (const Case& c : cases) {
@@ -614,8 +618,8 @@ TEST_F(WalkFilters, ContradictionDecisions) {
             for (int i = 2; i < total; ++i) {
                 const bool contra = i - 2 < c.contradicting;
                 if (isMin) {
-                    m[0][i] = 50;
-                    m[i][1] = static_cast<uint16_t>(contra ? c.len + 40 - 50 - 1 : c.len + 40 - 50);
+                    m[0][i] = static_cast<uint16_t>(c.over);
+                    m[i][1] = static_cast<uint16_t>(contra ? c.len + 40 - c.over - 1 : c.len + 40 - c.over);
                 } else {
                     m[i][1] = 50;
                 }
@@ -701,7 +705,9 @@ TEST_F(WalkFilters, MaxTestsCheckTheOverlapExactly) {
 // Min tests, equal-length candidate without an edge to the chosen read: it
 // contradicts when it reaches further than the chosen read, or when the part
 // that should coincide with the chosen read is confirmed by an overlapping read
-// of the list, or when no read of the list overlaps it enough to tell.
+// of the list, or when no read of the list overlaps it enough to tell. A
+// candidate placed level with the chosen read is not further; a read that
+// precedes it tells when their overlap is at least over2 + |over_seq|.
 TEST_F(WalkFilters, MinTestsEqualLengthWithoutEdge) {
     const std::string c = random_dna(11, 100);
     struct Case {
@@ -710,25 +716,32 @@ TEST_F(WalkFilters, MinTestsEqualLengthWithoutEdge) {
         bool witness;    // a read of the list overlaps the candidate by |over_seq|
         bool contains;   // ... and contains over_seq
         bool counted;
+        int before = 0;  // cell from the witness to the candidate (it precedes it)
     } cases[] = {
         {"reaches further", 35, false, false, true},
         {"nobody to tell", 50, false, false, true},
         {"witness holds the part", 50, true, true, true},
         {"witness lacks the part", 50, true, false, false},
+        {"level with the chosen read, witness lacks the part", 40, true, false, false},
+        {"preceding witness at the bound lacks the part", 50, false, false, false, 140},
+        {"preceding witness short of the bound", 50, false, false, true, 139},
     };
     for (const Case& k : cases) {
         for (bool reverse : {false, true}) {
-            // 0 current, 1 chosen (unrelated), 2 candidate, 3 witness. over_seq is 90
-            // bases: the candidate without its first 10 (forward) or last 10 (reverse).
-            const std::string part = reverse ? c.substr(0, 90) : c.substr(10);
-            const std::string other = random_dna(13, 10);
+            // 0 current, 1 chosen (unrelated), 2 candidate, 3 witness. over_seq is
+            // the candidate without its first d (forward) or last d (reverse) bases.
+            const int d = k.over2 - 40;
+            const int ol = 100 - std::max(d, 0);
+            const std::string part = reverse ? c.substr(0, static_cast<size_t>(ol)) : c.substr(static_cast<size_t>(100 - ol));
+            const std::string other = random_dna(13, 100 - ol);
             std::string w = reverse ? other + part : part + other;
             if (!k.contains) w = mutate(w, 45);
             make({dummy(100), Read(random_dna(12, 100), 0), Read(c, 0), Read(w, 0)});
             m[0][1] = 40;
             m[0][2] = static_cast<uint16_t>(k.over2);
             m[1][3] = 10;  // the witness has an edge to the chosen read, so it is never counted itself
-            if (k.witness) m[2][3] = 90;
+            if (k.witness) m[2][3] = static_cast<uint16_t>(ol);
+            if (k.before > 0) m[3][2] = static_cast<uint16_t>(k.before);
             if (reverse) transpose();
             double ratio = -1;
             if (reverse)

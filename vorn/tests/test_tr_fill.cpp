@@ -97,28 +97,80 @@ protected:
 // 250-base reads: the growths (215) overlap over gap 25..215, pure repeat; the
 // identity profile takes the longest of the overlaps shifted by whole units
 // (194 bases), still pure repeat, so closure A is refused and the fill is the same.
+// Flanks alone: neither extension grows, both repeat parts are -1 and the fill
+// is the gap's length of N; with two copies given, none is left, which is
+// written as 1.
+// 100 unique bases on each side, 100-base reads: the growths (65) hold no
+// repeat, both repeat parts are 0 and each growth is kept whole beside its
+// unit of N. With two copies given and the reads of one side only, none is
+// left, and as one part is not below 0 that stays 0.
+// (CA)100 right between the flanks, 100-base reads: each repeat part is the
+// whole growth (65), so it is shortened by a unit and the unit next to each
+// flank is kept: CA, N, CA.
 TEST_F(TRFill, MiddleGapInACARepeatGivesTheNonRepeatPartsAroundN) {
-    lay_out(20, rep("CA", 100), 20);
-    for (int readLen : {100, 250}) {
-        BlockReads b = whole_gap(readLen);
+    struct Case {
+        int unique;   // unique bases on each side of the repeat
+        int readLen;  // 0: the flanks only
+        const char* expandLine;
+        int copies, left;  // TRNum given and left
+        char side;         // reads of both sides (0), or only those Left or Right of the gap
+    };
+    const Case cases[] = {
+        {20, 100, "before expand length: 45\tafter expand length: 45\n", 100, 98},
+        {20, 250, "before expand length: 195\tafter expand length: 195\n", 100, 98},
+        {20, 0, "before expand length: -1\tafter expand length: -1\n", 100, 98},
+        {20, 0, "before expand length: -1\tafter expand length: -1\n", 2, 1},
+        {0, 100, "before expand length: 63\tafter expand length: 63\n", 100, 98},
+        {100, 100, "before expand length: 0\tafter expand length: 0\n", 100, 98},
+        {100, 100, "before expand length: 0\tafter expand length: -1\n", 2, 0, 'L'},
+        {100, 100, "before expand length: -1\tafter expand length: 0\n", 2, 0, 'R'},
+    };
+    for (const Case& c : cases) {
+        lay_out(c.unique, rep("CA", 100), c.unique);
+        BlockReads b;
+        if (c.readLen > 0) {
+            const BlockReads all = whole_gap(c.readLen);
+            for (size_t i = 0; i < all.size(); ++i) {
+                const Read& r = all[i];
+                const bool flank = i == 0 || i + 1 == all.size();
+                if (flank || c.side == 0 || (c.side == 'L' && r.pos < 0) ||
+                    (c.side == 'R' && r.pos + slen(r.seq) > g()))
+                    b.push_back(r);
+            }
+        } else {
+            b.emplace_back(f1(), -200);
+            b.emplace_back(f2(), g());
+        }
         std::string unit = "CA";
-        int TRNum = 100, type = 3, realgaplen = 1;
+        int TRNum = c.copies, type = 3, realgaplen = 1;
         TagInfo* tag = nullptr;
         int* freq = nullptr;
-        const std::string fill = solve_TR_block(b, tag, unit, TRNum, 240, freq, type, realgaplen, 0);
-        EXPECT_EQ(fill, U1 + n_run(200) + U2) << readLen;
-        EXPECT_EQ(TRNum, 98) << readLen;  // one copy beside each part
+        clear_log();
+        const std::string fill = solve_TR_block(b, tag, unit, TRNum, g(), freq, type, realgaplen, 0);
+        std::string want = n_run(g());
+        if (c.unique > 0 && c.readLen > 0) want = U1 + n_run(200) + U2;
+        if (c.unique == 0) want = "CA" + n_run(196) + "CA";
+        if (c.unique == 100) want = U1.substr(0, 65) + "NN" + n_run(g() - 134) + "NN" + U2.substr(35);
+        if (c.side == 'L') want = U1.substr(0, 65) + n_run(g() - 65);
+        if (c.side == 'R') want = n_run(g() - 65) + U2.substr(35);
+        EXPECT_EQ(fill, want) << c.unique << " " << c.readLen;
+        EXPECT_EQ(TRNum, c.left) << c.readLen;  // one copy beside each part
         EXPECT_EQ(type, 3);
         EXPECT_EQ(realgaplen, 1);
+        const std::string text = log();
+        EXPECT_TRUE(contains(text, c.expandLine)) << c.unique << " " << c.readLen << "\n" << text;
+        EXPECT_TRUE(contains(text, "total repeat time: " + std::to_string(c.left) +
+                                       "\tbefore repeat time: 1\tafter repeat time: 1\n"));
+        EXPECT_TRUE(contains(text, "TR unfull filled!\t" + std::to_string(g()) + "\n"));
+        if (c.readLen == 250) {
+            EXPECT_TRUE(
+                contains(text, "Have overlap between before and after expand sequence, with overlap length: 194\n"));
+            EXPECT_TRUE(contains(text, "Failed to make sure the overlap\n"));
+        }
+        if (c.unique > 0)
+            EXPECT_TRUE(contains(text, "last unit: CA\ttotal number: " + std::to_string(c.copies) +
+                                           "\tbefore edge num: 0\t after edge num: 0\n"));
     }
-    const std::string text = log();
-    EXPECT_TRUE(contains(text, "last unit: CA\ttotal number: 100\tbefore edge num: 0\t after edge num: 0\n"));
-    EXPECT_TRUE(contains(text, "before expand length: 45\tafter expand length: 45\n"));
-    EXPECT_TRUE(contains(text, "before expand length: 195\tafter expand length: 195\n"));
-    EXPECT_TRUE(contains(text, "Have overlap between before and after expand sequence, with overlap length: 194\n"));
-    EXPECT_TRUE(contains(text, "Failed to make sure the overlap\n"));
-    EXPECT_TRUE(contains(text, "total repeat time: 98\tbefore repeat time: 1\tafter repeat time: 1\n"));
-    EXPECT_TRUE(contains(text, "TR unfull filled!\t240\n"));
 }
 
 // 60 unique bases on each side of (CA)60, 250-base reads: the growths overlap
@@ -225,31 +277,48 @@ TEST_F(TRFill, ClosureBounds) {
 
 // ------------------------------------------------------------ one-flank blocks
 
-// Left block: the flank grows by 65 bases (U1 and 45 repeat bases holding 22
-// CA). The non-repeat part U1, one unit of N, then the copies left:
-// 100 - (1 + 22) = 77. The right block mirrors it.
+// Left block: the flank grows by 65 bases. With 20 unique bases first (U1)
+// they hold 45 repeat bases and 22 CA: the non-repeat part U1, one unit of N,
+// then the copies left: 100 - (1 + 22) = 77. With the repeat starting right
+// after the flank the repeat part is the whole growth (32 CA): no non-repeat
+// part, so one unit of N and 100 - (1 + 32) = 67 copies. The right block
+// mirrors both: U2 after one unit of N, or the last unit itself when the
+// repeat ends right at the flank.
 TEST_F(TRFill, OneFlankBlocksWriteTheRemainingCopies) {
-    lay_out(20, rep("CA", 100), 20);
+    struct Case {
+        int unique;  // bases between the flank and the repeat
+        int copies;  // TRNum afterwards
+    };
+    const Case cases[] = {
+        {20, 77},
+        {0, 67},  // the repeat part is exactly the growth
+    };
     int* freq = nullptr;
     TagInfo* tag = nullptr;
+    for (const Case& c : cases) {
+        lay_out(c.unique, rep("CA", 100), 20);
+        BlockReads left;
+        left.emplace_back(f1(), -200);
+        add_reads(left, 100, -100, g() - 20);
+        std::string unit = "CA";
+        int TRNum = 100;
+        const std::string wantLeft = (c.unique > 0 ? U1 + "NN" : "NN") + rep("CA", c.copies);
+        EXPECT_EQ(before_TR_assemble(left, tag, unit, TRNum, freq, 0), wantLeft) << c.unique;
+        EXPECT_EQ(TRNum, c.copies) << c.unique;
+        EXPECT_TRUE(contains(log(), "Added number: " + std::to_string(c.copies) + " last number: " +
+                                        std::to_string(100 - c.copies) + "\n"));
 
-    BlockReads left;
-    left.emplace_back(f1(), -200);
-    add_reads(left, 100, -100, 220);
-    std::string unit = "CA";
-    int TRNum = 100;
-    EXPECT_EQ(before_TR_assemble(left, tag, unit, TRNum, freq, 0), U1 + "NN" + rep("CA", 77));
-    EXPECT_EQ(TRNum, 77);
-    EXPECT_TRUE(contains(log(), "Added number: 77 last number: 23\n"));
-
-    BlockReads right;
-    add_reads(right, 100, 0, 540);
-    right.emplace_back(f2(), 240);
-    TRNum = 100;
-    const std::string r = after_TR_assemble(right, tag, unit, TRNum, freq, 0);
-    EXPECT_EQ(r, rep("CA", 77) + "NN" + U2);
-    EXPECT_EQ(TRNum, 77);
-    EXPECT_TRUE(contains(log(), "Final seq is: " + r + " size: 176\n"));
+        lay_out(20, rep("CA", 100), c.unique);
+        BlockReads right;
+        add_reads(right, 100, 0, 540);
+        right.emplace_back(f2(), g());
+        TRNum = 100;
+        const std::string r = after_TR_assemble(right, tag, unit, TRNum, freq, 0);
+        const std::string wantRight = rep("CA", c.copies) + (c.unique > 0 ? "NN" + U2 : "CA");
+        EXPECT_EQ(r, wantRight) << c.unique;
+        EXPECT_EQ(TRNum, c.copies) << c.unique;
+        EXPECT_TRUE(contains(log(), "Final seq is: " + r + " size: " + std::to_string(r.size()) + "\n"));
+    }
 }
 
 // A repeat reaching into the flank would leave a negative length to keep: the

@@ -49,15 +49,28 @@ protected:
     std::string X = random_dna(7, 2000);
 };
 
+// Over 100 bases an overlap is trusted whatever the table says, at 100 the
+// table decides; under min_align (8) never, from 8 to 12 bases the reads
+// decide (one read holding it twice breaks trust), from 13 on the table.
+// Every 6-mer of a pattern is marked as a repeat at a distance of 200.
 TEST_F(Trust, LengthBoundsDecideFirst) {
-    Tags tags;
-    const std::string longOver = X.substr(0, 101);
-    tags.mark_first(longOver, 96, 200);  // every 6-mer a repeat: still trusted at 101 bases
-    BlockReads reads{Read(longOver + longOver, 0)};
-    EXPECT_TRUE(CheckOver(longOver, tags.table, reads));
-    const std::string seven = X.substr(0, 7);
-    BlockReads plain{Read(X.substr(0, 300), 0)};
-    EXPECT_FALSE(CheckOver(seven, tags.table, plain));
+    struct Case {
+        int len;
+        bool tagged;  // the table is given
+        bool twice;   // a read holds the pattern twice
+        bool trusted;
+    } cases[] = {
+        {101, true, true, true}, {100, true, true, false},  {7, false, false, false},
+        {8, false, false, true}, {12, false, true, false}, {13, false, true, true},
+    };
+    for (const Case& c : cases) {
+        Tags tags;
+        const std::string patt = X.substr(0, static_cast<size_t>(c.len));
+        tags.mark_first(patt, c.len - 5, 200);
+        TagInfo* none = nullptr;
+        BlockReads reads{Read(patt + X.substr(1500, 20) + (c.twice ? patt : std::string()), 0)};
+        EXPECT_EQ(CheckOver(patt, c.tagged ? tags.table : none, reads), c.trusted) << c.len;
+    }
 }
 
 TEST_F(Trust, ShortOverlapHeldTwiceByOneReadIsNotTrusted) {

@@ -86,6 +86,8 @@ protected:
 
 TEST_F(Walks, FilteredWalksCrossAnExactBlock) {
     standard_block();
+    // Recorded positions 10 bases off, well inside the position checks' window.
+    for (int i = 1; i < n - 1; ++i) reads[static_cast<size_t>(i)].pos += 10;
     std::vector<int> starts;
     bool cycled = true, ER = true;
     forward(reads, starts, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
@@ -95,8 +97,11 @@ TEST_F(Walks, FilteredWalksCrossAnExactBlock) {
     EXPECT_FALSE(cycled);
     EXPECT_FALSE(ER);
     EXPECT_EQ(lay(starts), S);
-    // The second read of the path is placed by its overlap with the flank.
+    // The second read of the path is placed by its overlap with the flank;
+    // the later ones keep their recorded positions.
+    ASSERT_GE(starts.size(), 4u);
     EXPECT_EQ(reads[static_cast<size_t>(starts[1])].pos, -static_cast<int>(m[0][starts[1]]));
+    EXPECT_EQ(reads[static_cast<size_t>(starts[2])].pos, spans[static_cast<size_t>(starts[2])].first - 200 + 10);
 
     std::vector<int> ends;
     ER = true;
@@ -147,18 +152,26 @@ TEST_F(Walks, StartReadWithoutCandidate) {
 }
 
 TEST_F(Walks, AcceptTheLastWhenTheCandidatesReachTheFlank) {
-    // The flanks overlap by 40 and ten reads bridge them: more than 90 % of the
-    // flank's candidates (the right flank among them) reach the right flank.
-    std::vector<std::pair<int, int>> p{{0, 200}};
-    for (int s = 150; s < 160; ++s) p.push_back({s, s + 100});
-    p.push_back({160, 360});
-    make(p, 200);
-    reads.back().pos = -40;
-    std::vector<int> path;
-    bool cycled = false, ER = false;
-    forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
-    EXPECT_EQ(path, (std::vector<int>{0, n - 1}));
-    EXPECT_NE(log().find("Accept the last!\t10\t11\n"), std::string::npos);
+    // The flanks overlap by 40 and k reads bridge them: the flank's candidates
+    // are the k reads and the right flank, and the k reads reach the right
+    // flank. The last is accepted when more than 90 % of them do: 10 of 11,
+    // not 9 of 10.
+    for (int k : {10, 9}) {
+        std::vector<std::pair<int, int>> p{{0, 200}};
+        for (int s = 150; s < 150 + k; ++s) p.push_back({s, s + 100});
+        p.push_back({160, 360});
+        make(p, 200);
+        reads.back().pos = -40;
+        clear_log();
+        std::vector<int> path;
+        bool cycled = false, ER = false;
+        forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+        const std::string text = log();
+        EXPECT_TRUE(vorn_test::contains(text, "Meet last read!\n")) << k;
+        const std::string line = "Accept the last!\t" + std::to_string(k) + "\t" + std::to_string(k + 1) + "\n";
+        EXPECT_EQ(vorn_test::contains(text, line), k == 10) << k << "\n" << text;
+        if (k == 10) EXPECT_EQ(path, (std::vector<int>{0, n - 1}));
+    }
 }
 
 // A read that reaches furthest from the flank but leads nowhere (its tail is
@@ -311,9 +324,193 @@ TEST(WalkRules, FinalAcceptanceDiffersByDirection) {
         {2, 1.0, false, false},    // the other of two contradicts
         {1, 1.0, false, false},    // a lone candidate after a failed test
         {5, 0.0, true, true},
+        {11, 0.22, true, true},    // u 2 at exactly 0.22
+        {11, 0.23, false, false},  // u 2 just above 0.22
+        {16, 0.2, false, false},   // u 3 at 0.2: too many
+        {5, 0.5, false, false},    // u 2 above 0.22: too many for the second alternative
+        {41, 0.1, true, false},    // u 4 at 0.1: the forward third alternative
+        {51, 0.1, false, false},   // u 5 at 0.1: too many for it
+        {31, 0.15, false, false},  // u 4 above 0.1
     };
     for (const Case& c : cases) {
         EXPECT_EQ(walk_rules::forward_final_accept(c.size, c.ratio), c.forward) << c.size << " " << c.ratio;
         EXPECT_EQ(walk_rules::reward_final_accept(c.size, c.ratio), c.reverse) << c.size << " " << c.ratio;
+    }
+}
+
+// The strict re-check after a filter removed candidates: the chosen read
+// stays when the share of contradicting candidates is at most 0.9 (the
+// min-then-max step follows), and the decision loop takes over above it (it
+// drops the read). Interior read [50,150) of a 600-base sequence; candidates:
+// the min choice [119,219) (overlap 31), ten 100-base reads starting at
+// 60..105 and two 150-base reads that the long-read filter removes. `wrong`
+// of the ten short reads are placed by a cell one base off their offsets on
+// the current read, so they contradict the choice.
+TEST_F(Walks, StrictRecheckKeepsAChoiceContradictedByAtMostNinetyPercent) {
+    struct Case {
+        int wrong;          // contradicting short reads
+        const char* after;  // what the log shows after the re-check
+        int chosen;         // start of the read returned
+    };
+    const Case cases[] = {
+        // 9 of 10: the min-then-max step; the max choice [60,160) is
+        // contradicted by the min choice alone (ratio 0.1) and is accepted.
+        {9, "recheck!\nun accept num: 9\tratio: 0.9\ntry drop read!\ntry min!\n", 60},
+        // 10 of 10: the choice is dropped; the next min choice [105,205) passes.
+        {10, "recheck!\nun accept num: 10\tratio: 1\ntry another node!\ndrop node: 2\n", 105},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> p{{0, 100}, {50, 150}, {119, 219}};
+        for (int s = 60; s <= 105; s += 5) p.push_back({s, s + 100});
+        p.push_back({55, 205});
+        p.push_back({62, 212});
+        p.push_back({400, 600});
+        make(p, 0);
+        const int cur = 1, last = 2;
+        for (int i = 0; i < c.wrong; ++i) --m[3 + i][last];
+        std::vector<int> acc;
+        for (int i = 2; i < n - 1; ++i) acc.push_back(i);
+        int jum = 1;
+        bool changenode = false, clean = false;
+        clear_log();
+        const int got = get_last(cur, acc, reads, m, jum, changenode, clean, 0);
+        const std::string text = log();
+        const size_t at = text.find("After long read clean: 11\n");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.substr(at + 26, strlen(c.after)), c.after) << c.wrong << "\n" << text;
+        EXPECT_EQ(got, index_of_start(c.chosen)) << c.wrong;
+    }
+}
+
+// The position cleaning of the first candidate list: the forward and the
+// reverse walk apply it from 5 candidates on, in a gap longer than a read; the
+// continued reverse walk from 10 on, in a gap longer than two reads. `k` reads
+// follow the left flank [0,200) and `k` precede the right flank [300,500),
+// each overlapping its flank by 30 bases or more.
+TEST_F(Walks, FirstCandidateListIsPositionCleanedFromFiveReads) {
+    enum Walk { Forward, Reverse, Continued };
+    struct Case {
+        Walk walk;
+        int k;
+        int gap;  // the pos of the right flank, the walks' gap size
+        bool cleaned;
+    };
+    const Case cases[] = {
+        {Forward, 5, 101, true},    {Forward, 4, 101, false},   {Forward, 5, 100, false},
+        {Reverse, 5, 101, true},    {Reverse, 4, 101, false},   {Reverse, 5, 100, false},
+        {Continued, 10, 201, true}, {Continued, 9, 201, false}, {Continued, 10, 200, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> p{{0, 200}};
+        for (int i = c.k - 1; i >= 0; --i) p.push_back({170 - 5 * i, 270 - 5 * i});
+        for (int i = 0; i < c.k; ++i) p.push_back({230 + 5 * i, 330 + 5 * i});
+        p.push_back({300, 500});
+        make(p, 200);
+        reads.back().pos = c.gap;
+        clear_log();
+        std::vector<int> path;
+        bool cycled = false, ER = false;
+        std::string drop_seq;
+        if (c.walk == Forward) forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+        if (c.walk == Reverse) reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
+        if (c.walk == Continued) reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, drop_seq, false, 0);
+        // The first list is logged by the isolation cleaning; the position
+        // cleaning, when it runs, logs right after it.
+        const std::string text = log();
+        const std::string first = "after clean: " + std::to_string(c.k) + "\n";
+        const size_t at = text.find(first);
+        ASSERT_NE(at, std::string::npos) << c.walk << " " << c.k << "\n" << text;
+        EXPECT_EQ(text.compare(at + first.size(), 15, "After pos clean") == 0, c.cleaned)
+            << c.walk << " " << c.k << " " << c.gap << "\n" << text;
+    }
+}
+
+// A read without successor after a choice among two candidates: the walk
+// changes it for the other candidate of the read before it. After a lone
+// candidate (one left) the walk stops there. Flank [0,200), candidates
+// [140,240) and the dead end [160,260), right flank [200,400).
+TEST_F(Walks, DeadEndIsChangedOnlyAfterAChoiceAmongTwo) {
+    for (const bool two : {true, false}) {
+        std::vector<std::pair<int, int>> p{{0, 200}};
+        if (two) p.push_back({140, 240});
+        p.push_back({160, 260});
+        p.push_back({200, 400});
+        make(p, 200);
+        const int dead = index_of_start(160);
+        for (int j = 0; j < n; ++j) m[dead][j] = 0;
+        clear_log();
+        std::vector<int> path;
+        bool cycled = false, ER = false;
+        const bool noreadbreak = forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+        EXPECT_EQ(vorn_test::contains(log(), "change other node!\n"), two) << log();
+        if (two) {
+            EXPECT_EQ(path, (std::vector<int>{0, index_of_start(140), n - 1}));
+            EXPECT_EQ(m[0][dead], 0);
+        } else {
+            EXPECT_EQ(path, (std::vector<int>{0, dead}));
+            EXPECT_TRUE(noreadbreak);
+        }
+    }
+}
+
+// A chooser that finds every candidate disagreeing with the current read asks
+// the walk to go back one read; the walk does so only in a gap longer than a
+// read. Flank [0,200); its candidates [140,240) (no successor) and [150,250),
+// the min choice; three candidates of [150,250) of foreign sequence (the one
+// chosen first recorded far off, so nothing is accepted early); right flank
+// [300,500) whose pos is the gap size.
+TEST_F(Walks, GoingBackAfterARefusalNeedsAGapLongerThanARead) {
+    for (const int gap : {101, 100}) {
+        make({{0, 200}, {140, 240}, {150, 250}, {200, 300}, {210, 310}, {220, 320}, {300, 500}}, 200);
+        reads.back().pos = gap;
+        for (int i = 3; i <= 5; ++i) reads[static_cast<size_t>(i)].seq = random_dna(50 + i, 100);
+        reads[4].pos += 60;
+        for (int j = 3; j <= 5; ++j) m[1][j] = 0;
+        clear_log();
+        std::vector<int> path;
+        bool cycled = false, ER = false;
+        const bool noreadbreak = forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+        const std::string text = log();
+        EXPECT_TRUE(vorn_test::contains(text, "After full match drop: 0\tchangenode: 1\n")) << gap << "\n" << text;
+        if (gap > ReadLen) {
+            EXPECT_TRUE(vorn_test::contains(text, "cycle node!\n")) << text;
+            EXPECT_EQ(path, (std::vector<int>{0, 1}));
+            EXPECT_EQ(m[0][2], 0);
+            EXPECT_TRUE(noreadbreak);
+        } else {
+            EXPECT_FALSE(vorn_test::contains(text, "cycle node!\n")) << text;
+            EXPECT_EQ(path, (std::vector<int>{0, 2}));
+            EXPECT_FALSE(noreadbreak);
+        }
+    }
+}
+
+// The greedy choosers accept a contradicted choice when at most 20 % of the
+// other candidates contradict it. Eleven candidates of a flank, the largest
+// overlap chosen; k of the others carry one changed base where they overlap the
+// chosen read but not the flank, so only the chosen read tells them apart.
+TEST_F(Walks, GreedyChoiceAcceptsUpToAFifthContradicting) {
+    for (const bool reverse : {false, true}) {
+        for (const int k : {2, 3}) {
+            standard_block(5);
+            // Forward: candidates of the left flank starting 120..170, the chosen
+            // one at 120, the changed base at 210. Reverse: candidates of the
+            // right flank starting 230..280, the chosen one at 280, the base at 290.
+            const int first = reverse ? 230 : 120, chosen = reverse ? 280 : 120, at = reverse ? 290 : 210;
+            std::vector<int> acc;
+            int changed = 0;
+            for (int s = first; s <= first + 50; s += 5) {
+                const int i = index_of_start(s);
+                acc.push_back(i);
+                if (s != chosen && changed < k) {
+                    reads[static_cast<size_t>(i)].seq = vorn_test::mutate(reads[static_cast<size_t>(i)].seq, at - s);
+                    ++changed;
+                }
+            }
+            clear_log();
+            const int got = reverse ? get_first_max(n - 1, acc, reads, m, 0) : get_last_max(0, acc, reads, m, 0);
+            EXPECT_EQ(got, k == 2 ? index_of_start(chosen) : -1) << reverse << " " << k << "\n" << log();
+            EXPECT_EQ(acc.size(), 11u);
+        }
     }
 }
