@@ -36,24 +36,37 @@ protected:
 
 }  // namespace
 
-// Left flank S[0,200), right flank S[gapEnd, gapEnd+200), reads every 5 bases.
+// Left flank S[0,200), right flank S[gapEnd, gapEnd+200), reads every `step`
+// bases. The right flank's pos is the declared gap length; a spanning piece
+// shorter than a third of it (integer division) goes to the greedy fallback,
+// which here finds the same sequence.
 TEST_F(Block, WholeGapIsFilledWithTheTruth) {
     struct Case {
         int gap;
         int step;
+        int declared;
+        bool fallback;
     };
-    for (const Case& c : {Case{100, 5}, Case{200, 5}, Case{300, 10}}) {
+    for (const Case& c : {Case{100, 5, 100, false}, Case{200, 5, 200, false}, Case{300, 10, 300, false},
+                          Case{99, 5, 300, true},      // 99 < 300 / 3
+                          Case{100, 5, 300, false},    // 100 is not below 100
+                          Case{100, 5, 301, false},    // 301 / 3 is 100, not 100.3
+                          Case{100, 5, 303, true}}) {  // 100 < 101
+        SCOPED_TRACE(testing::Message() << "gap " << c.gap << " declared " << c.declared);
+        TearDown();
+        SetUp();
         const int gapEnd = 200 + c.gap;
         BlockReads b;
         b.emplace_back(S.substr(0, 200), -200);
         add_reads(b, 110, gapEnd - 10, c.step, 200);
-        b.emplace_back(S.substr(static_cast<size_t>(gapEnd), 200), c.gap);
+        b.emplace_back(S.substr(static_cast<size_t>(gapEnd), 200), c.declared);
         int type = 3, realgaplen = 1;
         TagInfo* tag = nullptr;
         const std::string fill = assemble_block(b, Method, type, tag, realgaplen, 0);
-        EXPECT_EQ(fill, S.substr(200, static_cast<size_t>(c.gap))) << "gap " << c.gap;
-        EXPECT_EQ(realgaplen, 1) << "gap " << c.gap;
+        EXPECT_EQ(fill, S.substr(200, static_cast<size_t>(c.gap)));
+        EXPECT_EQ(realgaplen, 1);
         EXPECT_EQ(type, 3);
+        EXPECT_EQ(vorn_test::contains(log(), "Starting to treat the matrix use max overlap mathod\n"), c.fallback);
     }
 }
 
@@ -91,6 +104,70 @@ TEST_F(Block, ReadHoldingTheWholeFlankIsCut) {
     TagInfo* tag = nullptr;
     assemble_block(b, Method, type, tag, realgaplen, 0);
     EXPECT_EQ(b[1].seq, S.substr(100, 238));
+}
+
+// A block of one flank and one read that holds it with 12 bases on the far
+// side: the read is cut to the flank plus `beyond` bases. Cut to exactly the
+// flank, it adds nothing and gets no flank cell, so the walk from the flank
+// finds no partner and the middle path decides; one base more and the walk
+// takes it.
+TEST_F(Block, ReadCutToExactlyTheFlankGetsNoFlankCell) {
+    for (int beyond : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "beyond " << beyond);
+        TearDown();
+        SetUp();
+        // Left flank S[100,200): the read S[88, 200 + beyond).
+        BlockReads left;
+        left.emplace_back(S.substr(100, 100), -100);
+        left.emplace_back(S.substr(88, static_cast<size_t>(112 + beyond)), -112);
+        int type = 1, realgaplen = 1;
+        TagInfo* tag = nullptr;
+        const std::string l = assemble_block(left, Method, type, tag, realgaplen, 0);
+        EXPECT_EQ(left[1].seq, S.substr(100, static_cast<size_t>(100 + beyond)));
+        EXPECT_EQ(l, S.substr(200, static_cast<size_t>(beyond)));
+        EXPECT_EQ(vorn_test::contains(log(), "Start from id: "), beyond == 0);
+        EXPECT_EQ(vorn_test::contains(log(), ">starts number: 2\t" + std::to_string(beyond) + "\n"), beyond == 1);
+
+        // Right flank S[300,400): the read S[300 - beyond, 412).
+        clear_log();
+        BlockReads right;
+        right.emplace_back(S.substr(static_cast<size_t>(300 - beyond), static_cast<size_t>(112 + beyond)), -beyond);
+        right.emplace_back(S.substr(300, 100), 0);
+        type = 2;
+        const std::string r = assemble_block(right, Method, type, tag, realgaplen, 0);
+        EXPECT_EQ(right[0].seq, S.substr(static_cast<size_t>(300 - beyond), static_cast<size_t>(100 + beyond)));
+        EXPECT_EQ(r, S.substr(static_cast<size_t>(300 - beyond), static_cast<size_t>(beyond)));
+        EXPECT_EQ(vorn_test::contains(log(), "Start from id: "), beyond == 0);
+        EXPECT_EQ(vorn_test::contains(log(), ">end number: 2\t" + std::to_string(beyond) + "\n"), beyond == 1);
+    }
+}
+
+// The k-mer set of a block is sized for every k-mer window of its reads:
+// (ReadLen - Kmer + 1) x reads, however small; only a product that is not
+// positive (Kmer above ReadLen + 1) falls back to a positive size.
+TEST_F(Block, KmerSetSizeCountsTheWindows) {
+    struct Case {
+        int readLen, kmer;
+        uint64_t expect;
+    } cases[] = {
+        {100, 31, 70 * 3},  // 70 windows a read
+        {32, 31, 2 * 3},    // two windows a read: a tiny set that must grow
+        {31, 31, 1 * 3},
+        {30, 31, 1024},     // no window: the fallback
+        {20, 31, 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ReadLen " << c.readLen << " Kmer " << c.kmer);
+        ReadLen = c.readLen;
+        Kmer = c.kmer;
+        BlockReads b;
+        add_reads(b, 500, 540, 20, 0);
+        int type = 0, realgaplen = 1;
+        TagInfo* tag = nullptr;
+        const std::string m = assemble_block(b, Method, type, tag, realgaplen, 0);
+        EXPECT_EQ(initSizes[0], c.expect);
+        EXPECT_EQ(m, S.substr(500, 140));  // reads every 20 bases, 80 shared
+    }
 }
 
 // A left block: reads reach 230 bases past the flank; the fill is the truth
