@@ -19,17 +19,18 @@ protected:
     // left flank, `e` other bases, 40 bases of the right flank.
     // Gap parts are drawn until the read shows no repeat, so that no read
     // turns on the long-size preference by chance.
-    std::vector<Read> crossing(const std::vector<int>& estimates, int gapLen) {
+    // `over1` and `over2` change how far each read runs into the flanks.
+    std::vector<Read> crossing(const std::vector<int>& estimates, int gapLen, int over1 = 40, int over2 = 40) {
         std::vector<Read> reads;
         reads.emplace_back(left, -200);
-        for (int e : estimates) reads.emplace_back(plain_read(e), -40);
+        for (int e : estimates) reads.emplace_back(plain_read(e, over1, over2), -over1);
         reads.emplace_back(right, gapLen);
         return reads;
     }
-    std::string plain_read(int e) {
+    std::string plain_read(int e, int over1 = 40, int over2 = 40) {
         for (;;) {
-            const std::string r = tail(left, 40) + random_dna(rng, e) + head(right, 40);
-            if (!LongCheck("", "", r, 40, 40, 0)) return r;
+            const std::string r = tail(left, over1) + random_dna(rng, e) + head(right, over2);
+            if (!LongCheck("", "", r, over1, over2, 0)) return r;
         }
     }
     std::mt19937 rng{99};
@@ -45,6 +46,7 @@ TEST_F(SmallGap, SizeVote) {
         int gapLen;
         int expect;
         size_t supporting;
+        int over1 = 40, over2 = 40;  // how far the reads run into each flank
     } cases[] = {
         {{5, 5, 5, 6}, false, 10, 5, 3},            // clear winner
         {{5, 5, 6, 6}, false, 10, 6, 2},            // equal support: sizes one apart, the larger
@@ -56,15 +58,20 @@ TEST_F(SmallGap, SizeVote) {
         {{6}, false, 10, 6, 1},
         {{}, false, 10, -1000, 0},
         {{9, 9, 9, 9, 9, 9, 4}, true, 10, 9, 6},
+        // A crossing read must run more than Min_overlap (30) bases into each flank.
+        {{6}, false, 10, -1000, 0, 30, 40},
+        {{6}, false, 10, 6, 1, 31, 40},
+        {{6}, false, 10, -1000, 0, 40, 30},
+        {{6}, false, 10, 6, 1, 40, 31},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.estimates));
-        std::vector<Read> reads = crossing(c.estimates, c.gapLen);
+        std::vector<Read> reads = crossing(c.estimates, c.gapLen, c.over1, c.over2);
         std::map<int, int> read;
         bool acceptLong = c.acceptLong;
         EXPECT_EQ(GetGapLen(reads, read, acceptLong, 0), c.expect);
         EXPECT_EQ(read.size(), c.supporting);
-        for (const auto& kv : read) EXPECT_EQ(kv.second, 160);  // each read starts 40 before the flank's end
+        for (const auto& kv : read) EXPECT_EQ(kv.second, 200 - c.over1);  // each read starts over1 before the flank's end
     }
     std::vector<Read> flanksOnly = crossing({}, 10);
     flanksOnly.erase(flanksOnly.begin() + 1, flanksOnly.end() - 1);
