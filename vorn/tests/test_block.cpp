@@ -241,14 +241,37 @@ TEST_F(Block, GreedyPathFromFlankToFlankReportsTheOverlap) {
     free_matrix(m, 3);
 }
 
-// Two mismatches over a short flank are not "fewer than two".
+// The identity test of a flank copy: fewer than two mismatches over a flank
+// shorter than ReadLen (100), identity above 0.99 over a longer one, and never
+// for a flank of exactly ReadLen bases. The copy sits at the end of a 300-base
+// sequence (right flank) or at its start (left flank).
 TEST_F(Block, LongCutCountsMismatchesExactly) {
-    const std::string seq = S.substr(500, 200);
-    for (int mism : {1, 2}) {
-        std::string flank = S.substr(670, 30);
-        for (int k = 0; k < mism; ++k) flank[static_cast<size_t>(5 + 10 * k)] = flank[5 + 10 * k] == 'A' ? 'C' : 'A';
-        std::string s = seq;
-        LongCut(s, "", flank, 300, 0);
-        EXPECT_EQ(s.size(), mism == 1 ? 170u : 200u) << mism;
+    struct Case {
+        int flank, mism;
+        bool cut;
+    } cases[] = {
+        {30, 1, true},   {30, 2, false},   // fewer than two
+        {99, 1, true},   {99, 2, false},
+        {100, 0, false},                    // exactly ReadLen: never by the window
+        {101, 0, true},  {101, 1, true},   {101, 2, false},  // 100/101 is above 0.99
+        {200, 1, true},  {200, 2, false},  // 198/200 is not above 0.99
+    };
+    const std::string seq = S.substr(400, 300);
+    for (const Case& c : cases) {
+        for (bool rightSide : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.flank << " bases, " << c.mism << " mismatches, "
+                                            << (rightSide ? "right" : "left"));
+            std::string flank = rightSide ? S.substr(static_cast<size_t>(700 - c.flank), static_cast<size_t>(c.flank))
+                                          : S.substr(400, static_cast<size_t>(c.flank));
+            for (int k = 0; k < c.mism; ++k) flank = vorn_test::mutate(flank, 5 + 10 * k);
+            std::string s = seq;
+            if (rightSide)
+                LongCut(s, "", flank, 300, 0);
+            else
+                LongCut(s, flank, "", 300, 0);
+            const std::string kept = rightSide ? seq.substr(0, static_cast<size_t>(300 - c.flank))
+                                               : seq.substr(static_cast<size_t>(c.flank));
+            EXPECT_EQ(s, c.cut ? kept : seq);
+        }
     }
 }
