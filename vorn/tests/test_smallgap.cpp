@@ -178,6 +178,35 @@ TEST_F(SmallGap, OneAndTwoReadCross) {
               std::string::npos);
 }
 
+// One crossing read: its left overlap must be at least min_align (8) bases; a
+// gap part of 4 bases or more needs two reads that hold it once, and is
+// searched in them (the flanks with the part hold it `MinNum` times).
+TEST_F(SmallGap, OneReadCrossBounds) {
+    struct Case {
+        std::string gapSeq;
+        int over1;
+        int supporters;
+        bool accepted;
+    } cases[] = {
+        {"TTG", 8, 0, true},  {"TTG", 7, 0, false},    // left overlap of min_align bases
+        {"GATC", 40, 2, true}, {"GATC", 40, 1, false},  // 4 bases: two supporters
+        {"GATCA", 40, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gapSeq << " over1 " << c.over1 << " supporters " << c.supporters);
+        const int g = static_cast<int>(c.gapSeq.size());
+        std::vector<Read> reads;
+        reads.emplace_back(left, -200);
+        reads.emplace_back(tail(left, c.over1) + c.gapSeq + head(right, 40), -c.over1);
+        for (int k = 0; k < c.supporters; ++k) reads.emplace_back(tail(left, 20) + c.gapSeq + head(right, 50), -20);
+        reads.emplace_back(right, g);
+        std::map<int, int> read = {{1, 200 - c.over1}};
+        int gapsize = g;
+        EXPECT_EQ(OneReadCross(reads, gapsize, read, 0), c.accepted ? c.gapSeq : std::string(static_cast<size_t>(g), 'N'));
+        EXPECT_EQ(gapsize, c.accepted ? g : -1000);
+    }
+}
+
 TEST_F(SmallGap, VoteAndReportLines) {
     // Reads placed on left flank + 4 gap bases + right flank.
     std::vector<Read> reads;
@@ -203,4 +232,8 @@ TEST_F(SmallGap, VoteAndReportLines) {
     EXPECT_NE(rep.find("40\t0\t0\t0\t0\tN\t0\t0\n"), std::string::npos);
     std::map<int, int> one = {{1, 0}};
     EXPECT_EQ(AssembleSmallBlock(reads, 4, one, 0), "NNNN");
+    // Two reads: the first one's part, no vote.
+    std::map<int, int> two = {{2, 0}, {1, 0}};
+    EXPECT_EQ(AssembleSmallBlock(reads, 4, two, 0), "ACGT");
+    EXPECT_EQ(report(), rep);
 }
