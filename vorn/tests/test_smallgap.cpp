@@ -237,3 +237,75 @@ TEST_F(SmallGap, VoteAndReportLines) {
     EXPECT_EQ(AssembleSmallBlock(reads, 4, two, 0), "ACGT");
     EXPECT_EQ(report(), rep);
 }
+
+// The strategy's own gates: the read cap (1000 reads a gap base) and the
+// contig length (ContigLen, 32), the read screen (at least Min_overlap bases),
+// a contig shorter than 50 bases found in the other's edge of more than 100,
+// and a negative size, which cuts the left contig only when at least 3 reads
+// support it and both contigs have at least 100 bases.
+TEST_F(SmallGap, StrategyGates) {
+    const std::string tooMany = "Too many reads for the gap.\t";
+    const std::string partOf = "short contig is part of long contig, do not treat the gap!\n";
+    const std::string cut = "Cut the before contig edge!\n";
+    struct Case {
+        const char* what;
+        int len1, len2;   // contig lengths
+        int overlap;      // > 0: contig2 starts with the last `overlap` bases of contig1
+        int gapLen;
+        int reads;        // reads crossing the gap (negative size) or plain reads
+        int readLen;
+        std::string line;  // expected in the log
+        bool present;
+        std::string fill;  // expected fill, "*" for any
+    } cases[] = {
+        {"1000 reads a base", 300, 300, 0, 1, 1000, 30, tooMany, false, "*"},
+        {"1001 reads", 300, 300, 0, 1, 1001, 30, tooMany, true, "N"},
+        {"contig of 32", 32, 300, 0, 5, 0, 0, tooMany, false, "*"},
+        {"contig of 31", 31, 300, 0, 5, 0, 0, tooMany, true, "NNNNN"},
+        {"read of Min_overlap bases", 300, 300, 0, 5, 1, 30,
+         "Filling small gap using Small gap assemble\t1\t3\t5\n", true, "*"},
+        {"read of Min_overlap - 1 bases", 300, 300, 0, 5, 1, 29,
+         "Filling small gap using Small gap assemble\t1\t2\t5\n", true, "*"},
+        {"contig of 49 inside", 49, 300, -1, 5, 0, 0, partOf, true, "NNNNN"},
+        {"contig of 50 inside", 50, 300, -1, 5, 0, 0, partOf, false, "*"},
+        {"edge of 100", 40, 100, -1, 5, 0, 0, partOf, false, "*"},
+        {"edge of 101", 40, 101, -1, 5, 0, 0, partOf, true, "NNNNN"},
+        {"overlap 12, 3 reads", 100, 300, 12, 50, 3, 100, cut, true, ""},
+        {"overlap 12, contig of 99", 99, 300, 12, 50, 3, 100, cut, false, std::string(50, 'N')},
+        {"overlap 12, 2 reads", 100, 300, 12, 50, 2, 100, cut, false, "*"},  // to the middle-gap strategy
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        std::string c1 = random_dna(rng, c.len1);
+        std::string c2;
+        if (c.overlap > 0)
+            c2 = tail(c1, c.overlap) + random_dna(rng, c.len2 - c.overlap);
+        else if (c.overlap < 0)  // the whole of contig1 inside contig2's edge
+            c2 = random_dna(rng, 30) + c1 + random_dna(rng, c.len2 - 30 - c.len1);
+        else
+            c2 = random_dna(rng, c.len2);
+        const std::string before1 = c1;
+        Gap g;
+        g.id = 2;
+        g.gap_length = c.gapLen;
+        for (int k = 0; k < c.reads; ++k) {
+            // Crossing reads start 50 to 50 + 2k bases before contig1's end.
+            g.reads.push_back(c.overlap > 0 ? tail(c1, 50 + 2 * k) + mid(c2, c.overlap, c.readLen - 50 - 2 * k)
+                                            : random_dna(rng, c.readLen));
+            g.position.push_back(-50 - 2 * k);
+        }
+        g.greadSum = static_cast<Len_t>(c.reads);
+        int realgaplen = 1;
+        const std::string fill = SmallGapAssemble(g, c1, c2, realgaplen, 0);
+        EXPECT_EQ(vorn_test::contains(log(), c.line), c.present);
+        if (c.fill != "*") {
+            EXPECT_EQ(fill, c.fill);
+        }
+        if (c.line == cut && c.present) {
+            EXPECT_EQ(c1, head(before1, c.len1 - c.overlap));
+            EXPECT_EQ(realgaplen, -c.overlap);
+        }
+    }
+}
