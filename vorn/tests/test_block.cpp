@@ -275,3 +275,45 @@ TEST_F(Block, LongCutCountsMismatchesExactly) {
         }
     }
 }
+
+// A forward piece of 20 bases and no reverse piece: with a tenth of the gap
+// at least 20 bases (gap 200) the two-flank strategy hands the gap to the
+// greedy fallback, and the fallback builds a middle path; with a gap of 199
+// the two-flank strategy goes straight to the join and the fallback builds
+// no middle path. Hand-set matrix: only the left flank's cell
+// to the one read, which runs 20 bases past it.
+TEST_F(Block, ShortOneSidedPieceAgainstATenthOfTheGap) {
+    for (int gap : {200, 199}) {
+        SCOPED_TRACE(gap);
+        for (bool greedy : {false, true}) {
+            TearDown();
+            SetUp();
+            BlockReads b;
+            b.emplace_back(S.substr(0, 200), -200);
+            b.emplace_back(S.substr(120, 100), -80);
+            b.emplace_back(S.substr(1000, 200), gap);
+            OverlapMatrix m = new uint16_t*[3];
+            for (int i = 0; i < 3; ++i) m[i] = new uint16_t[3]();
+            m[0][1] = 80;
+            int start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
+            int* sp = start;
+            int* ep = end;
+            int realgaplen = 1, type = 3;
+            TagInfo* tag = nullptr;
+            if (greedy)
+                solve_matrix3(m, b, sp, ep, tag, realgaplen, 0);
+            else
+                solve_matrix(m, b, sp, ep, type, tag, realgaplen, 0);
+            free_matrix(m, 3);
+            const std::string text = log();
+            ASSERT_TRUE(vorn_test::contains(text, ">starts number: 2\t20\t" + std::to_string(gap) + "\n"));
+            if (greedy) {
+                EXPECT_EQ(vorn_test::contains(text, "Middle assembly starting from id: "), gap == 200);
+            } else {
+                EXPECT_EQ(vorn_test::contains(text, "Starting to treat the matrix use max overlap mathod\n"), gap == 200);
+                EXPECT_EQ(vorn_test::contains(text, "Try to connect forward path and reward path in the matrix\n"),
+                          gap == 199);
+            }
+        }
+    }
+}
