@@ -250,7 +250,7 @@ TEST_F(SmallGap, StrategyGates) {
     struct Case {
         const char* what;
         int len1, len2;   // contig lengths
-        int overlap;      // > 0: contig2 starts with the last `overlap` bases of contig1
+        int overlap;      // > 0: contig2 starts with the last `overlap` bases of contig1; see below for -1, -2
         int gapLen;
         int reads;        // reads crossing the gap (negative size) or plain reads
         int readLen;
@@ -272,7 +272,13 @@ TEST_F(SmallGap, StrategyGates) {
         {"edge of 101", 40, 101, -1, 5, 0, 0, partOf, true, "NNNNN"},
         {"overlap 12, 3 reads", 100, 300, 12, 50, 3, 100, cut, true, ""},
         {"overlap 12, contig of 99", 99, 300, 12, 50, 3, 100, cut, false, std::string(50, 'N')},
-        {"overlap 12, 2 reads", 100, 300, 12, 50, 2, 100, cut, false, "*"},  // to the middle-gap strategy
+        {"overlap 12, 2 reads", 100, 300, 12, 50, 2, 100, cut, false, ""},  // the middle-gap strategy cuts
+        // Reads of 240 bases holding both flanks whole, 10 bases before contig1.
+        {"overlap of all contig1", 60, 300, 60, 50, 3, 240, "contig repeat!\n", true, std::string(50, 'N')},
+        {"overlap of all but one", 60, 300, 59, 50, 3, 240, "contig repeat!\n", false, std::string(50, 'N')},
+        {"one N, contig of 199 inside", 199, 300, -2, 1, 0, 0, "Before edge is included in after edge!\n", true, ""},
+        {"one N, contig of 200 inside", 200, 300, -2, 1, 0, 0, "Before edge is included in after edge!\n", false,
+         "*"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,8 +288,10 @@ TEST_F(SmallGap, StrategyGates) {
         std::string c2;
         if (c.overlap > 0)
             c2 = tail(c1, c.overlap) + random_dna(rng, c.len2 - c.overlap);
-        else if (c.overlap < 0)  // the whole of contig1 inside contig2's edge
+        else if (c.overlap == -1)  // the whole of contig1 inside contig2's edge
             c2 = random_dna(rng, 30) + c1 + random_dna(rng, c.len2 - 30 - c.len1);
+        else if (c.overlap == -2)  // contig2 begins with contig1
+            c2 = c1 + random_dna(rng, c.len2 - c.len1);
         else
             c2 = random_dna(rng, c.len2);
         const std::string before1 = c1;
@@ -292,8 +300,11 @@ TEST_F(SmallGap, StrategyGates) {
         g.gap_length = c.gapLen;
         for (int k = 0; k < c.reads; ++k) {
             // Crossing reads start 50 to 50 + 2k bases before contig1's end.
-            g.reads.push_back(c.overlap > 0 ? tail(c1, 50 + 2 * k) + mid(c2, c.overlap, c.readLen - 50 - 2 * k)
-                                            : random_dna(rng, c.readLen));
+            if (c.readLen > 200)
+                g.reads.push_back(random_dna(rng, 10) + c1 + mid(c2, c.overlap, c.readLen - 10 - c.len1));
+            else
+                g.reads.push_back(c.overlap > 0 ? tail(c1, 50 + 2 * k) + mid(c2, c.overlap, c.readLen - 50 - 2 * k)
+                                                : random_dna(rng, c.readLen));
             g.position.push_back(-50 - 2 * k);
         }
         g.greadSum = static_cast<Len_t>(c.reads);
