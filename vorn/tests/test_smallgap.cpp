@@ -250,7 +250,7 @@ TEST_F(SmallGap, StrategyGates) {
     struct Case {
         const char* what;
         int len1, len2;   // contig lengths
-        int overlap;      // > 0: contig2 starts with the last `overlap` bases of contig1; see below for -1, -2
+        int overlap;      // > 0: contig2 starts with the last `overlap` bases of contig1; see below for -1 to -3
         int gapLen;
         int reads;        // reads crossing the gap (negative size) or plain reads
         int readLen;
@@ -273,6 +273,9 @@ TEST_F(SmallGap, StrategyGates) {
         {"overlap 12, 3 reads", 100, 300, 12, 50, 3, 100, cut, true, ""},
         {"overlap 12, contig of 99", 99, 300, 12, 50, 3, 100, cut, false, std::string(50, 'N')},
         {"overlap 12, 2 reads", 100, 300, 12, 50, 2, 100, cut, false, ""},  // the middle-gap strategy cuts
+        // Contigs that abut: a size of 0 needs two reads, one goes to the middle-gap strategy.
+        {"size 0, 2 reads", 300, 300, -3, 5, 2, 100, "Treat the gap as middle size gap!\n", false, ""},
+        {"size 0, 1 read", 300, 300, -3, 5, 1, 100, "Treat the gap as middle size gap!\n", true, "*"},
         // Reads of 240 bases holding both flanks whole, 10 bases before contig1.
         {"overlap of all contig1", 60, 300, 60, 50, 3, 240, "contig repeat!\n", true, std::string(50, 'N')},
         {"overlap of all but one", 60, 300, 59, 50, 3, 240, "contig repeat!\n", false, std::string(50, 'N')},
@@ -292,7 +295,7 @@ TEST_F(SmallGap, StrategyGates) {
             c2 = random_dna(rng, 30) + c1 + random_dna(rng, c.len2 - 30 - c.len1);
         else if (c.overlap == -2)  // contig2 begins with contig1
             c2 = c1 + random_dna(rng, c.len2 - c.len1);
-        else
+        else  // 0, or -3: the contigs abut, with reads crossing
             c2 = random_dna(rng, c.len2);
         const std::string before1 = c1;
         Gap g;
@@ -303,8 +306,9 @@ TEST_F(SmallGap, StrategyGates) {
             if (c.readLen > 200)
                 g.reads.push_back(random_dna(rng, 10) + c1 + mid(c2, c.overlap, c.readLen - 10 - c.len1));
             else
-                g.reads.push_back(c.overlap > 0 ? tail(c1, 50 + 2 * k) + mid(c2, c.overlap, c.readLen - 50 - 2 * k)
-                                                : random_dna(rng, c.readLen));
+                g.reads.push_back(c.overlap > 0 || c.overlap == -3
+                                      ? tail(c1, 50 + 2 * k) + mid(c2, std::max(c.overlap, 0), c.readLen - 50 - 2 * k)
+                                      : random_dna(rng, c.readLen));
             g.position.push_back(-50 - 2 * k);
         }
         g.greadSum = static_cast<Len_t>(c.reads);
