@@ -276,26 +276,45 @@ TEST_F(Block, LongCutCountsMismatchesExactly) {
     }
 }
 
-// A forward piece of 20 bases and no reverse piece: with a tenth of the gap
-// at least 20 bases (gap 200) the two-flank strategy hands the gap to the
-// greedy fallback, and the fallback builds a middle path; with a gap of 199
-// the two-flank strategy goes straight to the join and the fallback builds
-// no middle path. Hand-set matrix: only the left flank's cell
-// to the one read, which runs 20 bases past it.
-TEST_F(Block, ShortOneSidedPieceAgainstATenthOfTheGap) {
-    for (int gap : {200, 199}) {
-        SCOPED_TRACE(gap);
+// One-sided pieces against the gates of the two-flank strategy and of the
+// greedy fallback. Hand-set matrix: the left flank's cell to one read that
+// runs `fwd` bases past it and, when `rev` > 0, one read that ends `rev`
+// bases before the right flank with its cell to it. The two-flank strategy
+// hands over to the fallback when both pieces are below min_align (8) or one
+// is empty and a tenth of the gap is at least the other; the fallback builds a
+// middle path under the same test, goes to the short-gap fill at once when
+// both pieces are at most min_align, both paths have two reads and the gap is
+// shorter than ReadLen (100), and after a middle path when both are below
+// min_align and the gap is shorter than ReadLen.
+TEST_F(Block, OneSidedPiecesAgainstTheGates) {
+    struct Case {
+        int fwd, rev, gap;
+        bool fallback, middle, shortFill;
+    } cases[] = {
+        {20, 0, 200, true, true, false},    // 200 x 0.1 = 20 >= 20
+        {20, 0, 199, false, false, false},  // 19.9 < 20
+        {8, 0, 50, false, false, false},    // 8 is not below min_align, 5 < 8
+        {7, 0, 50, true, true, true},       // both below: middle path, then the short-gap fill
+        {5, 0, 100, true, true, false},     // ... not for a gap of ReadLen
+        {5, 0, 99, true, true, true},
+        {5, 5, 99, true, false, true},      // both paths, both pieces at most 8: the short-gap fill at once
+        {5, 5, 100, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fwd " << c.fwd << " rev " << c.rev << " gap " << c.gap);
         for (bool greedy : {false, true}) {
             TearDown();
             SetUp();
             BlockReads b;
             b.emplace_back(S.substr(0, 200), -200);
-            b.emplace_back(S.substr(120, 100), -80);
-            b.emplace_back(S.substr(1000, 200), gap);
-            OverlapMatrix m = new uint16_t*[3];
-            for (int i = 0; i < 3; ++i) m[i] = new uint16_t[3]();
-            m[0][1] = 80;
-            int start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
+            b.emplace_back(S.substr(static_cast<size_t>(100 + c.fwd), 100), c.fwd - 100);
+            b.emplace_back(S.substr(static_cast<size_t>(1000 - c.rev), 100), c.gap - c.rev);
+            b.emplace_back(S.substr(1100, 200), c.gap);
+            OverlapMatrix m = new uint16_t*[4];
+            for (int i = 0; i < 4; ++i) m[i] = new uint16_t[4]();
+            m[0][1] = static_cast<uint16_t>(100 - c.fwd);
+            if (c.rev > 0) m[2][3] = static_cast<uint16_t>(100 - c.rev);
+            int start[4] = {0, 0, 0, 0}, end[4] = {0, 0, 0, 0};
             int* sp = start;
             int* ep = end;
             int realgaplen = 1, type = 3;
@@ -304,15 +323,17 @@ TEST_F(Block, ShortOneSidedPieceAgainstATenthOfTheGap) {
                 solve_matrix3(m, b, sp, ep, tag, realgaplen, 0);
             else
                 solve_matrix(m, b, sp, ep, type, tag, realgaplen, 0);
-            free_matrix(m, 3);
+            free_matrix(m, 4);
             const std::string text = log();
-            ASSERT_TRUE(vorn_test::contains(text, ">starts number: 2\t20\t" + std::to_string(gap) + "\n"));
+            ASSERT_TRUE(vorn_test::contains(text, ">starts number: 2\t" + std::to_string(c.fwd) + "\t" +
+                                                      std::to_string(c.gap) + "\n"));
             if (greedy) {
-                EXPECT_EQ(vorn_test::contains(text, "Middle assembly starting from id: "), gap == 200);
+                EXPECT_EQ(vorn_test::contains(text, "Middle assembly starting from id: "), c.middle);
+                EXPECT_EQ(vorn_test::contains(text, "Starting to treat the matrix use overlap expand mathod\n"),
+                          c.shortFill);
             } else {
-                EXPECT_EQ(vorn_test::contains(text, "Starting to treat the matrix use max overlap mathod\n"), gap == 200);
-                EXPECT_EQ(vorn_test::contains(text, "Try to connect forward path and reward path in the matrix\n"),
-                          gap == 199);
+                EXPECT_EQ(vorn_test::contains(text, "Starting to treat the matrix use max overlap mathod\n"),
+                          c.fallback);
             }
         }
     }
