@@ -299,6 +299,7 @@ TEST_F(Block, OneSidedPiecesAgainstTheGates) {
         {5, 0, 99, true, true, true},
         {5, 5, 99, true, false, true},      // both paths, both pieces at most 8: the short-gap fill at once
         {5, 5, 100, true, true, false},
+        {8, 5, 99, false, false, true},     // at most 8, not below
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "fwd " << c.fwd << " rev " << c.rev << " gap " << c.gap);
@@ -331,6 +332,8 @@ TEST_F(Block, OneSidedPiecesAgainstTheGates) {
                 EXPECT_EQ(vorn_test::contains(text, "Middle assembly starting from id: "), c.middle);
                 EXPECT_EQ(vorn_test::contains(text, "Starting to treat the matrix use overlap expand mathod\n"),
                           c.shortFill);
+                // Otherwise a path of two reads, even the middle one alone, is joined.
+                EXPECT_EQ(vorn_test::contains(text, "try to connect the forward and reward!\n"), !c.shortFill);
             } else {
                 EXPECT_EQ(vorn_test::contains(text, "Starting to treat the matrix use max overlap mathod\n"),
                           c.fallback);
