@@ -341,3 +341,32 @@ TEST_F(Block, OneSidedPiecesAgainstTheGates) {
         }
     }
 }
+
+// RewardCheck on a forward piece that does not reach the right flank: the
+// forward piece backs the spanning piece when it matches the spanning piece's
+// start with identity above 0.9, or, when it is the longer one and longer than
+// 0.8 x the gap, when it holds the spanning piece.
+TEST_F(Block, RewardCheckSupportBounds) {
+    struct Case {
+        std::string before, after;
+        int gapsize;
+        bool support;
+        std::string result;
+    } cases[] = {
+        {vorn_test::mutate(S.substr(500, 10), 4), S.substr(500, 60), 100, false, S.substr(500, 60)},  // 0.9
+        {vorn_test::mutate(S.substr(500, 11), 4), S.substr(500, 60), 100, true, S.substr(500, 60)},   // 0.909
+        {S.substr(500, 80), S.substr(550, 20), 100, false, S.substr(550, 20)},  // 80 is not above 80
+        {S.substr(500, 80), S.substr(550, 20), 99, true, S.substr(500, 70)},    // 80 > 79.2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before.size() << " / " << c.after.size() << " gap " << c.gapsize);
+        BlockReads b;
+        b.emplace_back(S.substr(0, 200), -200);
+        b.emplace_back(S.substr(1500, 200), c.gapsize);
+        std::string before = c.before, after = c.after;
+        bool support = false;
+        TagInfo* tag = nullptr;
+        EXPECT_EQ(RewardCheck(before, after, c.gapsize, b, tag, support, 0), c.result);
+        EXPECT_EQ(support, c.support);
+    }
+}
