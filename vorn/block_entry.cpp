@@ -102,8 +102,11 @@ std::string assemble_block(BlockReads& reads, int method, int& type, TagInfo*& t
         log << "block refused: " << n << " reads, more than " << MAX_BLOCK_READS << "\n";
         return type == 3 ? n_run(reads.back().pos) : std::string();
     }
+    // One slot per k-mer window of the block's reads; the set grows from any
+    // positive size. With Kmer above ReadLen + 1 there is no window: a small
+    // positive size instead of a huge unsigned request.
     const long long windows = static_cast<long long>(ReadLen - Kmer + 1) * n;
-    initSizes[static_cast<size_t>(threadId)] = static_cast<uint64_t>(std::max(windows, 1024LL));
+    initSizes[static_cast<size_t>(threadId)] = static_cast<uint64_t>(windows > 0 ? windows : 1024LL);
 
     BlockWork w;
     w.num = static_cast<uint16_t>(n);

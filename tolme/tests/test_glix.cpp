@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "gffset.h"
 #include "glix.h"
@@ -45,6 +46,25 @@ TEST(LabelIndex, OffsetsFollowTheWalkOrder) {
     padded.Add("x", 1023);
     padded.AssignOffsets();
     EXPECT_EQ(padded.GetGlobalLength(), 2048);  // 1024 letters plus at least 100 of padding
+}
+
+// A label's length is its highest position + 1: a position one past the end
+// lengthens it, one at or inside the end does not.
+TEST(LabelIndex, AddKeepsTheHighestPosition) {
+    struct Case {
+        std::vector<int> positions;
+        int length;
+    } cases[] = {
+        {{9}, 10},      {{9, 10}, 11}, {{9, 9}, 10}, {{9, 8}, 10},
+        {{10, 9}, 11},  {{9, 11}, 12}, {{-1, 0}, 1}, {{50, 99, 10}, 100},
+    };
+    for (const Case& c : cases) {
+        GLIX g;
+        g.Init(0, 7);
+        for (int p : c.positions) g.Add("s", p);
+        EXPECT_EQ(g.GetSeqLength("s"), c.length) << ::testing::PrintToString(c.positions);
+        EXPECT_EQ(g.GetSeqCount(), 1);
+    }
 }
 
 TEST(LabelIndex, GlobalToLocalBothWays) {

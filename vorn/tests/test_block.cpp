@@ -36,24 +36,37 @@ protected:
 
 }  // namespace
 
-// Left flank S[0,200), right flank S[gapEnd, gapEnd+200), reads every 5 bases.
+// Left flank S[0,200), right flank S[gapEnd, gapEnd+200), reads every `step`
+// bases. The right flank's pos is the declared gap length; a spanning piece
+// shorter than a third of it (integer division) goes to the greedy fallback,
+// which here finds the same sequence.
 TEST_F(Block, WholeGapIsFilledWithTheTruth) {
     struct Case {
         int gap;
         int step;
+        int declared;
+        bool fallback;
     };
-    for (const Case& c : {Case{100, 5}, Case{200, 5}, Case{300, 10}}) {
+    for (const Case& c : {Case{100, 5, 100, false}, Case{200, 5, 200, false}, Case{300, 10, 300, false},
+                          Case{99, 5, 300, true},      // 99 < 300 / 3
+                          Case{100, 5, 300, false},    // 100 is not below 100
+                          Case{100, 5, 301, false},    // 301 / 3 is 100, not 100.3
+                          Case{100, 5, 303, true}}) {  // 100 < 101
+        SCOPED_TRACE(testing::Message() << "gap " << c.gap << " declared " << c.declared);
+        TearDown();
+        SetUp();
         const int gapEnd = 200 + c.gap;
         BlockReads b;
         b.emplace_back(S.substr(0, 200), -200);
         add_reads(b, 110, gapEnd - 10, c.step, 200);
-        b.emplace_back(S.substr(static_cast<size_t>(gapEnd), 200), c.gap);
+        b.emplace_back(S.substr(static_cast<size_t>(gapEnd), 200), c.declared);
         int type = 3, realgaplen = 1;
         TagInfo* tag = nullptr;
         const std::string fill = assemble_block(b, Method, type, tag, realgaplen, 0);
-        EXPECT_EQ(fill, S.substr(200, static_cast<size_t>(c.gap))) << "gap " << c.gap;
-        EXPECT_EQ(realgaplen, 1) << "gap " << c.gap;
+        EXPECT_EQ(fill, S.substr(200, static_cast<size_t>(c.gap)));
+        EXPECT_EQ(realgaplen, 1);
         EXPECT_EQ(type, 3);
+        EXPECT_EQ(vorn_test::contains(log(), "Starting to treat the matrix use max overlap mathod\n"), c.fallback);
     }
 }
 
@@ -91,6 +104,70 @@ TEST_F(Block, ReadHoldingTheWholeFlankIsCut) {
     TagInfo* tag = nullptr;
     assemble_block(b, Method, type, tag, realgaplen, 0);
     EXPECT_EQ(b[1].seq, S.substr(100, 238));
+}
+
+// A block of one flank and one read that holds it with 12 bases on the far
+// side: the read is cut to the flank plus `beyond` bases. Cut to exactly the
+// flank, it adds nothing and gets no flank cell, so the walk from the flank
+// finds no partner and the middle path decides; one base more and the walk
+// takes it.
+TEST_F(Block, ReadCutToExactlyTheFlankGetsNoFlankCell) {
+    for (int beyond : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "beyond " << beyond);
+        TearDown();
+        SetUp();
+        // Left flank S[100,200): the read S[88, 200 + beyond).
+        BlockReads left;
+        left.emplace_back(S.substr(100, 100), -100);
+        left.emplace_back(S.substr(88, static_cast<size_t>(112 + beyond)), -112);
+        int type = 1, realgaplen = 1;
+        TagInfo* tag = nullptr;
+        const std::string l = assemble_block(left, Method, type, tag, realgaplen, 0);
+        EXPECT_EQ(left[1].seq, S.substr(100, static_cast<size_t>(100 + beyond)));
+        EXPECT_EQ(l, S.substr(200, static_cast<size_t>(beyond)));
+        EXPECT_EQ(vorn_test::contains(log(), "Start from id: "), beyond == 0);
+        EXPECT_EQ(vorn_test::contains(log(), ">starts number: 2\t" + std::to_string(beyond) + "\n"), beyond == 1);
+
+        // Right flank S[300,400): the read S[300 - beyond, 412).
+        clear_log();
+        BlockReads right;
+        right.emplace_back(S.substr(static_cast<size_t>(300 - beyond), static_cast<size_t>(112 + beyond)), -beyond);
+        right.emplace_back(S.substr(300, 100), 0);
+        type = 2;
+        const std::string r = assemble_block(right, Method, type, tag, realgaplen, 0);
+        EXPECT_EQ(right[0].seq, S.substr(static_cast<size_t>(300 - beyond), static_cast<size_t>(100 + beyond)));
+        EXPECT_EQ(r, S.substr(static_cast<size_t>(300 - beyond), static_cast<size_t>(beyond)));
+        EXPECT_EQ(vorn_test::contains(log(), "Start from id: "), beyond == 0);
+        EXPECT_EQ(vorn_test::contains(log(), ">end number: 2\t" + std::to_string(beyond) + "\n"), beyond == 1);
+    }
+}
+
+// The k-mer set of a block is sized for every k-mer window of its reads:
+// (ReadLen - Kmer + 1) x reads, however small; only a product that is not
+// positive (Kmer above ReadLen + 1) falls back to a positive size.
+TEST_F(Block, KmerSetSizeCountsTheWindows) {
+    struct Case {
+        int readLen, kmer;
+        uint64_t expect;
+    } cases[] = {
+        {100, 31, 70 * 3},  // 70 windows a read
+        {32, 31, 2 * 3},    // two windows a read: a tiny set that must grow
+        {31, 31, 1 * 3},
+        {30, 31, 1024},     // no window: the fallback
+        {20, 31, 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ReadLen " << c.readLen << " Kmer " << c.kmer);
+        ReadLen = c.readLen;
+        Kmer = c.kmer;
+        BlockReads b;
+        add_reads(b, 500, 540, 20, 0);
+        int type = 0, realgaplen = 1;
+        TagInfo* tag = nullptr;
+        const std::string m = assemble_block(b, Method, type, tag, realgaplen, 0);
+        EXPECT_EQ(initSizes[0], c.expect);
+        EXPECT_EQ(m, S.substr(500, 140));  // reads every 20 bases, 80 shared
+    }
 }
 
 // A left block: reads reach 230 bases past the flank; the fill is the truth
@@ -164,14 +241,132 @@ TEST_F(Block, GreedyPathFromFlankToFlankReportsTheOverlap) {
     free_matrix(m, 3);
 }
 
-// Two mismatches over a short flank are not "fewer than two".
+// The identity test of a flank copy: fewer than two mismatches over a flank
+// shorter than ReadLen (100), identity above 0.99 over a longer one, and never
+// for a flank of exactly ReadLen bases. The copy sits at the end of a 300-base
+// sequence (right flank) or at its start (left flank).
 TEST_F(Block, LongCutCountsMismatchesExactly) {
-    const std::string seq = S.substr(500, 200);
-    for (int mism : {1, 2}) {
-        std::string flank = S.substr(670, 30);
-        for (int k = 0; k < mism; ++k) flank[static_cast<size_t>(5 + 10 * k)] = flank[5 + 10 * k] == 'A' ? 'C' : 'A';
-        std::string s = seq;
-        LongCut(s, "", flank, 300, 0);
-        EXPECT_EQ(s.size(), mism == 1 ? 170u : 200u) << mism;
+    struct Case {
+        int flank, mism;
+        bool cut;
+    } cases[] = {
+        {30, 1, true},   {30, 2, false},   // fewer than two
+        {99, 1, true},   {99, 2, false},
+        {100, 0, false},                    // exactly ReadLen: never by the window
+        {101, 0, true},  {101, 1, true},   {101, 2, false},  // 100/101 is above 0.99
+        {200, 1, true},  {200, 2, false},  // 198/200 is not above 0.99
+    };
+    const std::string seq = S.substr(400, 300);
+    for (const Case& c : cases) {
+        for (bool rightSide : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.flank << " bases, " << c.mism << " mismatches, "
+                                            << (rightSide ? "right" : "left"));
+            std::string flank = rightSide ? S.substr(static_cast<size_t>(700 - c.flank), static_cast<size_t>(c.flank))
+                                          : S.substr(400, static_cast<size_t>(c.flank));
+            for (int k = 0; k < c.mism; ++k) flank = vorn_test::mutate(flank, 5 + 10 * k);
+            std::string s = seq;
+            if (rightSide)
+                LongCut(s, "", flank, 300, 0);
+            else
+                LongCut(s, flank, "", 300, 0);
+            const std::string kept = rightSide ? seq.substr(0, static_cast<size_t>(300 - c.flank))
+                                               : seq.substr(static_cast<size_t>(c.flank));
+            EXPECT_EQ(s, c.cut ? kept : seq);
+        }
+    }
+}
+
+// One-sided pieces against the gates of the two-flank strategy and of the
+// greedy fallback. Hand-set matrix: the left flank's cell to one read that
+// runs `fwd` bases past it and, when `rev` > 0, one read that ends `rev`
+// bases before the right flank with its cell to it. The two-flank strategy
+// hands over to the fallback when both pieces are below min_align (8) or one
+// is empty and a tenth of the gap is at least the other; the fallback builds a
+// middle path under the same test, goes to the short-gap fill at once when
+// both pieces are at most min_align, both paths have two reads and the gap is
+// shorter than ReadLen (100), and after a middle path when both are below
+// min_align and the gap is shorter than ReadLen.
+TEST_F(Block, OneSidedPiecesAgainstTheGates) {
+    struct Case {
+        int fwd, rev, gap;
+        bool fallback, middle, shortFill;
+    } cases[] = {
+        {20, 0, 200, true, true, false},    // 200 x 0.1 = 20 >= 20
+        {20, 0, 199, false, false, false},  // 19.9 < 20
+        {8, 0, 50, false, false, false},    // 8 is not below min_align, 5 < 8
+        {7, 0, 50, true, true, true},       // both below: middle path, then the short-gap fill
+        {5, 0, 100, true, true, false},     // ... not for a gap of ReadLen
+        {5, 0, 99, true, true, true},
+        {5, 5, 99, true, false, true},      // both paths, both pieces at most 8: the short-gap fill at once
+        {5, 5, 100, true, true, false},
+        {8, 5, 99, false, false, true},     // at most 8, not below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fwd " << c.fwd << " rev " << c.rev << " gap " << c.gap);
+        for (bool greedy : {false, true}) {
+            TearDown();
+            SetUp();
+            BlockReads b;
+            b.emplace_back(S.substr(0, 200), -200);
+            b.emplace_back(S.substr(static_cast<size_t>(100 + c.fwd), 100), c.fwd - 100);
+            b.emplace_back(S.substr(static_cast<size_t>(1000 - c.rev), 100), c.gap - c.rev);
+            b.emplace_back(S.substr(1100, 200), c.gap);
+            OverlapMatrix m = new uint16_t*[4];
+            for (int i = 0; i < 4; ++i) m[i] = new uint16_t[4]();
+            m[0][1] = static_cast<uint16_t>(100 - c.fwd);
+            if (c.rev > 0) m[2][3] = static_cast<uint16_t>(100 - c.rev);
+            int start[4] = {0, 0, 0, 0}, end[4] = {0, 0, 0, 0};
+            int* sp = start;
+            int* ep = end;
+            int realgaplen = 1, type = 3;
+            TagInfo* tag = nullptr;
+            if (greedy)
+                solve_matrix3(m, b, sp, ep, tag, realgaplen, 0);
+            else
+                solve_matrix(m, b, sp, ep, type, tag, realgaplen, 0);
+            free_matrix(m, 4);
+            const std::string text = log();
+            ASSERT_TRUE(vorn_test::contains(text, ">starts number: 2\t" + std::to_string(c.fwd) + "\t" +
+                                                      std::to_string(c.gap) + "\n"));
+            if (greedy) {
+                EXPECT_EQ(vorn_test::contains(text, "Middle assembly starting from id: "), c.middle);
+                EXPECT_EQ(vorn_test::contains(text, "Starting to treat the matrix use overlap expand mathod\n"),
+                          c.shortFill);
+                // Otherwise a path of two reads, even the middle one alone, is joined.
+                EXPECT_EQ(vorn_test::contains(text, "try to connect the forward and reward!\n"), !c.shortFill);
+            } else {
+                EXPECT_EQ(vorn_test::contains(text, "Starting to treat the matrix use max overlap mathod\n"),
+                          c.fallback);
+            }
+        }
+    }
+}
+
+// RewardCheck on a forward piece that does not reach the right flank: the
+// forward piece backs the spanning piece when it matches the spanning piece's
+// start with identity above 0.9, or, when it is the longer one and longer than
+// 0.8 x the gap, when it holds the spanning piece.
+TEST_F(Block, RewardCheckSupportBounds) {
+    struct Case {
+        std::string before, after;
+        int gapsize;
+        bool support;
+        std::string result;
+    } cases[] = {
+        {vorn_test::mutate(S.substr(500, 10), 4), S.substr(500, 60), 100, false, S.substr(500, 60)},  // 0.9
+        {vorn_test::mutate(S.substr(500, 11), 4), S.substr(500, 60), 100, true, S.substr(500, 60)},   // 0.909
+        {S.substr(500, 80), S.substr(550, 20), 100, false, S.substr(550, 20)},  // 80 is not above 80
+        {S.substr(500, 80), S.substr(550, 20), 99, true, S.substr(500, 70)},    // 80 > 79.2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before.size() << " / " << c.after.size() << " gap " << c.gapsize);
+        BlockReads b;
+        b.emplace_back(S.substr(0, 200), -200);
+        b.emplace_back(S.substr(1500, 200), c.gapsize);
+        std::string before = c.before, after = c.after;
+        bool support = false;
+        TagInfo* tag = nullptr;
+        EXPECT_EQ(RewardCheck(before, after, c.gapsize, b, tag, support, 0), c.result);
+        EXPECT_EQ(support, c.support);
     }
 }

@@ -150,3 +150,90 @@ TEST_F(MiddleGap, SeveralUnitsGoToTheirOwnFill) {
     EXPECT_EQ(text.find("Cut contig edge for the minus gap!"), std::string::npos);
     EXPECT_EQ(c1.size(), 300u);
 }
+
+// The main road: error-free reads every 5 bases over unique contig ends and a
+// gap that holds, between 100 unique bases on each side, `copies` copies of
+// `unit`. The block assembly joins the reads into exactly the gap's sequence.
+// A repeat found by the tandem-repeat test goes to the block assembly when it
+// is at most 30 bases long (unit length x copy number as the test reports
+// them), and to the repeat fill when longer; so does a one-base unit seen
+// fewer than ReadLen times, and a unit longer than ReadLen / 2 seen at most 3
+// times over more than the declared gap.
+TEST_F(MiddleGap, BlockAssemblyFillsTheGapExactly) {
+    const std::string u11 = dna(rng, 11);
+    struct Case {
+        std::string unit;
+        int copies;
+        std::string found;  // the tandem-repeat test's report, "" for none
+        bool repeatFill;
+        int readLen = 100;
+        int declared = 0;  // the gap length the record gives, 0 for the true one
+    } cases[] = {
+        {"", 0, "", false},
+        {"CA", 14, "find the type 2\trepeat time: 15\trepeat unit: CA\n", false},     // 30 bases
+        {"CA", 15, "find the type 2\trepeat time: 16\trepeat unit: CA\n", true},      // 32
+        {"ACG", 9, "find the type 3\trepeat time: 10\trepeat unit: ACG\n", false},    // 30
+        {"ACG", 10, "find the type 3\trepeat time: 11\trepeat unit: ACG\n", true},    // 33
+        {"ACGTC", 5, "find the type 5\trepeat time: 6\trepeat unit: CACGT\n", false}, // 30
+        {"ACGTC", 6, "find the type 5\trepeat time: 7\trepeat unit: CACGT\n", true},  // 35
+        {"A", 40, "find the type 1\trepeat time: 42\trepeat unit: A\n", false, 43},    // 42 < ReadLen
+        {"A", 40, "find the type 1\trepeat time: 42\trepeat unit: A\n", true, 42},     // 42 is not
+        // 4 copies of 11 bases over a declared gap of 43, ReadLen 21: more than 3 copies.
+        {u11, 3, "find the type 11\trepeat time: 4\trepeat unit: " + u11 + "\n", true, 21, 43},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.unit << " x " << c.copies);
+        TearDown();
+        SetUp();
+        ReadLen = c.readLen;
+        std::mt19937 r2(33);
+        const std::string inGap = dna(r2, 100) + vorn_test::rep(c.unit, c.copies) + dna(r2, 100);
+        std::string c1 = dna(r2, 300), c2 = dna(r2, 300);
+        const std::string truth = c1 + inGap + c2;
+        Gap g;
+        g.id = 7;
+        g.gap_length = static_cast<int>(inGap.size());
+        for (int p = -60; p + 100 <= g.gap_length + 60; p += 5) {
+            g.reads.push_back(truth.substr(static_cast<size_t>(300 + p), 100));
+            g.position.push_back(p);
+        }
+        g.greadSum = static_cast<Len_t>(g.reads.size());
+        if (c.declared > 0) g.gap_length = c.declared;
+        int realgaplen = 1;
+        const std::string fill = MiddleGapAssemble(g, c1, c2, realgaplen, 0);
+        const std::string text = log();
+        EXPECT_EQ(vorn_test::contains(text, "Starting to fill gaps of TE type\n"), c.copies == 0);
+        if (c.copies > 0) {
+            EXPECT_TRUE(vorn_test::contains(text, c.found));
+        }
+        EXPECT_EQ(vorn_test::contains(text, "gap7\t" + std::to_string(g.gap_length) + "\tTRGAP\n"), c.repeatFill);
+        if (!c.repeatFill) {
+            EXPECT_EQ(fill, inGap);
+            EXPECT_EQ(realgaplen, 1);
+            EXPECT_EQ(c1.size(), 300u);
+        }
+    }
+}
+
+// Flanks that overlap: the left contig loses the overlap and the fill is
+// empty, also when the overlap is the whole left contig; the contig of 40
+// bases is used whole as the flank, so no overlap can be longer.
+TEST_F(MiddleGap, OverlappingContigsCutTheLeftOne) {
+    for (int leftLen : {300, 41, 40}) {
+        SCOPED_TRACE(leftLen);
+        TearDown();
+        SetUp();
+        std::string c1 = dna(rng, leftLen);
+        std::string c2 = tail(c1, 40) + dna(rng, 260);
+        Gap g;
+        g.id = 3;
+        g.gap_length = 200;
+        g.greadSum = 0;
+        int realgaplen = 1;
+        const std::string fill = MiddleGapAssemble(g, c1, c2, realgaplen, 0);
+        EXPECT_EQ(fill, "");
+        EXPECT_EQ(realgaplen, -40);
+        EXPECT_EQ(c1.size(), static_cast<size_t>(leftLen - 40));
+        EXPECT_TRUE(logged("Cut contig edge for the minus gap!\n"));
+    }
+}

@@ -19,17 +19,18 @@ protected:
     // left flank, `e` other bases, 40 bases of the right flank.
     // Gap parts are drawn until the read shows no repeat, so that no read
     // turns on the long-size preference by chance.
-    std::vector<Read> crossing(const std::vector<int>& estimates, int gapLen) {
+    // `over1` and `over2` change how far each read runs into the flanks.
+    std::vector<Read> crossing(const std::vector<int>& estimates, int gapLen, int over1 = 40, int over2 = 40) {
         std::vector<Read> reads;
         reads.emplace_back(left, -200);
-        for (int e : estimates) reads.emplace_back(plain_read(e), -40);
+        for (int e : estimates) reads.emplace_back(plain_read(e, over1, over2), -over1);
         reads.emplace_back(right, gapLen);
         return reads;
     }
-    std::string plain_read(int e) {
+    std::string plain_read(int e, int over1 = 40, int over2 = 40) {
         for (;;) {
-            const std::string r = tail(left, 40) + random_dna(rng, e) + head(right, 40);
-            if (!LongCheck("", "", r, 40, 40, 0)) return r;
+            const std::string r = tail(left, over1) + random_dna(rng, e) + head(right, over2);
+            if (!LongCheck("", "", r, over1, over2, 0)) return r;
         }
     }
     std::mt19937 rng{99};
@@ -45,6 +46,7 @@ TEST_F(SmallGap, SizeVote) {
         int gapLen;
         int expect;
         size_t supporting;
+        int over1 = 40, over2 = 40;  // how far the reads run into each flank
     } cases[] = {
         {{5, 5, 5, 6}, false, 10, 5, 3},            // clear winner
         {{5, 5, 6, 6}, false, 10, 6, 2},            // equal support: sizes one apart, the larger
@@ -56,15 +58,20 @@ TEST_F(SmallGap, SizeVote) {
         {{6}, false, 10, 6, 1},
         {{}, false, 10, -1000, 0},
         {{9, 9, 9, 9, 9, 9, 4}, true, 10, 9, 6},
+        // A crossing read must run more than Min_overlap (30) bases into each flank.
+        {{6}, false, 10, -1000, 0, 30, 40},
+        {{6}, false, 10, 6, 1, 31, 40},
+        {{6}, false, 10, -1000, 0, 40, 30},
+        {{6}, false, 10, 6, 1, 40, 31},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.estimates));
-        std::vector<Read> reads = crossing(c.estimates, c.gapLen);
+        std::vector<Read> reads = crossing(c.estimates, c.gapLen, c.over1, c.over2);
         std::map<int, int> read;
         bool acceptLong = c.acceptLong;
         EXPECT_EQ(GetGapLen(reads, read, acceptLong, 0), c.expect);
         EXPECT_EQ(read.size(), c.supporting);
-        for (const auto& kv : read) EXPECT_EQ(kv.second, 160);  // each read starts 40 before the flank's end
+        for (const auto& kv : read) EXPECT_EQ(kv.second, 200 - c.over1);  // each read starts over1 before the flank's end
     }
     std::vector<Read> flanksOnly = crossing({}, 10);
     flanksOnly.erase(flanksOnly.begin() + 1, flanksOnly.end() - 1);
@@ -171,6 +178,35 @@ TEST_F(SmallGap, OneAndTwoReadCross) {
               std::string::npos);
 }
 
+// One crossing read: its left overlap must be at least min_align (8) bases; a
+// gap part of 4 bases or more needs two reads that hold it once, and is
+// searched in them (the flanks with the part hold it `MinNum` times).
+TEST_F(SmallGap, OneReadCrossBounds) {
+    struct Case {
+        std::string gapSeq;
+        int over1;
+        int supporters;
+        bool accepted;
+    } cases[] = {
+        {"TTG", 8, 0, true},  {"TTG", 7, 0, false},    // left overlap of min_align bases
+        {"GATC", 40, 2, true}, {"GATC", 40, 1, false},  // 4 bases: two supporters
+        {"GATCA", 40, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gapSeq << " over1 " << c.over1 << " supporters " << c.supporters);
+        const int g = static_cast<int>(c.gapSeq.size());
+        std::vector<Read> reads;
+        reads.emplace_back(left, -200);
+        reads.emplace_back(tail(left, c.over1) + c.gapSeq + head(right, 40), -c.over1);
+        for (int k = 0; k < c.supporters; ++k) reads.emplace_back(tail(left, 20) + c.gapSeq + head(right, 50), -20);
+        reads.emplace_back(right, g);
+        std::map<int, int> read = {{1, 200 - c.over1}};
+        int gapsize = g;
+        EXPECT_EQ(OneReadCross(reads, gapsize, read, 0), c.accepted ? c.gapSeq : std::string(static_cast<size_t>(g), 'N'));
+        EXPECT_EQ(gapsize, c.accepted ? g : -1000);
+    }
+}
+
 TEST_F(SmallGap, VoteAndReportLines) {
     // Reads placed on left flank + 4 gap bases + right flank.
     std::vector<Read> reads;
@@ -196,4 +232,95 @@ TEST_F(SmallGap, VoteAndReportLines) {
     EXPECT_NE(rep.find("40\t0\t0\t0\t0\tN\t0\t0\n"), std::string::npos);
     std::map<int, int> one = {{1, 0}};
     EXPECT_EQ(AssembleSmallBlock(reads, 4, one, 0), "NNNN");
+    // Two reads: the first one's part, no vote.
+    std::map<int, int> two = {{2, 0}, {1, 0}};
+    EXPECT_EQ(AssembleSmallBlock(reads, 4, two, 0), "ACGT");
+    EXPECT_EQ(report(), rep);
+}
+
+// The strategy's own gates: the read cap (1000 reads a gap base) and the
+// contig length (ContigLen, 32), the read screen (at least Min_overlap bases),
+// a contig shorter than 50 bases found in the other's edge of more than 100,
+// and a negative size, which cuts the left contig only when at least 3 reads
+// support it and both contigs have at least 100 bases.
+TEST_F(SmallGap, StrategyGates) {
+    const std::string tooMany = "Too many reads for the gap.\t";
+    const std::string partOf = "short contig is part of long contig, do not treat the gap!\n";
+    const std::string cut = "Cut the before contig edge!\n";
+    struct Case {
+        const char* what;
+        int len1, len2;   // contig lengths
+        int overlap;      // > 0: contig2 starts with the last `overlap` bases of contig1; see below for -1 to -3
+        int gapLen;
+        int reads;        // reads crossing the gap (negative size) or plain reads
+        int readLen;
+        std::string line;  // expected in the log
+        bool present;
+        std::string fill;  // expected fill, "*" for any
+    } cases[] = {
+        {"1000 reads a base", 300, 300, 0, 1, 1000, 30, tooMany, false, "*"},
+        {"1001 reads", 300, 300, 0, 1, 1001, 30, tooMany, true, "N"},
+        {"contig of 32", 32, 300, 0, 5, 0, 0, tooMany, false, "*"},
+        {"contig of 31", 31, 300, 0, 5, 0, 0, tooMany, true, "NNNNN"},
+        {"read of Min_overlap bases", 300, 300, 0, 5, 1, 30,
+         "Filling small gap using Small gap assemble\t1\t3\t5\n", true, "*"},
+        {"read of Min_overlap - 1 bases", 300, 300, 0, 5, 1, 29,
+         "Filling small gap using Small gap assemble\t1\t2\t5\n", true, "*"},
+        {"contig of 49 inside", 49, 300, -1, 5, 0, 0, partOf, true, "NNNNN"},
+        {"contig of 50 inside", 50, 300, -1, 5, 0, 0, partOf, false, "*"},
+        {"edge of 100", 40, 100, -1, 5, 0, 0, partOf, false, "*"},
+        {"edge of 101", 40, 101, -1, 5, 0, 0, partOf, true, "NNNNN"},
+        {"overlap 12, 3 reads", 100, 300, 12, 50, 3, 100, cut, true, ""},
+        {"overlap 12, contig of 99", 99, 300, 12, 50, 3, 100, cut, false, std::string(50, 'N')},
+        {"overlap 12, 2 reads", 100, 300, 12, 50, 2, 100, cut, false, ""},  // the middle-gap strategy cuts
+        // Contigs that abut: a size of 0 needs two reads, one goes to the middle-gap strategy.
+        {"size 0, 2 reads", 300, 300, -3, 5, 2, 100, "Treat the gap as middle size gap!\n", false, ""},
+        {"size 0, 1 read", 300, 300, -3, 5, 1, 100, "Treat the gap as middle size gap!\n", true, "*"},
+        // Reads of 240 bases holding both flanks whole, 10 bases before contig1.
+        {"overlap of all contig1", 60, 300, 60, 50, 3, 240, "contig repeat!\n", true, std::string(50, 'N')},
+        {"overlap of all but one", 60, 300, 59, 50, 3, 240, "contig repeat!\n", false, std::string(50, 'N')},
+        {"one N, contig of 199 inside", 199, 300, -2, 1, 0, 0, "Before edge is included in after edge!\n", true, ""},
+        {"one N, contig of 200 inside", 200, 300, -2, 1, 0, 0, "Before edge is included in after edge!\n", false,
+         "*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        std::string c1 = random_dna(rng, c.len1);
+        std::string c2;
+        if (c.overlap > 0)
+            c2 = tail(c1, c.overlap) + random_dna(rng, c.len2 - c.overlap);
+        else if (c.overlap == -1)  // the whole of contig1 inside contig2's edge
+            c2 = random_dna(rng, 30) + c1 + random_dna(rng, c.len2 - 30 - c.len1);
+        else if (c.overlap == -2)  // contig2 begins with contig1
+            c2 = c1 + random_dna(rng, c.len2 - c.len1);
+        else  // 0, or -3: the contigs abut, with reads crossing
+            c2 = random_dna(rng, c.len2);
+        const std::string before1 = c1;
+        Gap g;
+        g.id = 2;
+        g.gap_length = c.gapLen;
+        for (int k = 0; k < c.reads; ++k) {
+            // Crossing reads start 50 to 50 + 2k bases before contig1's end.
+            if (c.readLen > 200)
+                g.reads.push_back(random_dna(rng, 10) + c1 + mid(c2, c.overlap, c.readLen - 10 - c.len1));
+            else
+                g.reads.push_back(c.overlap > 0 || c.overlap == -3
+                                      ? tail(c1, 50 + 2 * k) + mid(c2, std::max(c.overlap, 0), c.readLen - 50 - 2 * k)
+                                      : random_dna(rng, c.readLen));
+            g.position.push_back(-50 - 2 * k);
+        }
+        g.greadSum = static_cast<Len_t>(c.reads);
+        int realgaplen = 1;
+        const std::string fill = SmallGapAssemble(g, c1, c2, realgaplen, 0);
+        EXPECT_EQ(vorn_test::contains(log(), c.line), c.present);
+        if (c.fill != "*") {
+            EXPECT_EQ(fill, c.fill);
+        }
+        if (c.line == cut && c.present) {
+            EXPECT_EQ(c1, head(before1, c.len1 - c.overlap));
+            EXPECT_EQ(realgaplen, -c.overlap);
+        }
+    }
 }
