@@ -155,13 +155,18 @@ class BadInput(unittest.TestCase):
              ["1.1", "1.2"]),
             ("empty contig record", ["-trs2fasta", trs, "-seq", hollow, "-path", out], 1,
              [f'ERROR: GlobalizeContigs, insane length 0: contig "empty", record 2 of {hollow}\n'], []),
+            # read twice (count, then fill): a pipe is refused before the first pass
+            ("motif file from a pipe", ["-tanmotif2fasta", "/dev/stdin", "-seq", genome, "-path", out], 1,
+             ["ERROR: Cannot read the motif file /dev/stdin twice (not a regular file?)"], []),
         ]
+        with open(motifs) as fh:
+            motif_text = fh.read()
         for name, args, status, messages, files in cases:
             with self.subTest(name):
                 for f in os.listdir(out):
                     os.remove(os.path.join(out, f))
                 try:
-                    p = run(TOLME, args, cwd=self.dir, timeout=120)
+                    p = run(TOLME, args, cwd=self.dir, timeout=120, input=motif_text)
                 finally:
                     stray = "/9173.52841"
                     written_to_root = os.path.exists(stray)
