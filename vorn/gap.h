@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -51,10 +52,23 @@ struct ContigInfo {
 extern std::map<int, int> scafid;
 extern std::vector<Scaf> scaffolds;
 
-// Loaders (two passes per file: count, then fill).
+// A gap read record as the loader keeps it from the counting pass for the
+// fill, so that the gap read file is read once.
+struct GapReadRecord {
+    int gapnum = 0;
+    int gapLen = 0;
+    int pos = 0;
+    int scaf = 0;
+    int ctg = 0;
+    std::string read;
+};
+
+// Loaders: the gap read file is read once (counted, its records kept, then
+// placed); the contig file, which must be a regular file, twice (count, then fill).
 void Loadgapfile(const std::string& file1, const std::string& file2, std::vector<Scaf>& scaffolds,
                  std::map<int, int>& scafid);
-void Loadgapnum(const std::string& file, std::map<int, Len_t>& gapreadsum);
+// Counts the records per gap number; with `kept`, also keeps every record.
+void Loadgapnum(const std::string& file, std::map<int, Len_t>& gapreadsum, std::deque<GapReadRecord>* kept = nullptr);
 void Loadcontignum(const std::string& file, std::vector<Scaf>& scaffolds, std::map<int, int>& scafid);
 void Loadcontigfile(const std::string& file, std::vector<Scaf>& scaffolds, std::map<int, int>& scafid);
 

@@ -1,5 +1,7 @@
-// Loaders of the gap read file and the contig file. Each file is read twice:
-// a counting pass that sizes the model, then a fill pass.
+// Loaders of the gap read file and the contig file. The gap read file is read
+// once: its records are counted and kept, then placed in the model. The
+// contig file is read twice: a counting pass that sizes the model, then a
+// fill pass.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -45,17 +47,16 @@ bool whole_number(const std::string& s, bool signedOk, long long lo, long long h
     return v >= lo && v <= hi;
 }
 
-std::vector<std::string> words_of(const std::string& line) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && is_blank(line[i])) ++i;
-        size_t j = i;
-        while (j < line.size() && !is_blank(line[j])) ++j;
-        if (j > i) words.push_back(line.substr(i, j - i));
-        i = j;
+// The fields of a line between TABs; n TABs give n + 1 fields, empty ones included.
+std::vector<std::string> tab_fields(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', from);
+        fields.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+        if (tab == std::string::npos) return fields;
+        from = tab + 1;
     }
-    return words;
 }
 
 bool blank_line(const std::string& line) {
@@ -70,6 +71,17 @@ void refuse_directory(const std::string& file) {
     struct stat st;
     if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         std::cerr << "Fail to load file " << file << "\n" << file << " is a directory, not a file\n";
+        die(255);
+    }
+}
+
+// The contig file is read twice; a pipe or a FIFO would give nothing (or
+// wait for a writer) the second time, so it is refused before it is opened.
+void refuse_unless_regular(const std::string& file) {
+    struct stat st;
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::cerr << "Fail to load file " << file << "\n"
+                  << file << " is not a regular file: the contig file is read twice, so it must be a regular file\n";
         die(255);
     }
 }
@@ -117,37 +129,49 @@ public:
         for (;;) {
             if (!std::getline(in_, header)) {
                 check_stream();
+                if (in_.rdbuf()->trailing_garbage() && !warned_) {
+                    std::cerr << "Warning: gap read file " << file_ << ": decompression OK, trailing garbage ignored\n";
+                    warned_ = true;
+                }
                 return false;
             }
             ++line_;
             if (!blank_line(header)) break;
         }
+        // A CR before the line end belongs to the line end.
+        if (header.back() == '\r') header.pop_back();
         r.header = header;
         r.record = ++records_;
         r.line = line_;
-        const std::vector<std::string> words = words_of(header);
-        const std::string& token = words[0];
-        if (token[0] != '>') {
+        if (header[0] != '>') {
             std::cerr << "Error in load gap file\n";
             bad(r, "the line \"" + shown(header) + "\" does not begin with '>'");
         }
+        // Exactly six fields, one TAB between two: a blank in place of a TAB
+        // or an empty field would shift the fields after it.
+        const std::vector<std::string> fields = tab_fields(header);
         long long v = 0;
-        if (!whole_number(token.substr(1), false, 0, INT_MAX, v))
-            bad(r, "field 1 (gap number) \"" + shown(token) + "\" is not '>' and a whole number from 0 to " +
+        if (!whole_number(fields[0].substr(1), false, 0, INT_MAX, v))
+            bad(r, "field 1 (gap number) \"" + shown(fields[0]) + "\" is not '>' and a whole number from 0 to " +
                        std::to_string(INT_MAX));
         r.gapnum = static_cast<int>(v);
-        static const char* const names[4] = {"gap length", "position", "scaffold id", "contig index"};
-        long long* const fields[4] = {&r.gapLen, &r.pos, &r.scaf, &r.ctg};
-        for (size_t k = 0; k < 4; ++k) {
+        long long insert = 0;
+        static const char* const names[5] = {"gap length", "position", "scaffold id", "contig index", "insert size"};
+        long long* const values[5] = {&r.gapLen, &r.pos, &r.scaf, &r.ctg, &insert};
+        for (size_t k = 0; k < 5; ++k) {
             const std::string what = "field " + std::to_string(k + 2) + " (" + names[k] + ")";
-            if (words.size() <= k + 1) bad(r, "the header \"" + shown(header) + "\" has no " + what);
-            if (!whole_number(words[k + 1], true, INT_MIN, INT_MAX, *fields[k]))
-                bad(r, what + " \"" + shown(words[k + 1]) + "\" is not a whole number in the int range");
+            if (fields.size() <= k + 1) bad(r, "the header \"" + shown(header) + "\" has no " + what);
+            if (!whole_number(fields[k + 1], true, INT_MIN, INT_MAX, *values[k]))
+                bad(r, what + " \"" + shown(fields[k + 1]) + "\" is not a whole number in the int range");
         }
+        if (fields.size() > 6)
+            bad(r, "the header \"" + shown(header) + "\" has a field 7 \"" + shown(fields[6]) +
+                       "\" after the insert size; a header has six TAB-separated fields");
         if (!std::getline(in_, r.read)) {
             check_stream();
             bad(r, "the file ends before the record's read line");
         }
+        if (!r.read.empty() && r.read.back() == '\r') r.read.pop_back();
         ++line_;
         return true;
     }
@@ -180,6 +204,7 @@ private:
     ZlibInStream in_;
     long long line_ = 0;
     long long records_ = 0;
+    bool warned_ = false;
 };
 
 // ---- contig file ----
@@ -193,8 +218,12 @@ struct ContigHeader {
 // Parses ">scaffold<id>_<index><TAB><N run>" (the nine characters in front of
 // the id are not compared). Returns "" when the header is sound, else what is
 // wrong with it; usPos and tabPos receive the positions of the first '_' and
-// TAB (-1 when absent).
-std::string parse_contig_header(std::string line, ContigHeader& h, long long& usPos, long long& tabPos) {
+// TAB (-1 when absent); `positional` tells whether the fault is one of where
+// the '_' and the TAB stand or a negative N run, for which the two positions
+// are shown.
+std::string parse_contig_header(std::string line, ContigHeader& h, long long& usPos, long long& tabPos,
+                                bool& positional) {
+    positional = true;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const size_t us = line.find('_');
     const size_t tab = line.find('\t');
@@ -202,6 +231,7 @@ std::string parse_contig_header(std::string line, ContigHeader& h, long long& us
     tabPos = tab == std::string::npos ? -1 : static_cast<long long>(tab);
     if (us == std::string::npos) return "has no '_' between the scaffold id and the contig index";
     if (tab == std::string::npos || tab < us) return "has no TAB after the contig index";
+    positional = false;
     long long v = 0;
     const std::string id = us > 9 ? line.substr(9, us - 9) : std::string();
     if (!whole_number(id, false, 0, INT_MAX, v))
@@ -212,6 +242,7 @@ std::string parse_contig_header(std::string line, ContigHeader& h, long long& us
         return "has the contig index \"" + shown(index) + "\", which is not a whole number";
     h.index = static_cast<int>(v);
     const std::string front = line.substr(tab + 1);
+    positional = whole_number(front, true, INT_MIN, -1, v);  // a negative N run
     if (!whole_number(front, false, 0, MAX_GAP_LEN, v))
         return "has the N run length \"" + shown(front) + "\", which is not a whole number from 0 to " +
                std::to_string(MAX_GAP_LEN);
@@ -223,6 +254,7 @@ std::string parse_contig_header(std::string line, ContigHeader& h, long long& us
 // refused by name instead of being read as a file without contigs.
 void open_contig_file(const std::string& file, std::ifstream& in) {
     refuse_directory(file);
+    refuse_unless_regular(file);
     errno = 0;
     in.open(file.c_str(), std::ios::in | std::ios::binary);
     if (!in) cannot_open(file);
@@ -245,8 +277,8 @@ void check_contig_stream(const std::ifstream& in, const std::string& file) {
 }
 
 [[noreturn]] void bad_contig_header(const std::string& file, long long lineNo, const std::string& line,
-                                    const std::string& why, long long usPos, long long tabPos) {
-    std::cerr << "position error \n" << usPos << "\t" << tabPos << "\n";
+                                    const std::string& why, long long usPos, long long tabPos, bool positional) {
+    if (positional) std::cerr << "position error \n" << usPos << "\t" << tabPos << "\n";
     std::cerr << "Contig file " << file << ", line " << lineNo << ": the header \"" << shown(line) << "\" " << why
               << "\n";
     die(255);
@@ -254,10 +286,31 @@ void check_contig_stream(const std::ifstream& in, const std::string& file) {
 
 }  // namespace
 
-void Loadgapnum(const std::string& file, std::map<int, Len_t>& gapreadsum) {
+void Loadgapnum(const std::string& file, std::map<int, Len_t>& gapreadsum, std::deque<GapReadRecord>* kept) {
     GapReader in(file);
     GapRecord r;
-    while (in.next(r)) ++gapreadsum[r.gapnum];
+    // The gap length each gap number was first given with, and where.
+    std::map<int, std::pair<long long, long long>> lengthOf;
+    while (in.next(r)) {
+        ++gapreadsum[r.gapnum];
+        const auto seen = lengthOf.emplace(r.gapnum, std::make_pair(r.gapLen, r.line));
+        if (!seen.second && seen.first->second.first != r.gapLen) {
+            std::cerr << "Gap read file " << file << ", record " << r.record << " (line " << r.line << "): gap number "
+                      << r.gapnum << " has the gap length " << r.gapLen << ", but " << seen.first->second.first
+                      << " on line " << seen.first->second.second << "\n";
+            die(255);
+        }
+        if (kept != nullptr) {
+            GapReadRecord k;
+            k.gapnum = r.gapnum;
+            k.gapLen = static_cast<int>(r.gapLen);
+            k.pos = static_cast<int>(r.pos);
+            k.scaf = static_cast<int>(r.scaf);
+            k.ctg = static_cast<int>(r.ctg);
+            k.read = std::move(r.read);
+            kept->push_back(std::move(k));
+        }
+    }
     std::cerr << "Number count finished!\n";
     std::cerr << "Gap number: " << gapreadsum.size() << "\n";
 }
@@ -267,17 +320,34 @@ void Loadcontignum(const std::string& file, std::vector<Scaf>& scaffolds, std::m
     std::ifstream in;
     open_contig_file(file, in);
     std::map<int, int> contignum;
+    // Where each contig record was met first: a record given twice would
+    // leave a contig slot empty and count a gap that does not exist.
+    std::map<std::pair<int, int>, long long> seen;
     std::string line;
     long long lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
         if (line.empty() || line[0] != '>') continue;
+        if (line.back() == '\r') line.pop_back();
         ContigHeader h;
         long long usPos = -1, tabPos = -1;
-        const std::string why = parse_contig_header(line, h, usPos, tabPos);
-        if (!why.empty()) bad_contig_header(file, lineNo, line, why, usPos, tabPos);
+        bool positional = false;
+        const std::string why = parse_contig_header(line, h, usPos, tabPos, positional);
+        if (!why.empty()) bad_contig_header(file, lineNo, line, why, usPos, tabPos, positional);
+        if (h.scaf == 0) {
+            std::cerr << "scaffold id " << line << "\t" << 0 << "\n";
+            std::cerr << "Contig file " << file << ", line " << lineNo << ": the header \"" << shown(line)
+                      << "\" has the scaffold id 0; scaffold ids begin at 1\n";
+            die(255);
+        }
+        const auto first = seen.emplace(std::make_pair(h.scaf, h.index), lineNo);
+        if (!first.second) {
+            std::cerr << "Contig file " << file << ", line " << lineNo << ": the header \"" << shown(line)
+                      << "\" repeats the contig " << h.scaf << "_" << h.index << " of line " << first.first->second
+                      << "\n";
+            die(255);
+        }
         ++contignum[h.scaf];
-        if (h.scaf == 0) std::cerr << "scaffold id " << line << "\t" << 0 << "\n";
     }
     check_contig_stream(in, file);
     contignum.erase(0);
@@ -300,7 +370,10 @@ void Loadcontignum(const std::string& file, std::vector<Scaf>& scaffolds, std::m
 void Loadgapfile(const std::string& file1, const std::string& file2, std::vector<Scaf>& scaffolds,
                  std::map<int, int>& scafid) {
     std::map<int, Len_t> gapreadsum;
-    Loadgapnum(file1, gapreadsum);
+    // The records are kept from the counting pass: the file is read once, so
+    // a pipe or a process substitution is read as a regular file is.
+    std::deque<GapReadRecord> records;
+    Loadgapnum(file1, gapreadsum, &records);
     Loadcontignum(file2, scaffolds, scafid);
     std::cerr << "scaffold number in total: " << scafid.size() << "\n";
     if (gapreadsum.empty() || scafid.empty()) {
@@ -320,34 +393,31 @@ void Loadgapfile(const std::string& file1, const std::string& file2, std::vector
     // Which gap each gap number went to, so one number never fills two gaps.
     std::map<int, std::pair<int, int>> owner;
 
-    GapReader in(file1);
     std::cerr << "start to load gap file\n";
-    GapRecord r;
-    auto skip = [&](const char* why) {
-        std::cerr << "Skip gap read record " << r.record << " (>" << r.gapnum << "): " << why << "\n";
-    };
-    while (in.next(r)) {
+    long long recordNo = 0;
+    for (; !records.empty(); records.pop_front()) {
+        GapReadRecord& r = records.front();
+        ++recordNo;
+        auto skip = [&](const char* why) {
+            std::cerr << "Skip gap read record " << recordNo << " (>" << r.gapnum << "): " << why << "\n";
+        };
         const int gapnum = r.gapnum;
         if (r.gapLen < 0 || r.gapLen > MAX_GAP_LEN) {
             skip("gap length out of range");
             continue;
         }
-        auto counted = gapreadsum.find(gapnum);
-        if (counted == gapreadsum.end()) {  // the file changed between the two passes
-            skip("gap number not seen by the counting pass");
-            continue;
-        }
-        auto sit = scafid.find(static_cast<int>(r.scaf));
+        const auto counted = gapreadsum.find(gapnum);
+        auto sit = scafid.find(r.scaf);
         if (sit == scafid.end()) {
             skip("scaffold id not in the contig file");
             continue;
         }
         Scaf& scaf = scaffolds[static_cast<size_t>(sit->second)];
-        if (r.ctg < 0 || r.ctg >= static_cast<long long>(scaf.gapSum)) {
+        if (r.ctg < 0 || static_cast<long long>(r.ctg) >= static_cast<long long>(scaf.gapSum)) {
             skip("contig index is not a gap of the scaffold");
             continue;
         }
-        const int ctg = static_cast<int>(r.ctg);
+        const int ctg = r.ctg;
         auto own = owner.find(gapnum);
         if (own != owner.end() && own->second != std::make_pair(sit->second, ctg)) {
             skip("gap number belongs to another gap");
@@ -365,27 +435,22 @@ void Loadgapfile(const std::string& file1, const std::string& file2, std::vector
             gap.reads.assign(gap.greadSum, std::string());
             Initial(gap.reads.data(), static_cast<int>(gap.greadSum));
             gap.position.assign(gap.greadSum, 0);
-            gap.gap_length = static_cast<int>(r.gapLen);
+            gap.gap_length = r.gapLen;
             gap.before_contig_id = ctg;
         } else if (gap.id != gapnum) {
             skip("gap already holds another gap number");
             continue;
         }
         Len_t& slot = gapreadnum.find(gapnum)->second;
-        if (slot >= gap.greadSum) {  // the file changed between the two passes
-            skip("more records than counted");
-            continue;
-        }
-        gap.position[slot] = static_cast<int>(r.pos);
+        gap.position[slot] = r.pos;
         if (r.read.size() < 2) {
             std::cerr << "short read: " << r.read << "\n";
         } else {
             chomp_read(r.read);
         }
-        gap.reads[slot] = r.read;
+        gap.reads[slot] = std::move(r.read);
         ++slot;
     }
-    in.close();
     // Skipped records leave counted slots unused: keep only the filled ones.
     for (auto& kv : owner) {
         Gap& gap = scaffolds[static_cast<size_t>(kv.second.first)].gaps[static_cast<size_t>(kv.second.second)];
@@ -434,11 +499,14 @@ void Loadcontigfile(const std::string& file, std::vector<Scaf>& scaffolds, std::
     long long lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
+        // A CR before the line end belongs to the line end, not to the bases.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line[0] == '>') {
             store();
             long long usPos = -1, tabPos = -1;
-            const std::string why = parse_contig_header(line, current, usPos, tabPos);
-            if (!why.empty()) bad_contig_header(file, lineNo, line, why, usPos, tabPos);
+            bool positional = false;
+            const std::string why = parse_contig_header(line, current, usPos, tabPos, positional);
+            if (!why.empty()) bad_contig_header(file, lineNo, line, why, usPos, tabPos, positional);
             inRecord = true;
         } else {
             buffer += line;

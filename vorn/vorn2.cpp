@@ -1,9 +1,11 @@
 // Command line, start-up and statistics of vorn.
 #include "vorn2.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -142,6 +144,15 @@ void check_options() {
         refuse("The thread number (-t) must lie between 1 and 1024", threadNum);
     if (Kmer < 1 || Kmer > 32) refuse("The kmer length (-k) must lie between 1 and 32", Kmer);
     if (ReadLen < 1) refuse("The max read length (-r) must be at least 1", ReadLen);
+    // Values above 5 have already become 5; below 0 there is no method.
+    if (Method < 0) refuse("The search method (-m) must lie between 0 and 5", Method);
+    // -2 is the mark of a single gap already filled, and gap numbers are never negative.
+    if (GapId < -1) refuse("The gap number (-n) must be -1 (all gaps) or a gap number from 0", GapId);
+    // An empty name would put the output subdirectories at the root.
+    if (out_file.empty()) {
+        std::cerr << "The output directory (-o) must not be empty\n";
+        die(255);
+    }
     if (!(Match_ratio >= 0 && Match_ratio <= 1))
         refuse("The overlap match ratio (-M) must lie between 0 and 1", Match_ratio);
     if (!(load_factor > 0 && load_factor < 1)) refuse("The load factor (-f) must lie above 0 and below 1", load_factor);
@@ -188,6 +199,36 @@ void check_inputs() {
             die(255);
         }
     }
+    // The gap read file is read once, so a pipe serves; the contig file is
+    // read twice and must be a regular file. Refused before anything is read.
+    if (haveC && !S_ISREG(c.st_mode)) {
+        std::cerr << "Fail to load file " << contig_file << "\n"
+                  << contig_file
+                  << " is not a regular file: the contig file is read twice, so it must be a regular file\n";
+        die(255);
+    }
+}
+
+// The gap records go to standard output; without it open, the first file the
+// run opens would take its descriptor and receive them.
+void check_standard_output() {
+    if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+        std::cerr << "Standard output is not open: the gap records are written there\n";
+        die(1);
+    }
+}
+
+// -n or -s that selects no gap of the model fills nothing: the user hears of it.
+void warn_empty_selection() {
+    if (GapId == -1 && StartId == -1) return;
+    for (const auto& kv : scafid)
+        for (const Gap& g : scaffolds[static_cast<size_t>(kv.second)].gaps)
+            if (g.id != -1 && (GapId == -1 || g.id == GapId) && (StartId == -1 || g.id >= StartId)) return;
+    std::cerr << "Warning: no gap with reads in " << gap_file << " has ";
+    if (GapId != -1) std::cerr << "the number " << GapId << " (-n)";
+    if (GapId != -1 && StartId != -1) std::cerr << " and ";
+    if (StartId != -1) std::cerr << "a number of at least " << StartId << " (-s)";
+    std::cerr << "; no gap is filled\n";
 }
 
 // The longest read of the model; reads longer than -r make the small-gap
@@ -239,6 +280,7 @@ int vorn_main(int argc, char** argv) {
     }
     check_options();
     check_inputs();
+    check_standard_output();
 
     Loadgapfile(gap_file, contig_file, scaffolds, scafid);
     Loadcontigfile(contig_file, scaffolds, scafid);
@@ -247,6 +289,7 @@ int vorn_main(int argc, char** argv) {
         die(255);
     }
     warn_long_reads();
+    warn_empty_selection();
 
     allocate_worker_slots(threadNum);
     const std::string scafDir = out_file + "/FilledScaf";

@@ -159,14 +159,9 @@ def verdict(result, ok_statuses, check_output):
 
 # ---- vorn ----
 
-INT32 = (-2**31, 2**31 - 1)
-GAP_FIELDS = [(0, 2**31 - 1), INT32, INT32, INT32, INT32, (-2**63, 2**63 - 1)]  # the insert: 64 bits
-
-
 def parse_gap_records(path):
-    """The gap number of every record vorn would read; None when the file
-    must be refused (so a status 0 is then wrong); "unsure" where the rules
-    leave the reading open (a '+' sign, a leading zero)."""
+    """The gap number of every record vorn would read, or None when the file
+    would be refused (so a status 0 is then wrong)."""
     opener = gzip.open if path.endswith(".gz") else open
     try:
         with opener(path, "rb") as fh:
@@ -176,31 +171,26 @@ def parse_gap_records(path):
     lines = text.split("\n")
     if lines and lines[-1] == "":
         lines.pop()
-    lines = [line[:-1] if line.endswith("\r") else line for line in lines]  # a CR is part of the line end
-    records, lengths, i, unsure = [], {}, 0, False
+    records, lengths, i = [], {}, 0
     while i < len(lines):
         if lines[i].strip(" \t\r\f\v") == "":
             i += 1
             continue
-        # A header is exactly six TAB-separated whole numbers, the first after '>'.
-        if not lines[i].startswith(">"):
+        # '>' and six TAB-separated whole numbers; a CR before the line end is
+        # part of the line end; one gap number has one gap length
+        words = lines[i].removesuffix("\r").split("\t")
+        if len(words) != 6 or not re.fullmatch(r">\d+", words[0]):
             return None
-        fields = lines[i][1:].split("\t")
-        if len(fields) != 6:
-            return None
-        values = []
-        for f, (lo, hi) in zip(fields, GAP_FIELDS):
-            if not re.fullmatch(r"[+-]?\d+", f) or not lo <= int(f) <= hi:
+        for w in words[1:]:
+            if not re.fullmatch(r"[+-]?\d+", w) or not -2**31 <= int(w) < 2**31:
                 return None
-            unsure |= f[0] == "+" or re.fullmatch(r"-?0\d+", f) is not None
-            values.append(int(f))
-        if i + 1 >= len(lines):
-            return None  # the file ends before the read line
-        if lengths.setdefault(values[0], values[1]) != values[1]:
-            return None  # one gap with two lengths
-        records.append(values[0])
+        if int(words[0][1:]) >= 2**31 or i + 1 >= len(lines) + (0 if text.endswith("\n") else 1):
+            return None
+        if lengths.setdefault(int(words[0][1:]), int(words[1])) != int(words[1]):
+            return None
+        records.append(int(words[0][1:]))
         i += 2
-    return "unsure" if unsure else records
+    return records
 
 
 def small_gap_reads(work):
@@ -237,8 +227,6 @@ def fuzz_vorn(bindir, work, rng, runs, timeout):
             records = parse_gap_records(g)
             if records is None:
                 return "status 0 on a gap read file that does not parse"
-            if records == "unsure":
-                return None
             skipped = {int(m) for m in re.findall(r"Skip gap read record (\d+) ", err)}
             loaded = {gap for k, gap in enumerate(records, 1) if k not in skipped}
             written = {int(m) for m in re.findall(r"^>gap(\d+)\t", out, re.M)}

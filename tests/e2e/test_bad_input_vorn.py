@@ -10,6 +10,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -130,9 +131,9 @@ class VornInput(unittest.TestCase):
         cases = [
             ("no '_'", ">scaffold3\t0\nACGT\n", "position error \n-1\t10\n",
              "line 1: the header \">scaffold3\t0\" has no '_'"),
-            ("id not a number", ">scaffold1_0\t0\nACGT\n>scaffoldX_1\t4\nACGT\n", "position error \n10\t12\n",
+            ("id not a number", ">scaffold1_0\t0\nACGT\n>scaffoldX_1\t4\nACGT\n", "Start to count contig number\n",
              "line 3: the header \">scaffoldX_1\t4\" has the scaffold id \"X\""),
-            ("N run 12x", ">scaffold1_0\t12x\nACGT\n", "position error \n10\t12\n",
+            ("N run 12x", ">scaffold1_0\t12x\nACGT\n", "Start to count contig number\n",
              "line 1: the header \">scaffold1_0\t12x\" has the N run length \"12x\", which is not a whole number"),
         ]
         for name, text, first, message in cases:
@@ -187,7 +188,7 @@ class VornInput(unittest.TestCase):
                 res, out = self.refused(base + opts, 255, message)
                 self.assertEqual(os.listdir(out), [])
         # the edges of the ranges run
-        res, _ = self.refused(base + ["-t", "1024", "-M", "1", "-f", "0.99", "-m", "-3", "-n", "-1"], 0)
+        res, _ = self.refused(base + ["-t", "1024", "-M", "1", "-f", "0.99", "-m", "9", "-n", "-1"], 0)
 
     def test_long_reads_warning(self):
         res, _ = self.refused(["-g", self.gaps, "-c", self.contigs, "-r", "60"], 0)
@@ -196,6 +197,132 @@ class VornInput(unittest.TestCase):
                       "force (-r 60)\n", res.stderr)
         res, _ = self.refused(["-g", self.gaps, "-c", self.contigs], 0)
         self.assertNotIn("Warning", res.stderr)
+
+    def test_bad_inputs(self):
+        """Pipes, FIFOs, CR line ends, strict gap read headers, contig records
+        that cannot stand, a closed standard output, trailing gzip bytes and
+        option values that select nothing: each case ends as a refusal naming
+        what is wrong, or as a run whose records are those of the plain run."""
+        plain = self.outdir()
+        reference = run_vorn(["-g", self.gaps, "-c", self.contigs, "-o", plain])
+        self.assertEqual(reference.returncode, 0, reference.stderr[-2000:])
+        self.assertNotEqual(reference.stdout, "")
+        with open(self.gz, "rb") as fh:
+            gz_bytes = fh.read()
+        with open(self.contigs) as fh:
+            contig_text = fh.read()
+        first = self.lines[0].rstrip("\n").split("\t")  # header of record 1: >num len pos scaf ctg ins
+        read1 = self.lines[1]
+        last = f"record {len(self.lines) // 2 + 1} (line {len(self.lines) + 1})"  # the record added at the end
+
+        def header(*fields):
+            return "\t".join(fields) + "\n"
+
+        def with_record(text):  # the file with one more record at the end
+            return self.text + text
+
+        contig_headers = [line for line in contig_text.splitlines() if line.startswith(">")]
+        contig_lines = contig_text.splitlines(keepends=True)
+        g, c = "GAPS", "CONTIGS"  # placeholders for the example files
+        cases = [
+            # name, args, files {placeholder: bytes or text}, stdin, status, messages, outcome
+            ("-g from a pipe", ["-g", "/dev/stdin", "-c", c], {}, self.text.encode(), 0, [], "same"),
+            ("-g a FIFO with a writer", ["-g", "FIFO", "-c", c], {"FIFO": self.text}, None, 0, [], "same"),
+            ("-c a FIFO", ["-g", g, "-c", "FIFO"], {"FIFO": None}, None, 255,
+             ["FIFO is not a regular file: the contig file is read twice, so it must be a regular file\n"], "none"),
+            ("-c from a pipe", ["-g", g, "-c", "/dev/stdin"], {}, contig_text.encode(), 255,
+             ["/dev/stdin is not a regular file"], "none"),
+            # the missing gap read file keeps a build that let "" through from writing into /
+            ("empty -o", ["-g", "/nonexistent/gapreads.fa", "-c", c, "-o", ""], {}, None, 255,
+             ["The output directory (-o) must not be empty\n"], "none"),
+            ("CR LF contig file", ["-g", g, "-c", "CRLF"], {"CRLF": contig_text.replace("\n", "\r\n")}, None, 0,
+             [], "same"),
+            ("CR LF gap read file", ["-g", "CRLF", "-c", c], {"CRLF": self.text.replace("\n", "\r\n")}, None, 0,
+             [], "same"),
+            ("five header fields", ["-g", "BAD", "-c", c], {"BAD": with_record(header(*first[:5]) + read1)}, None,
+             255, [f"{last}: the header", "has no field 6 (insert size)"], "none"),
+            ("seven header fields", ["-g", "BAD", "-c", c], {"BAD": with_record(header(*first, "9") + read1)},
+             None, 255, ['has a field 7 "9" after the insert size; a header has six TAB-separated fields'], "none"),
+            ("blanks for TABs", ["-g", "BAD", "-c", c], {"BAD": with_record(" ".join(first) + "\n" + read1)}, None,
+             255, [f'{last}: field 1 (gap number) "{" ".join(first)}" is not \'>\''], "none"),
+            ("insert abc", ["-g", "BAD", "-c", c], {"BAD": with_record(header(*first[:5], "abc") + read1)}, None,
+             255, ['field 6 (insert size) "abc" is not a whole number'], "none"),
+            ("insert beyond 64 bits", ["-g", "BAD", "-c", c],
+             {"BAD": with_record(header(*first[:5], "18446744073709551616") + read1)}, None, 255,
+             ['field 6 (insert size) "18446744073709551616" is not a whole number'], "none"),
+            ("leading blank", ["-g", "BAD", "-c", c], {"BAD": with_record(" " + header(*first) + read1)}, None,
+             255, ["Error in load gap file\n", f"{last}: the line \" >"], "none"),
+            ("empty field", ["-g", "BAD", "-c", c],
+             {"BAD": with_record(header(first[0], "", *first[1:]) + read1)}, None, 255,
+             [f'{last}: field 2 (gap length) "" is not a whole number'], "none"),
+            ("one gap number, two gap lengths", ["-g", "BAD", "-c", c],
+             {"BAD": with_record(header(first[0], str(int(first[1]) + 1), *first[2:]) + read1)}, None, 255,
+             [f"{last}: gap number {first[0][1:]} has the gap length {int(first[1]) + 1}, "
+              f"but {first[1]} on line 1\n"], "none"),
+            ("scaffold id 0", ["-g", g, "-c", "BAD"], {"BAD": ">scaffold0_0\t0\nACGT\n" + contig_text}, None, 255,
+             ["scaffold id >scaffold0_0\t0\t0\n", "line 1: the header \">scaffold0_0\t0\" has the scaffold id 0"],
+             "none"),
+            ("contig record twice", ["-g", g, "-c", "BAD"], {"BAD": contig_text + "".join(contig_lines[2:4])}, None,
+             255, [f"line {len(contig_lines) + 1}: the header \"{contig_headers[1]}\" repeats the contig "
+                   f"{contig_headers[1][len('>scaffold'):].split(chr(9))[0]} of line 3\n"], "none"),
+            ("standard output closed", ["-g", g, "-c", c], {}, None, 1,
+             ["Standard output is not open: the gap records are written there\n"], "none"),
+            ("bytes after the gzip data", ["-g", "GZ", "-c", c], {"GZ": gz_bytes + b"trailing bytes\n"}, None, 0,
+             ["decompression OK, trailing garbage ignored\n"], "same"),
+            ("-m -1", ["-g", g, "-c", c, "-m", "-1"], {}, None, 255,
+             ["The search method (-m) must lie between 0 and 5, not -1\n"], "none"),
+            ("-n -2", ["-g", g, "-c", c, "-n", "-2"], {}, None, 255,
+             ["The gap number (-n) must be -1 (all gaps) or a gap number from 0, not -2\n"], "none"),
+            ("-n 999", ["-g", g, "-c", c, "-n", "999"], {}, None, 0,
+             ["has the number 999 (-n); no gap is filled\n"], "empty"),
+            ("-s 999", ["-g", g, "-c", c, "-s", "999"], {}, None, 0,
+             ["has a number of at least 999 (-s); no gap is filled\n"], "empty"),
+        ]
+        for name, args, files, stdin, status, messages, outcome in cases:
+            with self.subTest(name):
+                out = self.outdir()
+                paths = {g: self.gaps, c: self.contigs}
+                writers = []
+                for key, data in files.items():
+                    path = os.path.join(out + "_in", key)
+                    os.makedirs(out + "_in", exist_ok=True)
+                    if key == "FIFO":
+                        os.mkfifo(path)
+                        if data is not None:  # a writer that waits for vorn to open the FIFO
+                            writers.append(threading.Thread(target=lambda p=path, d=data: open(p, "w").write(d)))
+                    else:
+                        with open(path, "wb") as fh:
+                            fh.write(data if isinstance(data, bytes) else data.encode())
+                    paths[key] = path
+                argv = [paths.get(a, a) for a in args]
+                if "-o" not in argv:
+                    argv += ["-o", out]
+                for w in writers:
+                    w.start()
+                kw = {"input": stdin} if stdin is not None else {"stdin": subprocess.DEVNULL}
+                if name == "standard output closed":
+                    res = subprocess.run([VORN] + argv, stderr=subprocess.PIPE, timeout=60,
+                                         preexec_fn=lambda: os.close(1), **kw)
+                    res.stdout = b""
+                else:
+                    res = subprocess.run([VORN] + argv, capture_output=True, timeout=60, cwd=out, **kw)
+                for w in writers:
+                    w.join(timeout=60)
+                stderr = res.stderr.decode(errors="replace")
+                self.assertEqual(res.returncode, status, stderr[-2000:])
+                for m in messages:
+                    self.assertIn(m.replace("FIFO", paths.get("FIFO", "FIFO")), stderr)
+                    self.assertEqual(stderr.count(m.replace("FIFO", paths.get("FIFO", "FIFO"))), 1)
+                if outcome == "none":  # refused before anything was written
+                    self.assertEqual(res.stdout, b"")
+                    self.assertEqual(os.listdir(out), [])
+                elif outcome == "same":
+                    self.assertEqual(res.stdout.decode(), reference.stdout)
+                    for sub in ("FilledScaf/seq.thread1", "Snp/snp.thread1"):
+                        with open(os.path.join(plain, sub), "rb") as a, open(os.path.join(out, sub), "rb") as b:
+                            self.assertEqual(b.read(), a.read(), sub)
+                else:  # "empty": the run fills nothing
+                    self.assertEqual(res.stdout, b"")
 
     def test_write_errors_end_with_status_1(self):
         out = self.outdir()

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
 
 #include "Common.h"
 #include "gap.h"
@@ -35,7 +39,7 @@ TEST(Loaders, ScatteredRecordsKeepFileOrder) {
     const std::string gaps =
         ">4\t12\t-5\t3\t0\t300\nAAACC\n"
         ">7\t1\t-2\t3\t1\t300\nTTAC\r\n"
-        ">4\t12\t3\t3\t0\t300\nGGGGAx\r\n"
+        ">4\t12\t3\t3\t0\t300\r\nGGGGAxy\r\n"
         ">4\t12\t9\t3\t0\t300\nG\n";
     testing::internal::CaptureStderr();
     Model m = load(dir, gaps, kContigs);
@@ -55,7 +59,8 @@ TEST(Loaders, ScatteredRecordsKeepFileOrder) {
     EXPECT_EQ(g0.greadSum, 3u);
     EXPECT_EQ(g0.gap_length, 12);
     EXPECT_EQ(g0.before_contig_id, 0);
-    // one trailing non-ACGTN character goes, a second one stays
+    // a CR before the line end belongs to the line end; then one trailing
+    // non-ACGTN character goes, a second one stays
     EXPECT_EQ(g0.reads, (std::vector<std::string>{"AAACC", "GGGGAx", "G"}));
     EXPECT_EQ(g0.position, (std::vector<int>{-5, 3, 9}));
     EXPECT_EQ(s.gaps[1].id, 7);
@@ -100,21 +105,100 @@ TEST(Loaders, EmptyGapFileLeavesEveryGapReadless) {
     EXPECT_EQ(m.at(3).contigs[1], "GGGGTTTT");
 }
 
-TEST(Loaders, ScaffoldIdZeroAndStrayTextStayOutOfTheModel) {
+TEST(Loaders, StrayTextStaysOutOfTheModel) {
     TempDir dir;
     const std::string contigs =
         "stray text before any header\n"
-        ">scaffold0_0\t0\nACGTACGT\n"
         ">scaffold5_0\t0\nA\n>scaffold5_1\t3\nCC\n";
     testing::internal::CaptureStderr();
     Model m = load(dir, "", contigs);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("scaffold id >scaffold0_0\t0\t0\n"), std::string::npos);
-    EXPECT_EQ(m.scafid.count(0), 0u);
+    EXPECT_NE(err.find("Skip 28 characters before the first contig header\n"), std::string::npos);
     ASSERT_EQ(m.scafid.size(), 1u);
     // a one-base contig is stored at its own slot
     EXPECT_EQ(m.at(5).contigs, (std::vector<std::string>{"A", "CC"}));
     EXPECT_EQ(m.at(5).front_gap_lens, (std::vector<int>{0, 3}));
+}
+
+// CR LF line ends read as LF line ends: no CR becomes a base or a field.
+TEST(Loaders, CrLfLineEndsReadAsLf) {
+    TempDir dir;
+    const std::string gaps = ">1\t12\t-2\t3\t0\t300\nAAAA\n>2\t5\t0\t3\t1\t0\nCCGG\n";
+    const std::string contigs = ">scaffold3_0\t0\nAAAACCCC\n>scaffold3_1\t12\nGGGG\nTTTT\n>scaffold3_2\t1\nACGT\n";
+    auto crlf = [](std::string t) {
+        std::string out;
+        for (char c : t) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    testing::internal::CaptureStderr();
+    Model lf = load(dir, gaps, contigs);
+    Model cr = load(dir, crlf(gaps), crlf(contigs));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cr.at(3).contigs, lf.at(3).contigs);
+    EXPECT_EQ(cr.at(3).contigs[1], "GGGGTTTT");
+    EXPECT_EQ(cr.at(3).front_gap_lens, lf.at(3).front_gap_lens);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(cr.at(3).gaps[i].reads, lf.at(3).gaps[i].reads);
+        EXPECT_EQ(cr.at(3).gaps[i].position, lf.at(3).gaps[i].position);
+        EXPECT_EQ(cr.at(3).gaps[i].gap_length, lf.at(3).gaps[i].gap_length);
+    }
+}
+
+// The records are counted and placed from one reading, so a gap read file
+// that can be read only once (a pipe, a FIFO) gives the same model.
+TEST(Loaders, GapReadFileFromAFifo) {
+    TempDir dir;
+    const std::string gaps = ">4\t12\t-5\t3\t0\t300\nAAACC\n>7\t1\t-2\t3\t1\t300\nTTAC\n>4\t12\t3\t3\t0\t300\nGGGG\n";
+    const std::string fifo = dir.path() + "/g.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string con = dir.write("c.fa", kContigs);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << gaps; });
+    Model m;
+    testing::internal::CaptureStderr();
+    Loadgapfile(fifo, con, m.scaffolds, m.scafid);
+    Loadcontigfile(con, m.scaffolds, m.scafid);
+    testing::internal::GetCapturedStderr();
+    writer.join();
+    EXPECT_EQ(m.at(3).gaps[0].reads, (std::vector<std::string>{"AAACC", "GGGG"}));
+    EXPECT_EQ(m.at(3).gaps[0].position, (std::vector<int>{-5, 3}));
+    EXPECT_EQ(m.at(3).gaps[1].reads, (std::vector<std::string>{"TTAC"}));
+}
+
+// Bytes after the last gzip member are ignored with one warning naming the
+// file; a second member is read on.
+TEST(Loaders, TrailingGarbageAfterGzipIsNamedOnce) {
+    TempDir dir;
+    const std::string one = ">4\t12\t-5\t3\t0\t300\nAAACC\n";
+    const std::string two = ">4\t12\t3\t3\t0\t300\nGGGG\n";
+    const std::string a = vorn_test::slurp(dir.write_gz("a.gz", one));
+    const std::string b = vorn_test::slurp(dir.write_gz("b.gz", two));
+    const std::string con = dir.write("c.fa", kContigs);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int reads;
+        bool warned;
+    } cases[] = {
+        {"two members", a + b, 2, false},
+        {"text after the member", a + ">5\t1\t0\t3\t1\t0\nCC\n", 1, true},
+        {"one byte after the member", a + "\x1f", 1, true},
+        {"a member then garbage", a + b + std::string(40, '\0'), 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string g = dir.write("t.gz", c.bytes);
+        Model m;
+        testing::internal::CaptureStderr();
+        Loadgapfile(g, con, m.scaffolds, m.scafid);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(static_cast<int>(m.at(3).gaps[0].greadSum), c.reads);
+        const std::string warning = "Warning: gap read file " + g + ": decompression OK, trailing garbage ignored\n";
+        const size_t at = err.find(warning);
+        EXPECT_EQ(at != std::string::npos, c.warned);
+        if (at != std::string::npos) {
+            EXPECT_EQ(err.find(warning, at + 1), std::string::npos);
+        }
+    }
 }
 
 TEST(Loaders, RecordsThatBreakTheModelAreSkipped) {
@@ -123,7 +207,7 @@ TEST(Loaders, RecordsThatBreakTheModelAreSkipped) {
         ">1\t12\t0\t3\t0\t300\nAAAA\n"       // kept
         ">2\t12\t0\t8\t0\t300\nCCCC\n"       // scaffold 8 is not loaded
         ">3\t12\t0\t3\t2\t300\nGGGG\n"       // scaffold 3 has only gaps 0 and 1
-        ">1\t1\t0\t3\t1\t300\nTTTT\n"        // gap number 1 already belongs to gap 0
+        ">1\t12\t0\t3\t1\t300\nTTTT\n"       // gap number 1 already belongs to gap 0
         ">5\t-4\t0\t3\t1\t300\nACAC\n"       // negative gap length
         ">6\t12\t0\t3\t0\t300\nGTGT\n"       // gap 0 already holds number 1
         ">8\t200000000\t0\t3\t1\t0\nGTGT\n"  // absurd gap length
@@ -171,6 +255,20 @@ TEST(LoadersDeathTest, UnparsedRecordEndsTheRun) {
         {"junk\n",
          "Error in load gap file\nGap read file .*g.fa(.gz)?, record 2 \\(line 3\\): the line \"junk\" does not"},
         {">2\t1\t0\t3\t1\t300\n", "Gap read file .*record 2 \\(line 3\\): the file ends before the record's read line"},
+        // a header is six TAB-separated whole numbers, no more, no fewer
+        {">2\t1\t0\t3\t1\nCCCC\n", "Gap read file .*record 2 \\(line 3\\): the header .* has no field 6 \\(insert size\\)"},
+        {">2\t1\t0\t3\t1\t300\t7\nCCCC\n",
+         "Gap read file .*record 2 \\(line 3\\): the header .* has a field 7 \"7\" after the insert size; a header has "
+         "six TAB-separated fields"},
+        {">2 1 0 3 1 300\nCCCC\n", "Gap read file .*field 1 \\(gap number\\) \">2 1 0 3 1 300\" is not '>'"},
+        {">2\t1\t0\t3\t1\tabc\nCCCC\n", "Gap read file .*field 6 \\(insert size\\) \"abc\" is not a whole number"},
+        {">2\t1\t0\t3\t1\t99999999999999999999999\nCCCC\n", "Gap read file .*field 6 \\(insert size\\) \"9+\""},
+        {">2\t\t1\t0\t3\t1\t300\nCCCC\n", "Gap read file .*field 2 \\(gap length\\) \"\" is not a whole number"},
+        {">2\t1\t0\t3\t1\t300 \nCCCC\n", "Gap read file .*field 6 \\(insert size\\) \"300 \""},
+        {" >2\t1\t0\t3\t1\t300\nCCCC\n", "Error in load gap file\nGap read file .*record 2 \\(line 3\\): the line \" >2"},
+        // one gap number, two gap lengths: both lines are named
+        {">1\t13\t0\t3\t0\t300\nCCCC\n",
+         "Gap read file .*record 2 \\(line 3\\): gap number 1 has the gap length 13, but 12 on line 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
@@ -244,6 +342,8 @@ TEST(LoadersDeathTest, FatalInputs) {
     TempDir dir;
     const std::string goodGaps = dir.write("ok.fa", ">1\t12\t0\t3\t0\t300\nAAAA\n");
     const std::string goodContigs = dir.write("okc.fa", kContigs);
+    const std::string fifo = dir.path() + "/c.fifo";  // no writer: opening it would wait
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         const char* name;
         std::string gaps, contigs;
@@ -262,7 +362,16 @@ TEST(LoadersDeathTest, FatalInputs) {
         {"negative front length", goodGaps, dir.write("c4.fa", ">scaffold3_0\t-2\nACGT\n"),
          "position error \n10\t12\nContig file .*c4.fa, line 1: the header \">scaffold3_0\t-2\" has the N run length"},
         {"id not a number", goodGaps, dir.write("c5.fa", ">scaffold3_0\t0\nAC\n>scaffoldX_1\t2\nACGT\n"),
-         "position error \n10\t12\nContig file .*c5.fa, line 3: .* has the scaffold id \"X\", which is not"},
+         "Start to count contig number\nContig file .*c5.fa, line 3: .* has the scaffold id \"X\", which is not"},
+        {"scaffold id 0", goodGaps, dir.write("c8.fa", ">scaffold3_0\t0\nAC\n>scaffold0_0\t0\nACGT\n"),
+         "scaffold id >scaffold0_0\t0\t0\nContig file .*c8.fa, line 3: the header \">scaffold0_0\t0\" has the "
+         "scaffold id 0; scaffold ids begin at 1"},
+        {"contig record twice", goodGaps,
+         dir.write("c9.fa", ">scaffold3_0\t0\nAC\n>scaffold3_1\t5\nGG\n>scaffold3_1\t5\nGG\n"),
+         "Contig file .*c9.fa, line 5: the header \">scaffold3_1\t5\" repeats the contig 3_1 of line 3"},
+        {"contig file a FIFO", goodGaps, fifo,
+         "Fail to load file .*c.fifo\n.*c.fifo is not a regular file: the contig file is read twice, so it must be a "
+         "regular file"},
         {"index not a number", goodGaps, dir.write("c6.fa", ">scaffold3_1x\t0\nACGT\n"),
          "Contig file .*c6.fa, line 1: .* has the contig index \"1x\""},
         {"front length 12x", goodGaps, dir.write("c7.fa", ">scaffold3_0\t12x\nACGT\n"), "N run length \"12x\""},

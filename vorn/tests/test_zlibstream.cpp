@@ -68,3 +68,34 @@ TEST(ZlibStream, WritingSideCompresses) {
     EXPECT_EQ(read_all(p), expect);
     EXPECT_NE(vorn_test::slurp(p), expect);  // really compressed
 }
+
+// Members read on one after the other; other bytes after the last member are
+// dropped and reported; a file that does not begin with the gzip magic bytes
+// is text, a lone 0x1f byte included.
+TEST(ZlibStream, MembersAndTrailingBytes) {
+    TempDir dir;
+    const std::string a = vorn_test::slurp(dir.write_gz("a.gz", "first\n"));
+    const std::string b = vorn_test::slurp(dir.write_gz("b.gz", "second\n"));
+    struct Case {
+        const char* name;
+        std::string bytes, text;
+        bool garbage;
+    } cases[] = {
+        {"two members", a + b, "first\nsecond\n", false},
+        {"text after a member", a + "tail\n", "first\n", true},
+        {"a lone 0x1f after a member", a + "\x1f", "first\n", true},
+        {"plain text", "plain\n", "plain\n", false},
+        {"one byte 0x1f", "\x1f", "\x1f\n", false},
+        {"empty", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string p = dir.write("t", c.bytes);
+        ZlibInStream in(p.c_str(), 0, std::ios::in);
+        std::string text, line;
+        while (std::getline(in, line)) text += line + "\n";
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(in.rdbuf()->trailing_garbage(), c.garbage);
+        EXPECT_FALSE(in.rdbuf()->read_failed());
+    }
+}
