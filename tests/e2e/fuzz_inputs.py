@@ -748,7 +748,7 @@ def judge(job, result, expect, names, sound):
     if why is None and result[0] != 0:
         if expect in ("same", "warn"):
             return f"refused (status {result[0]}) where the run must succeed: {result[2].strip()[-300:]}"
-        missing = [n for n in names if n not in result[2]]
+        missing = [n for n in names if n.lower() not in result[2].lower()]
         if missing:
             return f"the refusal does not name {missing}: {result[2].strip()[-300:]}"
         if job.stdin is not None or job.fifos:
