@@ -35,7 +35,14 @@ bench_reads() {
   if [ ! -s "$cache/reads1.fq" ]; then
     art_illumina -ss HS25 -i "$genome" -p -l 100 -f 50 -m 400 -s 20 -rs 7 -na -q -o "$cache/reads" >/dev/null
   fi
-  printf '[LIB]\navg_ins=400\nq1=%s\nq2=%s\n' "$cache/reads1.fq" "$cache/reads2.fq" > "$cache/lib.cfg"
+  write_if_changed "$cache/lib.cfg" "$(printf '[LIB]\navg_ins=400\nq1=%s\nq2=%s' "$cache/reads1.fq" "$cache/reads2.fq")"
+}
+
+# Writes text and a line end to a file unless it holds them already, so that a
+# run reading the file meanwhile never finds it cut short.
+write_if_changed() {
+  [ "$(cat "$1" 2>/dev/null)" = "$2" ] && [ -s "$1" ] && return 0
+  printf '%s\n' "$2" > "$1.part.$$" && mv "$1.part.$$" "$1"
 }
 
 # Scaffolds: 10 pieces of the genome, 10 gaps each, at least 3000 bases apart
@@ -81,7 +88,7 @@ bench_reads_gz() {
       gzip -6 -c "$cache/$r.fq" > "$cache/$r.fq.gz.part" && mv "$cache/$r.fq.gz.part" "$cache/$r.fq.gz"
     fi
   done
-  printf '[LIB]\navg_ins=400\nq1=%s\nq2=%s\n' "$cache/reads1.fq.gz" "$cache/reads2.fq.gz" > "$cache/lib_gz.cfg"
+  write_if_changed "$cache/lib_gz.cfg" "$(printf '[LIB]\navg_ins=400\nq1=%s\nq2=%s' "$cache/reads1.fq.gz" "$cache/reads2.fq.gz")"
 }
 
 # Figures from a `/usr/bin/time -v` report: wall seconds, CPU seconds, peak MB.
