@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 
+#include "LineReader.h"
 #include "Read2Scaf.h"
 #include "darv.h"
 
@@ -35,155 +36,8 @@ std::uint64_t totalFoundNum = 0;
 
 namespace {
 
-// The lines of a plain or gzip file, whole whatever their length, each
-// without its line end ("\n" or "\r\n"); a last line without a line end is
-// a line too. A read error ends the run: a file read only in part would
-// pass for a complete one. A source that defers its errors keeps the message
-// and stops giving lines instead, so that a reader on another thread never
-// ends the process; its owner reports the failure when the sequential order
-// reaches it.
-//
-// The file is read in large blocks and each line copied once, into the
-// caller's string (whose capacity is kept from line to line). A gzip stream
-// is taken from zlib's output buffer one fill at a time, so that a damaged
-// stream gives exactly the lines that zlib delivered before the damage.
-class LineSource {
-public:
-    LineSource() = default;
-    LineSource(const LineSource&) = delete;
-    LineSource& operator=(const LineSource&) = delete;
-    ~LineSource() { close(); }
-
-    bool open(const std::string& name) {
-        close();
-        name_ = name;
-        line_ = 0;
-        failure_.clear();
-        pos_ = end_ = 0;
-        if (gzformat(name)) {
-            gz_ = gzopen(name.c_str(), "rb");
-            if (gz_ == nullptr) return false;
-            gzbuffer(gz_, 1u << 17);
-        } else {
-            plain_ = std::fopen(name.c_str(), "rb");
-            if (plain_ == nullptr) return false;
-        }
-        if (buf_.size() != kBlock) buf_.resize(kBlock);
-        return true;
-    }
-
-    void close() {
-        if (gz_ != nullptr) gzclose(gz_);
-        if (plain_ != nullptr) std::fclose(plain_);
-        gz_ = nullptr;
-        plain_ = nullptr;
-        std::vector<char>().swap(buf_);
-        pos_ = end_ = 0;
-    }
-
-    void defer_errors() { defer_ = true; }
-    bool failed() const { return !failure_.empty(); }
-    // Ends the run with the message of a deferred failure.
-    [[noreturn]] void fail() const {
-        std::cerr << failure_;
-        die(1);
-    }
-    void set_failure(std::string message) {
-        failure_ = std::move(message);
-        if (!defer_) fail();
-    }
-
-    bool next(std::string& line) {
-        line.clear();
-        if (failed() || (gz_ == nullptr && plain_ == nullptr)) return false;
-        for (;;) {
-            const char* p = buf_.data() + pos_;
-            const size_t left = end_ - pos_;
-            const void* nl = left != 0 ? std::memchr(p, '\n', left) : nullptr;
-            if (nl != nullptr) {
-                const size_t n = static_cast<size_t>(static_cast<const char*>(nl) - p);
-                line.append(p, n);
-                pos_ += n + 1;
-                break;
-            }
-            line.append(p, left);
-            pos_ = end_ = 0;
-            const long got = fill();
-            if (got < 0) return false;  // read error, the line lost with it
-            if (got == 0) {
-                // The end: a last line without a line end is a line, unless
-                // the stream ends in an error (a gzip file cut short).
-                check_end();
-                if (failed()) return false;
-                if (!line.empty()) break;
-                return false;
-            }
-        }
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        ++line_;
-        return true;
-    }
-
-    long long line_number() const { return line_; }
-    const std::string& name() const { return name_; }
-
-private:
-    static constexpr size_t kBlock = 1u << 20;
-
-    // Bytes read into the block, 0 at the end, -1 after a read error.
-    long fill() {
-        if (plain_ != nullptr) {
-            const size_t n = std::fread(buf_.data(), 1, buf_.size(), plain_);
-            if (n == 0 && std::ferror(plain_)) {
-                read_error("read error");
-                return -1;
-            }
-            end_ = n;
-            return static_cast<long>(n);
-        }
-        // What zlib holds decompressed already, or else one fill of its
-        // buffer (a request of one byte makes it decompress once).
-        const unsigned have = gz_->have;
-        const unsigned want = have != 0 ? std::min<unsigned>(have, static_cast<unsigned>(buf_.size())) : 1u;
-        const int n = gzread(gz_, buf_.data(), want);
-        if (n < 0) {
-            int err = Z_OK;
-            const char* msg = gzerror(gz_, &err);
-            read_error(msg);
-            return -1;
-        }
-        end_ = static_cast<size_t>(n);
-        if (n == 1 && gz_->have != 0) {
-            const unsigned more = std::min<unsigned>(gz_->have, static_cast<unsigned>(buf_.size() - 1));
-            const int m = gzread(gz_, buf_.data() + 1, more);
-            if (m > 0) end_ += static_cast<size_t>(m);
-        }
-        return static_cast<long>(end_);
-    }
-
-    void check_end() {
-        if (plain_ != nullptr) {
-            if (std::ferror(plain_)) read_error("read error");
-            return;
-        }
-        int err = Z_OK;
-        const char* msg = gzerror(gz_, &err);
-        if (err != Z_OK && err != Z_STREAM_END) read_error(msg);
-    }
-
-    void read_error(const char* why) {
-        set_failure("[ERROR]: can't read " + name_ + " after line " + std::to_string(line_) + ": " + why + "\n");
-    }
-
-    std::string name_;
-    long long line_ = 0;
-    FILE* plain_ = nullptr;
-    gzFile gz_ = nullptr;
-    std::vector<char> buf_;  // the current block
-    size_t pos_ = 0, end_ = 0;
-    bool defer_ = false;
-    std::string failure_;
-};
+// Set by FindReadsInGaps for the one loader it calls next.
+LineSource* handedFirst = nullptr;
 
 enum class Kind { Fasta, Fastq };
 enum class Layout { Single, Interleaved, TwoFiles };
@@ -201,10 +55,28 @@ void warn_cut(const LineSource& src) {
               << ") is incomplete and was dropped\n";
 }
 
-// One record: its sequence line into seq; the header, '+' and quality lines
-// are checked by their first character and dropped. Blank lines between
-// records are passed over.
-Got read_record(LineSource& src, Kind kind, std::string& seq, std::string& scratch) {
+// What a read file held besides its records: reads with lower-case bases
+// (counted so that the user hears of them once per file).
+struct FileNotes {
+    std::uint64_t lowerReads = 0;
+};
+
+// True when the read holds a lower-case letter. Most reads are upper case
+// throughout: their bytes OR-ed together lack the lower-case bit, and only
+// the others are looked at byte by byte.
+bool has_lower_case(const std::string& seq) {
+    unsigned char any = 0;
+    for (char c : seq) any |= static_cast<unsigned char>(c);
+    if ((any & 0x20) == 0) return false;
+    for (char c : seq)
+        if (c >= 'a' && c <= 'z') return true;
+    return false;
+}
+
+// One record: its sequence line into seq; the header and '+' lines are
+// checked by their first character, the quality line by its length (one
+// value per base), and dropped. Blank lines between records are passed over.
+Got read_record(LineSource& src, Kind kind, std::string& seq, std::string& scratch, FileNotes& notes) {
     const char head = kind == Kind::Fasta ? '>' : '@';
     do {
         if (!src.next(scratch)) return src.failed() ? Got::Error : Got::End;
@@ -214,6 +86,7 @@ Got read_record(LineSource& src, Kind kind, std::string& seq, std::string& scrat
         return Got::Error;
     }
     if (!src.next(seq)) return src.failed() ? Got::Error : Got::Cut;
+    if (has_lower_case(seq)) ++notes.lowerReads;
     if (kind == Kind::Fastq) {
         if (!src.next(scratch)) return src.failed() ? Got::Error : Got::Cut;
         if (scratch.empty() || scratch[0] != '+') {
@@ -221,8 +94,28 @@ Got read_record(LineSource& src, Kind kind, std::string& seq, std::string& scrat
             return Got::Error;
         }
         if (!src.next(scratch)) return src.failed() ? Got::Error : Got::Cut;
+        // A quality line of another length than its read is a record out
+        // of shape (or a file cut inside it): the records after it could
+        // not be trusted either.
+        if (scratch.size() != seq.size()) {
+            src.set_failure("[ERROR]: line " + std::to_string(src.line_number()) + " of " + src.name() +
+                            " holds " + std::to_string(scratch.size()) + " quality values for a read of " +
+                            std::to_string(seq.size()) + " bases\n");
+            return Got::Error;
+        }
     }
     return Got::Record;
+}
+
+// What a read file held that the user should hear of: once per file, from
+// the main thread.
+void report_notes(const LineSource& src, const FileNotes& notes) {
+    if (src.trailing_garbage())
+        std::cerr << "[WARNING]: " << src.name() << ": decompression OK, trailing garbage ignored\n";
+    if (notes.lowerReads > 0)
+        std::cerr << "[WARNING]: " << src.name() << " holds " << notes.lowerReads
+                  << " reads with lower-case bases; reads are matched to the contigs case by case, so "
+                     "lower-case read bases never match\n";
 }
 
 void hand_over_batch() {
@@ -249,13 +142,21 @@ void hand_over_batch() {
     die(1);
 }
 
-// Neither '>' nor '@' opens the file.
-[[noreturn]] void not_fasta_or_fastq(const char* message, const std::string& file, char first) {
+// Neither '>' nor '@' opens the file. A byte that is no printable
+// character is shown by its code; gzip data gets a hint on its name.
+[[noreturn]] void not_fasta_or_fastq(const char* message, const std::string& file, int first, int second) {
     std::cerr << message << file;
-    if (first == 0)
+    if (first <= 0) {
         std::cerr << " is empty or begins with an empty line\n";
-    else
-        std::cerr << " begins with '" << first << "', not with '>' or '@'\n";
+    } else if (first < 0x20 || first >= 0x7f) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(first) & 0xffu);
+        std::cerr << " begins with the byte " << code << ", not with '>' or '@'";
+        if (first == 0x1f && second == 0x8b) std::cerr << " (gzip data: the name of a gzip read file ends in \".gz\")";
+        std::cerr << "\n";
+    } else {
+        std::cerr << " begins with '" << static_cast<char>(first) << "', not with '>' or '@'\n";
+    }
     die(1);
 }
 
@@ -267,12 +168,13 @@ struct FileBatch {
     size_t got = 0;
     Got stop = Got::Record;
 };
-void read_file_batch(LineSource& src, Kind kind, std::vector<std::string>& reads, size_t want, FileBatch& out) {
+void read_file_batch(LineSource& src, Kind kind, std::vector<std::string>& reads, size_t want, FileBatch& out,
+                     FileNotes& notes) {
     std::string scratch;
     out = FileBatch();
     for (size_t e = 0; e < want; ++e) {
         if (e == reads.size()) reads.emplace_back();
-        const Got g = read_record(src, kind, reads[e], scratch);
+        const Got g = read_record(src, kind, reads[e], scratch, notes);
         if (g != Got::Record) {
             out.stop = g;
             return;
@@ -290,7 +192,8 @@ Got entry_of(const FileBatch& b, size_t e) { return e < b.got ? Got::Record : b.
 // one pair at a time: the first that is not a whole pair ends the input with
 // the warning, or the error, that reading it alone would have given. A reader
 // may run past that point in its own file; what it read there is never used.
-void load_two_files(Kind kind, LineSource& a, LineSource& b, const std::string& fileA, const std::string& fileB) {
+void load_two_files(Kind kind, LineSource& a, LineSource& b, const std::string& fileA, const std::string& fileB,
+                    FileNotes& notesA, FileNotes& notesB) {
     a.defer_errors();
     b.defer_errors();
     for (;;) {
@@ -299,7 +202,7 @@ void load_two_files(Kind kind, LineSource& a, LineSource& b, const std::string& 
         std::exception_ptr failedB;
         auto readB = [&]() {
             try {
-                read_file_batch(b, kind, readsB, want, bb);
+                read_file_batch(b, kind, readsB, want, bb, notesB);
             } catch (...) {
                 failedB = std::current_exception();
             }
@@ -310,7 +213,7 @@ void load_two_files(Kind kind, LineSource& a, LineSource& b, const std::string& 
         } catch (const std::system_error&) {
             // No thread to be had: the second file after the first.
         }
-        read_file_batch(a, kind, readsA, want, ba);
+        read_file_batch(a, kind, readsA, want, ba, notesA);
         if (second.joinable())
             second.join();
         else
@@ -357,13 +260,19 @@ void load_reads(Kind kind, Layout layout, const std::string& fileA, const std::s
                 const std::string& openError) {
     bufferNum = 0;
     const bool paired = layout != Layout::Single;
-    LineSource a, b;
+    LineSource ownA, b;
+    // The first file as FindReadsInGaps opened it to tell its kind: a pipe
+    // or FIFO cannot be opened and read a second time.
+    LineSource* handed = handedFirst != nullptr && handedFirst->name() == fileA ? handedFirst : nullptr;
+    handedFirst = nullptr;
+    LineSource& a = handed != nullptr ? *handed : ownA;
     errno = 0;
-    if (!a.open(fileA)) cannot_open(openError, fileA);
+    if (handed == nullptr && !a.open(fileA)) cannot_open(openError, fileA);
     errno = 0;
     if (layout == Layout::TwoFiles && !b.open(fileB)) cannot_open(openError, fileB);
+    FileNotes notesA, notesB;
     if (layout == Layout::TwoFiles) {
-        load_two_files(kind, a, b, fileA, fileB);
+        load_two_files(kind, a, b, fileA, fileB, notesA, notesB);
     } else {
         std::string scratch;
         for (;;) {
@@ -374,11 +283,11 @@ void load_reads(Kind kind, Layout layout, const std::string& fileA, const std::s
                 readsA.emplace_back();
                 if (paired) readsB.emplace_back();
             }
-            const Got first = read_record(a, kind, readsA[e], scratch);
+            const Got first = read_record(a, kind, readsA[e], scratch, notesA);
             if (first == Got::Cut) warn_cut(a);
             if (first != Got::Record) break;
             if (paired) {
-                const Got second = read_record(a, kind, readsB[e], scratch);
+                const Got second = read_record(a, kind, readsB[e], scratch, notesA);
                 if (second == Got::Cut) warn_cut(a);
                 if (second == Got::End)
                     std::cerr << "[WARNING]: the last pair of " << fileA << " has no second read and was dropped\n";
@@ -387,6 +296,8 @@ void load_reads(Kind kind, Layout layout, const std::string& fileA, const std::s
             if (++bufferNum >= bufferSize) hand_over_batch();
         }
     }
+    report_notes(a, notesA);
+    if (layout == Layout::TwoFiles) report_notes(b, notesB);
     a.close();
     b.close();
     if (bufferNum > 0) hand_over_batch();
@@ -555,18 +466,28 @@ void FindReadsInGaps(const std::string& readFileA, const std::string& readFileB,
     const bool paired = insertLength != 0;
     if (!paired) std::cerr << "load SE file:" << readFileA << "!\n";
 
-    // Only the first character of the file tells FASTA from FASTQ.
-    char first = 0;
-    {
-        LineSource src;
-        errno = 0;
-        if (!src.open(readFileA))
-            cannot_open(paired || gz ? "[ERROR]: can't open input file: " + readFileA + "\n"
-                                     : std::string("[ERROR]: can't open input file\n"),
-                        readFileA);
-        std::string line;
-        if (src.next(line) && !line.empty()) first = line[0];
+    // Only the first character of the file tells FASTA from FASTQ. The file
+    // is opened once: the loader goes on reading from the same source, so
+    // that pipes and FIFOs are read whole.
+    LineSource src;
+    errno = 0;
+    if (!src.open(readFileA))
+        cannot_open(paired || gz ? "[ERROR]: can't open input file: " + readFileA + "\n"
+                                 : std::string("[ERROR]: can't open input file\n"),
+                    readFileA);
+    int first = src.peek();
+    if (first == '\n' || first == '\r') first = 0;  // an empty first line
+    if (first < 0) {
+        if (src.failed()) src.fail();
+        first = 0;
     }
+    const char kind = static_cast<char>(first);
+    // The byte after a first byte that is no character, for the message.
+    auto second_byte = [&src]() {
+        std::string line;
+        return src.next(line) && line.size() > 1 ? static_cast<unsigned char>(line[1]) : -1;
+    };
+    handedFirst = &src;
 
     try {
         readsA.clear();
@@ -582,7 +503,7 @@ void FindReadsInGaps(const std::string& readFileA, const std::string& readFileB,
     try {
         if (paired) {
             const bool interleaved = readFileB.empty();
-            if (first == '>') {
+            if (kind == '>') {
                 if (interleaved) {
                     gz ? LoadPEfaPair_gz(readFileA) : LoadPEfaPair(readFileA);
                     std::cerr << "Load pair-end reads in *.pair format done!\n";
@@ -590,7 +511,7 @@ void FindReadsInGaps(const std::string& readFileA, const std::string& readFileB,
                     gz ? LoadPEfa_gz(readFileA, readFileB) : LoadPEfa(readFileA, readFileB);
                     std::cerr << "Load pair-end reads in *.fa format done!\n";
                 }
-            } else if (first == '@') {
+            } else if (kind == '@') {
                 if (interleaved) {
                     gz ? LoadPEfqPair_gz(readFileA) : LoadPEfqPair(readFileA);
                     std::cerr << "Load pari-end reads in *.pair format done!\n";
@@ -599,25 +520,26 @@ void FindReadsInGaps(const std::string& readFileA, const std::string& readFileB,
                     std::cerr << "Load pair-end reads in *.fq format done!\n";
                 }
             } else {
-                not_fasta_or_fastq(" reads should be kept in *.fa or *.fq format!\n", readFileA, first);
+                not_fasta_or_fastq(" reads should be kept in *.fa or *.fq format!\n", readFileA, first, second_byte());
             }
         } else {
             // A gzip pair in a library without insert size is refused like a
             // plain one, not read as single-end from its first file.
-            if (gz && !readFileB.empty() && (first == '>' || first == '@')) not_single(readFileA, readFileB);
-            if (first == '>') {
+            if (gz && !readFileB.empty() && (kind == '>' || kind == '@')) not_single(readFileA, readFileB);
+            if (kind == '>') {
                 gz ? LoadSEfa_gz(readFileA) : LoadSEfa(readFileA, readFileB);
                 std::cerr << "Load single-end reads in *.fa format done!\n";
-            } else if (first == '@') {
+            } else if (kind == '@') {
                 gz ? LoadSEfq_gz(readFileA) : LoadSEfq(readFileA, readFileB);
                 std::cerr << "Load single-end reads in *.fq format done!\n";
             } else {
-                not_fasta_or_fastq("Input files should be in *.fa or *.fq format!\n", readFileA, first);
+                not_fasta_or_fastq("Input files should be in *.fa or *.fq format!\n", readFileA, first, second_byte());
             }
         }
     } catch (const std::bad_alloc&) {
         out_of_memory(__LINE__, ". Function: ", "FindReadsInGaps", "\n", 2);
     }
+    handedFirst = nullptr;
     std::vector<std::string>().swap(readsA);
     std::vector<std::string>().swap(readsB);
     if (!paired) std::cerr << "load SE read finished!\n";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -46,10 +47,15 @@ bool id_value(const std::string& id, long long& value) {
     return value >= 1 && value <= INT_MAX;
 }
 
-long long checked_id(const std::string& id, const std::string& header) {
+// Where a header stands, for the messages: "<kind> file <name>, line <n>: ".
+std::string place(const char* kind, const std::string& file, long long lineNo) {
+    return std::string(kind) + " file " + file + ", line " + std::to_string(lineNo) + ": ";
+}
+
+long long checked_id(const std::string& id, const std::string& header, const std::string& where) {
     long long value = 0;
     if (!id_value(id, value)) {
-        std::cerr << "The scaffold header \"" << header << "\" gives the scaffold id \"" << id
+        std::cerr << where << "the scaffold header \"" << header << "\" gives the scaffold id \"" << id
                   << "\", which is not a whole number from 1 to " << INT_MAX << "\n";
         die(3);
     }
@@ -57,9 +63,10 @@ long long checked_id(const std::string& id, const std::string& header) {
 }
 
 // Ids of the scaffold file must also differ as numbers ("7" and "07" clash).
-void check_new_id(const std::string& id, const std::string& header, std::set<long long>& seen) {
-    if (!seen.insert(checked_id(id, header)).second) {
-        std::cerr << "The scaffold header \"" << header << "\" repeats the scaffold id " << id << "\n";
+void check_new_id(const std::string& id, const std::string& header, std::set<long long>& seen,
+                  const std::string& where) {
+    if (!seen.insert(checked_id(id, header, where)).second) {
+        std::cerr << where << "the scaffold header \"" << header << "\" repeats the scaffold id " << id << "\n";
         die(3);
     }
 }
@@ -89,6 +96,11 @@ std::string why_unreadable(const std::string& file, int err) {
 void open_input(std::ifstream& in, const std::string& file) {
     struct stat st;
     if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) fail_to_load(file, "is a directory, not a file");
+    // The scaffold and contig files are read twice (count, then fill): a
+    // pipe or FIFO would give nothing, or wait for a writer, the second time.
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        fail_to_load(file, "is not a regular file (a pipe, FIFO or device): it is read twice, so it must be a "
+                           "regular file");
     errno = 0;
     in.open(file.c_str());
     if (!in) fail_to_load(file, why_unreadable(file, errno));
@@ -99,6 +111,22 @@ void check_read(const std::ifstream& in, const std::string& file) {
 }
 
 std::string contig_file_id(const std::string& header) { return cut(header, 9, header.find('_')); }
+
+// A sequence line holds letters only (IUPAC codes and lower case
+// included): any other byte would end up in the contigs as a base.
+void check_letters(const std::string& line, const char* kind, const std::string& file, long long lineNo) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) continue;
+        char shown[16];
+        if (c >= 0x21 && c < 0x7f)
+            std::snprintf(shown, sizeof shown, "'%c'", c);
+        else
+            std::snprintf(shown, sizeof shown, "the byte 0x%02X", static_cast<unsigned>(c));
+        std::cerr << place(kind, file, lineNo) << "the sequence line holds " << shown << " at column " << i + 1 << ", which is not a letter\n";
+        die(255);
+    }
+}
 
 }  // namespace
 
@@ -237,18 +265,21 @@ void LoadScaffolds(std::vector<ScaffoldInfo>& scaffoldInfo, const std::string& f
     }
     std::set<long long> seen;
     std::string id = scaffold_header_id(line, true);
-    check_new_id(id, line, seen);
+    check_new_id(id, line, seen, place("Scaffold", file, 1));
     std::string seq;
     std::uint32_t index = 0;
+    long long lineNo = 1;
     while (read_line(in, line)) {
+        ++lineNo;
         if (!line.empty() && line[0] == '>') {
             // Every header starts a scaffold, also one without bases.
             splitScaffold(scaffoldInfo, seq, id, index, gapSum, pos);
             seq.clear();
             id = scaffold_header_id(line, false);
-            check_new_id(id, line, seen);
+            check_new_id(id, line, seen, place("Scaffold", file, lineNo));
             ++index;
         } else {
+            check_letters(line, "Scaffold", file, lineNo);
             seq += line;
         }
     }
@@ -289,10 +320,12 @@ void CountscaftigNum(const std::string& file, std::map<std::string, std::uint32_
     open_input(in, file);
     idmap.clear();
     std::string line, previous;
+    long long lineNo = 0;
     while (read_line(in, line)) {
+        ++lineNo;
         if (line.empty() || line[0] != '>') continue;
         const std::string id = contig_file_id(line);
-        checked_id(id, line);
+        checked_id(id, line, place("Contig", file, lineNo));
         // A scaffold whose records are split up would restart its contig
         // numbering and leave contigs and gap numbers unset.
         if (id != previous && idmap.count(id) != 0) {
@@ -342,12 +375,14 @@ void contigtoScafInfo(const std::string& file, std::vector<ScaffoldInfo>& scaffo
     std::string line, previous;
     std::uint32_t contig = 0;
     std::uint64_t gapNum = 0;
+    long long lineNo = 0;
     while (read_line(in, line)) {
+        ++lineNo;
         if (!line.empty() && line[0] == '>') {
             const size_t tab = line.find('\t');
             if (tab == std::string::npos) {
                 std::cerr << "no contig before gap len, please check!\n"
-                          << "Contig file " << file << ": the header \"" << line << "\" has no TAB\n";
+                          << place("Contig", file, lineNo) << "the header \"" << line << "\" has no TAB\n";
                 die(255);
             }
             const std::string len = line.substr(tab + 1);
@@ -358,7 +393,8 @@ void contigtoScafInfo(const std::string& file, std::vector<ScaffoldInfo>& scaffo
                 if (ok) gapLen = gapLen * 10 + static_cast<std::uint64_t>(c - '0');
             }
             if (!ok) {
-                std::cerr << "The contig header \"" << line << "\" has no gap length after its TAB\n";
+                std::cerr << place("Contig", file, lineNo) << "the contig header \"" << line
+                          << "\" has no gap length after its TAB\n";
                 die(255);
             }
             const std::string id = contig_file_id(line);
@@ -378,9 +414,10 @@ void contigtoScafInfo(const std::string& file, std::vector<ScaffoldInfo>& scaffo
             current->frontGapNum = contig == 0 ? kNoGap : gapNum++;
         } else if (!line.empty()) {
             if (current == nullptr) {
-                std::cerr << "The contig file " << file << " has sequence before its first header\n";
+                std::cerr << place("Contig", file, lineNo) << "sequence before the first header\n";
                 die(255);
             }
+            check_letters(line, "Contig", file, lineNo);
             current->contigSeq += line;
         }
     }

@@ -80,6 +80,7 @@ void usage() {
               << "./darv -l lib.cfg -c scaffold.fa.contig -m seqlength*1/LoadFactor -o gapread.fa 2> darv.log\n"
               << "Attention:\n"
               << "Please do not set -s and -c at the same time, or else, darv will only load and use scaffold.\n"
+              << "The kmer length (-k) must lie between 1 and 32: one 64-bit word holds 32 bases.\n"
               << "\n\n";
     die(1);
 }
@@ -120,6 +121,13 @@ double to_real(char letter, const char* v) {
     if (end == v || *end != '\0' || std::isspace(static_cast<unsigned char>(*v))) refuse_value(letter, v, "a number");
     if (!std::isfinite(x)) refuse_value(letter, v, "a finite number");
     return x;
+}
+
+// An argument where an option was expected, named after the fixed message.
+[[noreturn]] void stray_argument(const char* arg) {
+    std::cerr << "Please check input!" << "\n"
+              << "The argument \"" << arg << "\" is no option: each option is '-' and a letter, followed by its value\n";
+    die(255);
 }
 
 [[noreturn]] void refuse(const std::string& what) {
@@ -399,6 +407,9 @@ int darv_main(int argc, char** argv) {
     if (argc < 2) usage();
     const int taken = mGetOptions(argc, argv);
     if (lib_file.empty()) {
+        // A stray first argument leaves every option unread: it is the
+        // stray argument, not the missing -l, that the user has to mend.
+        if (taken != argc) stray_argument(argv[taken]);
         std::cerr << "Please check input lib file!\n";
         die(1);
     }
@@ -407,10 +418,7 @@ int darv_main(int argc, char** argv) {
               << "ContigLen=" << CONTIGLEN << "\n";
     check_hash_options();
     kmerHash = init_hashset(initSize, LoadFactor);
-    if (taken != argc) {
-        std::cerr << "Please check input!" << "\n";
-        die(255);
-    }
+    if (taken != argc) stray_argument(argv[taken]);
     check_options();
 
     std::vector<Lib> libs;

@@ -58,6 +58,25 @@ bool quiet_line(const std::string& line) {
     return true;
 }
 
+// Refuses the library file, naming the line: "Library file <f>, line <n>: <what>".
+[[noreturn]] void refuse_line(const std::string& file, long long lineNo, const std::string& what) {
+    std::cerr << "Library file " << file << ", line " << lineNo << ": " << what << "\n";
+    die(1);
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// A read file named on a line of the library file.
+struct NamedFile {
+    std::string name;
+    long long line;
+};
+
 std::string shown(const std::string& line) {
     std::string s = line.size() > 80 ? line.substr(0, 80) + "..." : line;
     if (!s.empty() && s.back() == '\r') s.pop_back();
@@ -100,9 +119,38 @@ void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum) {
     };
     // The file is read once: every later step works on what this pass kept,
     // so a file changing under the run cannot make the passes disagree.
+    //
+    // A section is checked when it ends: a pair needs its second file, and
+    // the pairs of an interleaved file need the library's insert size.
+    long long pairLine = 0;  // a q1/f1 line still waiting for its q2/f2
+    std::string pairKey;
+    long long interleavedLine = 0;  // the section's first p line
+    std::vector<NamedFile> named;   // every read file so far
+    auto end_section = [&]() {
+        if (pairLine != 0) refuse_line(file, pairLine, pairKey + " has no q2 or f2 line after it");
+        if (interleavedLine != 0 && libs.back().avg_ins == 0)
+            refuse_line(file, interleavedLine, "p names a file of pairs in a library without avg_ins");
+        interleavedLine = 0;
+    };
+    // A file name: not empty, no NUL (the name would be cut there), and a
+    // pipe or FIFO named only once (it can be read only once).
+    auto check_name = [&](const std::string& name) {
+        if (name.empty()) refuse_line(file, lineNo, key + " names no file");
+        if (name.find('\0') != std::string::npos) refuse_line(file, lineNo, "the file name of " + key + " holds a NUL byte");
+        struct stat st;
+        if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+            for (const NamedFile& f : named)
+                if (same_file(f.name, name))
+                    refuse_line(file, lineNo,
+                                key + " names " + name + ", a pipe or FIFO that line " + std::to_string(f.line) +
+                                    " names already: it can be read only once");
+        }
+        named.push_back(NamedFile{name, lineNo});
+    };
     while (std::getline(in, line)) {
         ++lineNo;
         if (line.find("[LIB]") != std::string::npos) {
+            if (!libs.empty()) end_section();
             libs.emplace_back();
             continue;
         }
@@ -123,26 +171,42 @@ void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum) {
         auto int_key = [&]() { return static_cast<int>(number_value(file, lineNo, key, value, INT_MIN, INT_MAX)); };
         auto len_key = [&]() { return static_cast<Len_t>(number_value(file, lineNo, key, value, 0, UINT32_MAX)); };
         if (key == "q1" || key == "f1") {
+            if (pairLine != 0) refuse_line(file, pairLine, pairKey + " has no q2 or f2 line after it");
+            check_name(value);
             lib.pairs.push_back(Pair{value, std::string()});
+            pairLine = lineNo;
+            pairKey = key;
         } else if (key == "q2" || key == "f2") {
             if (lib.pairs.empty()) {
                 std::cerr << "Warning: " << line << " in library " << libs.size()
                           << " has no q1/f1 line before it; ignored\n";
                 continue;
             }
+            if (pairLine != 0 && !value.empty() && same_file(lib.pairs.back().read1file, value))
+                refuse_line(file, lineNo,
+                            key + " names the file of the " + pairKey + " line " + std::to_string(pairLine) + ", " +
+                                value + ": the two reads of a pair are in two files");
+            check_name(value);
             lib.pairs.back().read2file = value;
+            pairLine = 0;
         } else if (key == "f") {
+            check_name(value);
             lib.single.push_back(Single{value});
         } else if (key == "p") {
+            check_name(value);
             lib.single2.push_back(Single{value});
+            if (interleavedLine == 0) interleavedLine = lineNo;
         } else if (key == "q") {
+            check_name(value);
             lib.singlequal.push_back(SingleQual{value});
         } else if (key == "min_ins") {
             lib.min_ins = int_key();
         } else if (key == "max_ins") {
             lib.max_ins = int_key();
         } else if (key == "avg_ins") {
-            lib.avg_ins = int_key();
+            // The insert size of the pairs: 0 would read them as single
+            // reads, a negative size places no mate.
+            lib.avg_ins = static_cast<int>(number_value(file, lineNo, key, value, 1, INT_MAX));
             if (lib.avg_ins < MINLARGEINSERT && lib.avg_ins > smallInsert) smallInsert = lib.avg_ins;
             if (lib.avg_ins > maxInsert) maxInsert = lib.avg_ins;
         } else if (key == "rd_len_cutoff") {
@@ -158,6 +222,7 @@ void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum) {
         }
     }
     if (in.bad()) fail(errno);  // opened but unreadable, e.g. a directory
+    if (!libs.empty()) end_section();
     libNum = static_cast<int>(libs.size());
     std::cerr << "Find lib number: " << libNum << "\n";
     for (int i = 0; i < libNum; ++i) {

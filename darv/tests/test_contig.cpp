@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "contig.h"
@@ -106,6 +108,7 @@ TEST(ScaffoldHeaders, IdRules) {
         {">scaffold12", true, "12"},
         {">Scaffold12\tlength=5", true, "12"},
         {">scaffold3 some text", true, "3"},
+        {">Scaffold1 Contig", true, "1"},  // the first header: "caffold" wins over 'C'
         {">C12", true, "12"},
         {">c7", true, "7"},
         {">scaffold7", false, "7"},
@@ -162,7 +165,10 @@ TEST(ScaffoldHeaders, RejectedFormsDie) {
     const Case cases[] = {
         {"neither form", ">seq1\nACGT\n", "It't neither \"scaffold/Scaffold\" nor \"C/c\"."},
         {"C form, not a number", ">chr1\nACGT\n", "header \">chr1\" gives the scaffold id \"hr1\""},
-        {"later header with Chr", ">scaffold1\nACGT\n>scaffold7 Chr1\nACGT\n", "header \">scaffold7 Chr1\""},
+        {"later header with Chr", ">scaffold1\nACGT\n>scaffold7 Chr1\nACGT\n",
+         "Scaffold file %F, line 3: the scaffold header \">scaffold7 Chr1\" gives the scaffold id \"caffold7 Chr1\""},
+        {"later header with Contig", ">Scaffold1 Contig\nACGT\n>Scaffold2 Contig\nACGT\n",
+         "line 3: the scaffold header \">Scaffold2 Contig\" gives the scaffold id \"caffold2 Contig\""},
         {"id 0", ">scaffold1\nACGT\n>scaffold0\nACGT\n", "header \">scaffold0\""},
         {"header shorter than the offset", ">scaffold1\nACGT\n>scaf\nACGT\n", "header \">scaf\""},
         {"id beyond int", ">scaffold2147483648\nACGT\n", "header \">scaffold2147483648\""},
@@ -175,7 +181,9 @@ TEST(ScaffoldHeaders, RejectedFormsDie) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string f = dir.write("s" + std::to_string(k++) + ".fa", c.text);
-        EXPECT_EXIT(load_scaffolds(f), testing::ExitedWithCode(3), darv_test::literal(c.message));
+        std::string message = c.message;
+        if (message.find("%F") != std::string::npos) message.replace(message.find("%F"), 2, f);
+        EXPECT_EXIT(load_scaffolds(f), testing::ExitedWithCode(3), darv_test::literal(message));
     }
 }
 
@@ -270,32 +278,99 @@ TEST(ContigFile, OrderAndNumbering) {
     EXPECT_EQ(s9.contigsInfo[1].frontGapSize, 5u);
 }
 
+// Each refusal names the file and the line (the split-up records name the
+// scaffold and the file).
 TEST(ContigFile, BadFilesDie) {
     TempDir dir;
     struct Case {
         const char* name;
         std::string text;
         int status;
-        const char* message;
+        int line;  // 0: the message names no line
+        std::string message;
     };
     const Case cases[] = {
-        {"header without TAB", ">scaffold1_0\t0\nAC\n>scaffold1_1 5\nGG\n", 255,
-         "no contig before gap len, please check!\n"},
-        {"records of a scaffold split up", ">scaffold1_0\t0\nA\n>scaffold2_0\t0\nC\n>scaffold1_1\t4\nG\n", 255,
+        {"header without TAB", ">scaffold1_0\t0\nAC\n>scaffold1_1 5\nGG\n", 255, 3,
+         "the header \">scaffold1_1 5\" has no TAB\n"},
+        {"records of a scaffold split up", ">scaffold1_0\t0\nA\n>scaffold2_0\t0\nC\n>scaffold1_1\t4\nG\n", 255, 0,
          "records of scaffold 1 are not consecutive"},
-        {"gap length not a number", ">scaffold1_0\t0\nAC\n>scaffold1_1\t-5\nGG\n", 255, "no gap length"},
-        {"sequence before the first header", "ACGT\n>scaffold1_0\t0\nAC\n", 255, "sequence before its first header"},
-        {"id not a number", ">scaffoldX_0\t0\nAC\n", 3, "gives the scaffold id \"X\""},
-        {"header shorter than the offset", ">scaf\t0\nAC\n", 3, "header \">scaf\t0\""},
+        {"gap length not a number", ">scaffold1_0\t0\nAC\n>scaffold1_1\t-5\nGG\n", 255, 3,
+         "the contig header \">scaffold1_1\t-5\" has no gap length after its TAB\n"},
+        {"sequence before the first header", "ACGT\n>scaffold1_0\t0\nAC\n", 255, 1, "sequence before the first header\n"},
+        {"id not a number", ">scaffold1_0\t0\nAC\n>scaffoldX_0\t0\nAC\n", 3, 3, "the scaffold header \">scaffoldX_0\t0\" gives the scaffold id \"X\""},
+        {"header shorter than the offset", ">scaf\t0\nAC\n", 3, 1, "the scaffold header \">scaf\t0\""},
+        {"a blank among the bases", ">scaffold1_0\t0\nAC\nAC GT\n", 255, 3, "the sequence line holds the byte 0x20 at column 3, which is not a letter\n"},
+        {"a digit", ">scaffold1_0\t0\nAC\n>scaffold1_1\t2\n12\n", 255, 4, "the sequence line holds '1' at column 1, which is not a letter\n"},
     };
     int k = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string f = dir.write("c" + std::to_string(k++), c.text);
-        EXPECT_EXIT(load_contigs(f), testing::ExitedWithCode(c.status), darv_test::literal(c.message));
+        const std::string where = c.line == 0 ? "" : "Contig file " + f + ", line " + std::to_string(c.line) + ": ";
+        EXPECT_EXIT(load_contigs(f), testing::ExitedWithCode(c.status), darv_test::literal(where + c.message));
     }
     EXPECT_EXIT(load_contigs(dir.file("missing")), testing::ExitedWithCode(255),
                 darv_test::literal("Fail to load file " + dir.file("missing") + "\n"));
+    EXPECT_EXIT(load_contigs(dir.write("h", ">scaffold1_0\n")), testing::ExitedWithCode(255),
+                darv_test::literal("no contig before gap len, please check!\n"));
+}
+
+// The scaffold and contig files are read twice (count, then fill): a FIFO
+// or a device is refused by name before it is opened (a FIFO would wait for
+// a writer, a pipe give nothing the second time).
+TEST(ModelInputs, OnlyRegularFiles) {
+    TempDir dir;
+    const std::string fifo = dir.file("fifo.fa");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string why = ": is not a regular file (a pipe, FIFO or device): it is read twice, so it must be a "
+                            "regular file\n";
+    for (const std::string& f : {fifo, std::string("/dev/null")}) {
+        EXPECT_EXIT(load_scaffolds(f), testing::ExitedWithCode(255),
+                    darv_test::literal("Fail to load file " + f + "\n" + f + why));
+        EXPECT_EXIT(load_contigs(f), testing::ExitedWithCode(255),
+                    darv_test::literal("Fail to load file " + f + "\n" + f + why));
+    }
+}
+
+// A scaffold sequence line holds letters only; any other byte (a TAB, a
+// blank, a NUL, a backslash, a CR inside the line) is refused, naming file,
+// line and column. Letters of any case, IUPAC codes and a CR before the line
+// end stay as they are.
+TEST(LoadScaffolds, SequenceLinesHoldLettersOnly) {
+    darv_test::SettingsGuard guard;
+    CONTIGLEN = 70;
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string line;
+        std::string shown;
+        int column;
+    } cases[] = {
+        {"TAB", "ACGT\tACGT", "the byte 0x09", 5},
+        {"blank", "ACGT ACGT", "the byte 0x20", 5},
+        {"NUL", std::string("AC\0GT", 5), "the byte 0x00", 3},
+        {"backslash", "\\ACGT", "'\\'", 1},
+        {"CR inside", "ACGT\rACGT", "the byte 0x0D", 5},
+        {"gap dash", "ACGT-ACGT", "'-'", 5},
+        {"high byte", "ACGT\xc3\xa9", "the byte 0xC3", 5},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string f = dir.write("s" + std::to_string(k++) + ".fa", ">scaffold1\nACGT\n>scaffold2\n" + c.line + "\n");
+        EXPECT_EXIT(load_scaffolds(f), testing::ExitedWithCode(255),
+                    darv_test::literal("Scaffold file " + f + ", line 4: the sequence line holds " + c.shown +
+                                       " at column " + std::to_string(c.column) + ", which is not a letter\n"));
+    }
+    // IUPAC codes, lower case and CRLF line ends load as they are.
+    const std::string f = dir.write("iupac.fa", ">scaffold1\r\nACGTRYKMSWBDHVN\r\nacgtnNNNNNNNNNNryk\r\n");
+    testing::internal::CaptureStderr();
+    Loaded l = load_scaffolds(f);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(l.model.size(), 1u);
+    ASSERT_EQ(l.model[0].contigsSum, 2u);
+    EXPECT_EQ(l.model[0].contigsInfo[0].contigSeq, "ACGTRYKMSWBDHV");
+    EXPECT_EQ(l.model[0].contigsInfo[1].contigSeq, "ryk");
 }
 
 TEST(FastaReaders, ContigsScaffoldsAndWords) {

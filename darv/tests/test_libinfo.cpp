@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "libinfo.h"
 #include "test_util.h"
@@ -53,11 +54,12 @@ TEST(Loadlib, Table) {
         {"blanks around '=' make another key", "[LIB]\navg_ins = 300\n", {"0,0,0,0,0,3,0,0 pairs: f: p: q:"}, 100, 0,
          "1\nLib file load finished!\nMax small insert is 0\tbig gap length: 100\t Max insert: 0\n"},
         {"pairs, mixed pair keys, every list",
-         "[LIB]\nq1=a.fq\nq2=b.fq\nq1=c.fq\nq2=d.fq\nf1=e.fa\nq2=f.fq\np=i.fa\np=j.fq\nf=s.fa\nq=t.fq\nq=u.fq\n",
-         {"0,0,0,0,0,3,0,0 pairs:(a.fq,b.fq)(c.fq,d.fq)(e.fa,f.fq) f:s.fa; p:i.fa;j.fq; q:t.fq;u.fq;"}, 100, 0,
+         "[LIB]\nq1=a.fq\nq2=b.fq\nq1=c.fq\nq2=d.fq\nf1=e.fa\nq2=f.fq\np=i.fa\np=j.fq\nf=s.fa\nq=t.fq\nq=u.fq\n"
+         "avg_ins=250\n",
+         {"0,0,250,0,0,3,0,0 pairs:(a.fq,b.fq)(c.fq,d.fq)(e.fa,f.fq) f:s.fa; p:i.fa;j.fq; q:t.fq;u.fq;"}, 350, 250,
          "1\nsingle fa file number of lib 0 is 1\npair file number of lib 0 is 3\n"
          "PE in single file number of lib 0 is 2\nsingle fq file number of lib 0is2\nLib file load finished!\n"
-         "Max small insert is 0\tbig gap length: 100\t Max insert: 0\n"},
+         "Max small insert is 250\tbig gap length: 350\t Max insert: 250\n"},
         {"lines before the first section, every number key, later values win",
          "avg_ins=700\nq1=x.fq\n[LIB] first\nmin_ins=100\nmax_ins=900\navg_ins=300\navg_ins=200\nrd_len_cutoff=90\n"
          "reverse_seq=1\nasm_flags=2\npair_reads_sum=1000\nreads_sum=20\nname=x\nno equals sign\n",
@@ -67,8 +69,8 @@ TEST(Loadlib, Table) {
          "[LIB]\r\navg_ins=300\r\nf=a\r\nq=ab\r\np=abc\r\n",
          {"0,0,300,0,0,3,0,0 pairs: f:a\r; p:abc; q:ab;"}, 400, 300, ""},
         {"numbers with blanks around them, the largest values the fields hold",
-         "[LIB]\nmin_ins=  42 \nmax_ins=2147483647\navg_ins=-2147483648\nreads_sum=4294967295\r\n",
-         {"42,2147483647,-2147483648,0,0,3,0,4294967295 pairs: f: p: q:"}, 100, 0, ""},
+         "[LIB]\nmin_ins=  42 \nmax_ins=-2147483648\navg_ins=2147483647\nreads_sum=4294967295\r\n",
+         {"42,-2147483648,2147483647,0,0,3,0,4294967295 pairs: f: p: q:"}, 100, 2147483647, ""},
         {"no section", "avg_ins=300\nf=a.fa\n", {}, 100, 0,
          "0\nLib file load finished!\nMax small insert is 0\tbig gap length: 100\t Max insert: 0\n"},
     };
@@ -149,8 +151,11 @@ TEST(Loadlib, IgnoredLinesAreNamed) {
 TEST(Loadlib, NumbersThatDoNotFitAreRefused) {
     TempDir dir;
     const std::vector<std::vector<std::string>> cases = {
-        {"avg_ins=4000000000", "the value of avg_ins \"4000000000\" is not a whole number from -2147483648 "
-                               "to 2147483647"},
+        {"avg_ins=4000000000", "the value of avg_ins \"4000000000\" is not a whole number from 1 to 2147483647"},
+        {"avg_ins=0", "the value of avg_ins \"0\" is not a whole number from 1 to 2147483647"},
+        {"avg_ins=-300", "the value of avg_ins \"-300\" is not a whole number from 1 to 2147483647"},
+        {"min_ins=-2147483649", "the value of min_ins \"-2147483649\" is not a whole number from -2147483648 "
+                                "to 2147483647"},
         {"avg_ins=99999999999999999999", "the value of avg_ins \"99999999999999999999\""},
         {"min_ins=abc", "the value of min_ins \"abc\""},
         {"max_ins=12x", "the value of max_ins \"12x\""},
@@ -168,6 +173,57 @@ TEST(Loadlib, NumbersThatDoNotFitAreRefused) {
                     darv_test::literal("Library file " + f + ", line 2: " + c[1]))
             << c[0];
     }
+}
+
+// Read file lines the run could not use end it, naming the line and the key:
+// a pair without its second file, the pairs of an interleaved file without
+// an insert size, a pair whose two files are one, a name that is empty or
+// holds a NUL, and a pipe or FIFO named twice (it can be read only once).
+TEST(Loadlib, ReadFileLinesThatCannotBeUsed) {
+    TempDir dir;
+    const std::string fifo = dir.file("fifo.fq");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string reads = dir.write("r.fq", "@r\nACGT\n+\nIIII\n");
+    const struct {
+        const char* name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"q1 without q2", "[LIB]\navg_ins=300\nq1=a.fq\n", "line 3: q1 has no q2 or f2 line after it\n"},
+        {"f1 without f2 before the next section", "[LIB]\navg_ins=300\nf1=a.fa\n[LIB]\nq=b.fq\n",
+         "line 3: f1 has no q2 or f2 line after it\n"},
+        {"q1 after q1", "[LIB]\navg_ins=300\nq1=a.fq\nq1=c.fq\nq2=d.fq\n", "line 3: q1 has no q2 or f2 line after it\n"},
+        {"p without avg_ins", "[LIB]\nq=s.fq\np=ab.fq\np=cd.fq\n",
+         "line 3: p names a file of pairs in a library without avg_ins\n"},
+        {"avg_ins in another section", "[LIB]\np=ab.fq\n[LIB]\navg_ins=300\nf=s.fa\n",
+         "line 2: p names a file of pairs in a library without avg_ins\n"},
+        {"q1 and q2 the same name", "[LIB]\navg_ins=300\nq1=" + reads + "\nq2=" + reads + "\n",
+         "line 4: q2 names the file of the q1 line 3, " + reads + ": the two reads of a pair are in two files\n"},
+        {"q1 and q2 the same file", "[LIB]\navg_ins=300\nf1=" + reads + "\nf2=" + dir.path() + "/./r.fq\n",
+         "line 4: f2 names the file of the f1 line 3, " + dir.path() + "/./r.fq: the two reads of a pair are in two "
+         "files\n"},
+        {"empty name", "[LIB]\nq=\n", "line 2: q names no file\n"},
+        {"NUL in a name", std::string("[LIB]\nf=a.fa\0.txt\n", 19), "line 2: the file name of f holds a NUL byte\n"},
+        {"FIFO named twice", "[LIB]\nq=" + fifo + "\n[LIB]\nf=x.fa\nq=" + fifo + "\n",
+         "line 5: q names " + fifo + ", a pipe or FIFO that line 2 names already: it can be read only once\n"},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        const std::string f = dir.write("lib" + std::to_string(k++), c.text);
+        std::vector<Lib> libs;
+        int n = 0;
+        EXPECT_EXIT(Loadlib(f, libs, n), testing::ExitedWithCode(1),
+                    darv_test::literal("Library file " + f + ", " + c.message))
+            << c.name;
+    }
+    // A FIFO named once, and a regular file named twice, are read as listed.
+    const std::string f = dir.write("ok", "[LIB]\nq=" + fifo + "\nq=" + reads + "\n[LIB]\nq=" + reads + "\n");
+    std::vector<Lib> libs;
+    int n = 0;
+    testing::internal::CaptureStderr();
+    Loadlib(f, libs, n);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_file_count(libs), 3u);
 }
 
 TEST(Loadlib, ReadFileCount) {

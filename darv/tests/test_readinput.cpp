@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "Read2Scaf.h"
 #include "darv.h"
@@ -392,12 +396,20 @@ TEST(ReadInputErrors, MessagesAndStatuses) {
     ModelFixture m;
     TempDir dir;
     const std::string fa = dir.write("r.fa", ">r\n" + m.read(250) + "\n");
-    const std::string fq = dir.write("r.fq", "@r\n" + m.read(250) + "\n+\n" + std::string(100, 'I') + "\n");
+    const std::string fq = dir.write("r.fq", "@r\n" + m.read(250) + "\n+\n" + std::string(100, 'I') + "\n@s\n" +
+                                                 m.read(240) + "\n+\n" + std::string(100, 'I') + "\n");
     const std::string empty = dir.write("empty.fa", "");
     const std::string noPlus = dir.write("noplus.fq", "@r\nACGT\n+\nIIII\n@s\nACGT\nIIII\n@t\nACGT\n+\nIIII\n");
     const std::string wrapped = dir.write("wrapped.fa", ">r\nACGTACGT\nACGT\n>s\nACGT\n");
+    const std::string good = "@r\nACGT\n+\nIIII\n";
+    const std::string qShort = dir.write("qshort.fq", good + "@s\nACGT\n+\nIII\n" + good);
+    const std::string qLong = dir.write("qlong.fq", good + good + "@s\nACGT\n+\nIIIII\n");
+    const std::string qEmpty = dir.write("qempty.fq", good + "@s\nACGT\n+\n\n" + good);
+    const std::string qCut = dir.write("qcut.fq", good + "@s\nACGT\n+\nII");
+    const std::string qCutMate = dir.write("qcutmate.fq", good + "@s\nACGT\n+\nII");
     const std::string gzfa = dir.file("r.fa.gz");
     write_gz(gzfa, ">r\n" + m.read(250) + "\n");
+    const std::string gzMagic = dir.write("gzip.fq", slurp(gzfa));
     std::string big;
     for (int i = 0; i < 2000; ++i) big += ">r" + std::to_string(i) + "\n" + m.read(i % 900) + "\n";
     write_gz(dir.file("whole.fa.gz"), big);
@@ -424,6 +436,12 @@ TEST(ReadInputErrors, MessagesAndStatuses) {
         {"wrapped FASTA", wrapped, "", 0, "[ERROR]: line 3 of " + wrapped + " should begin with '>'\n"},
         {"FASTA mate file of a FASTQ pair", fq, fa, 300, "[ERROR]: line 1 of " + fa + " should begin with '@'\n"},
         {"truncated gzip", truncated, "", 0, "[ERROR]: can't read " + truncated},
+        {"quality line too short", qShort, "", 0, "[ERROR]: line 8 of " + qShort + " holds 3 quality values for a read of 4 bases\n"},
+        {"quality line too long", qLong, "", 300, "[ERROR]: line 12 of " + qLong + " holds 5 quality values for a read of 4 bases\n"},
+        {"empty quality line", qEmpty, "", 0, "[ERROR]: line 8 of " + qEmpty + " holds 0 quality values for a read of 4 bases\n"},
+        {"quality line cut by the end of the file", qCut, "", 0, "[ERROR]: line 8 of " + qCut + " holds 2 quality values for a read of 4 bases\n"},
+        {"quality line cut in the second file", fq, qCutMate, 300, "[ERROR]: line 8 of " + qCutMate + " holds 2 quality values for a read of 4 bases\n"},
+        {"gzip data under a plain name", gzMagic, "", 0, gzMagic + " begins with the byte 0x1F, not with '>' or '@' (gzip data: the name of a gzip read file ends in \".gz\")\n"},
     };
     TempDir out;
     for (const auto& k : cases) {
@@ -487,4 +505,108 @@ TEST(ReadInputErrors, GetReadSum) {
     EXPECT_EQ(GetReadSum(dir.file("r.fa.gz")), 2u);
     EXPECT_EXIT(GetReadSum(dir.file("none.fa")), testing::ExitedWithCode(1),
                 darv_test::literal("[ERROR]: can't open read file\n"));
+}
+
+// A read file is opened and read once: a FIFO (as a pipe) gives the same
+// records as the regular file, in every layout, and is never opened twice
+// (a second open would wait for a writer that never comes).
+TEST_F(ReadInput, FifosAreReadInOnePass) {
+    std::vector<Read> a, b;
+    for (int s = 0; s + 300 <= 1050; s += 23) {
+        a.push_back({"p" + std::to_string(s) + "/1", m.read(s)});
+        b.push_back({"p" + std::to_string(s) + "/2", ModelFixture::rc(m.read(s + 200))});
+    }
+    // Several blocks of text, so that a reader that looks at the first block
+    // and opens the file again would lose reads.
+    std::vector<Read> many;
+    for (int i = 0; i < 4000; ++i) many.push_back({"r" + std::to_string(i), m.read(i % 950)});
+    write_gz(dir.file("a.fq.gz"), fastq(a));
+    const struct {
+        const char* name;
+        std::string textA, textB;  // textB empty: one file
+        int ins;
+    } cases[] = {
+        {"single FASTA of several blocks", fasta(many), "", 0},
+        {"interleaved FASTQ", fastq(interleave(a, b)), "", 300},
+        {"two FASTQ files", fastq(a), fastq(b), 300},
+        {"gzip", slurp(dir.file("a.fq.gz")), "", 0},
+    };
+    for (const auto& k : cases) {
+        const bool gz = std::string(k.name) == "gzip";
+        const std::string regA = dir.write(gz ? "regA.fq.gz" : "regA.fq", k.textA);
+        const std::string regB = k.textB.empty() ? "" : dir.write("regB.fq", k.textB);
+        const std::string expected = run(regA, regB, k.ins);
+        ASSERT_FALSE(expected.empty()) << k.name;
+        const std::string fifoA = dir.file(gz ? "fifoA.fq.gz" : "fifoA.fq"), fifoB = dir.file("fifoB.fq");
+        ASSERT_EQ(mkfifo(fifoA.c_str(), 0600), 0);
+        ASSERT_EQ(mkfifo(fifoB.c_str(), 0600), 0);
+        // Each writer opens its FIFO once and writes it whole.
+        std::thread writeA([&] { std::ofstream(fifoA, std::ios::binary) << k.textA; });
+        std::thread writeB([&] {
+            if (!k.textB.empty()) std::ofstream(fifoB, std::ios::binary) << k.textB;
+        });
+        std::string err;
+        EXPECT_EQ(run(fifoA, k.textB.empty() ? "" : fifoB, k.ins, &err), expected) << k.name << err;
+        writeA.join();
+        writeB.join();
+        std::remove(fifoA.c_str());
+        std::remove(fifoB.c_str());
+    }
+}
+
+// Reads are matched case by case: a file with lower-case reads gets one
+// warning naming it and counting them; its upper-case reads are placed as
+// ever.
+TEST_F(ReadInput, LowerCaseReadsAreNamedOncePerFile) {
+    std::vector<Read> reads, upper;
+    for (int s = 0; s + 100 <= 1050; s += 10) {
+        std::string seq = m.read(s);
+        upper.push_back({"r", seq});
+        if (s % 30 == 0)
+            for (char& c : seq) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else if (s % 30 == 10)
+            seq[50] = static_cast<char>(std::tolower(static_cast<unsigned char>(seq[50])));
+        reads.push_back({"r", seq});
+    }
+    const long long lower = std::count_if(reads.begin(), reads.end(), [](const Read& r) {
+        return std::any_of(r.seq.begin(), r.seq.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    });
+    std::string err;
+    run(dir.write("upper.fa", fasta(upper)), "", 0, &err);
+    EXPECT_EQ(err.find("lower-case"), std::string::npos) << err;
+    const std::string mixed = dir.write("mixed.fa", fasta(reads));
+    const std::string message = "[WARNING]: " + mixed + " holds " + std::to_string(lower) +
+                                " reads with lower-case bases; reads are matched to the contigs case by case, so "
+                                "lower-case read bases never match\n";
+    for (const auto& files : {std::make_pair(mixed, std::string()), std::make_pair(mixed, dir.write("mate.fa", fasta(upper)))}) {
+        run(files.first, files.second, files.second.empty() ? 0 : 300, &err);
+        EXPECT_NE(err.find(message), std::string::npos) << err;
+        EXPECT_EQ(err.find("lower-case", err.find(message) + message.size()), std::string::npos) << err;
+    }
+}
+
+// Bytes after the last complete gzip member that are no further member are
+// passed over with gzip's warning, once; a second member is read on.
+TEST_F(ReadInput, GzipTrailingBytes) {
+    std::vector<Read> one, two;
+    for (int s = 0; s + 100 <= 1050; s += 20) (s < 500 ? one : two).push_back({"r", m.read(s)});
+    write_gz(dir.file("one.gz"), fasta(one));
+    write_gz(dir.file("two.gz"), fasta(two));
+    std::vector<Read> both = one;
+    both.insert(both.end(), two.begin(), two.end());
+    const std::string expected = run(dir.write("both.fa", fasta(both)), "", 0);
+    const std::string onlyOne = run(dir.write("one.fa", fasta(one)), "", 0);
+    const std::string members = slurp(dir.file("one.gz")) + slurp(dir.file("two.gz"));
+    std::string err;
+    EXPECT_EQ(run(dir.write("members.fa.gz", members), "", 0, &err), expected);
+    EXPECT_EQ(err.find("WARNING"), std::string::npos) << err;
+    for (const std::string& tail : {std::string("garbage\n"), std::string(1, '\x1f'), std::string(300000, '\0')}) {
+        const std::string name = dir.write("tail.fa.gz", slurp(dir.file("one.gz")) + tail);
+        EXPECT_EQ(run(name, "", 0, &err), onlyOne) << tail.size();
+        const std::string warning = "[WARNING]: " + name + ": decompression OK, trailing garbage ignored\n";
+        EXPECT_NE(err.find(warning), std::string::npos) << err;
+        EXPECT_EQ(err.find("WARNING", err.find(warning) + warning.size()), std::string::npos) << err;
+    }
+    // A file named ".gz" that holds no gzip data is read as it is.
+    EXPECT_EQ(run(dir.write("plain.fa.gz", fasta(both)), "", 0, &err), expected);
 }

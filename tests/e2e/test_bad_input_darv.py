@@ -1,12 +1,17 @@
 """darv on bad input and odd options, run as a user would on the bundled
 example: a library file from which no read file is taken, numbers that do
 not fit, option values that are no number or out of range, and the hints a
-user needs when nothing is placed."""
+user needs when nothing is placed; then one table of inputs found by
+fuzzing (pipes and FIFOs, bytes that are no bases, FASTQ quality lines,
+library lines, stray arguments, header forms, gzip tails), each with the
+status and message it ends with."""
 
+import gzip
 import os
 import shutil
 import sys
 import tempfile
+import threading
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -23,6 +28,16 @@ class DarvInput(unittest.TestCase):
         cls.r2 = os.path.join(EXAMPLES, "reads_2.fq.gz")
         cls.pair = f"q1={cls.r1}\nq2={cls.r2}\n"
         cls.lib = cls.write("lib.cfg", "[LIB]\navg_ins=400\n" + cls.pair)
+        # The pairs as plain FASTQ, in two files and interleaved.
+        with gzip.open(cls.r1, "rt") as fh:
+            cls.fq1 = fh.read()
+        with gzip.open(cls.r2, "rt") as fh:
+            cls.fq2 = fh.read()
+        a, b = cls.fq1.splitlines(keepends=True), cls.fq2.splitlines(keepends=True)
+        cls.interleaved = "".join("".join(a[i:i + 4] + b[i:i + 4]) for i in range(0, len(a), 4))
+        cls.p1 = cls.write("r1.fq", cls.fq1)
+        cls.p2 = cls.write("r2.fq", cls.fq2)
+        cls.pab = cls.write("ab.fq", cls.interleaved)
 
     @classmethod
     def tearDownClass(cls):
@@ -179,6 +194,153 @@ class DarvInput(unittest.TestCase):
         res = self.run_darv(["-l", self.lib, "-s", self.scaf, "-o", "g.fa"])
         self.assertEqual(res.returncode, 0)
         self.assertNotIn("Warning", res.stderr)
+
+    def test_bad_inputs_table(self):
+        tmp = self.tmp
+        w = self.write
+        with open(self.scaf) as fh:
+            scaf_lines = fh.read().split("\n")
+
+        def scaffolds(name, line_no, line):
+            """The example scaffolds with line line_no (from 1) replaced."""
+            lines = list(scaf_lines)
+            lines[line_no - 1] = line
+            return w(name, "\n".join(lines).encode("latin-1"))
+
+        made = []
+
+        def lib(text):
+            """A library file of its own (t.cfg in a folder of its own)."""
+            made.append(text)
+            os.makedirs(os.path.join(tmp, f"l{len(made)}"))
+            return w(os.path.join(f"l{len(made)}", "t.cfg"), "[LIB]\n" + text)
+
+        # The reference: the interleaved pairs from a regular file.
+        ref = self.run_darv(["-l", lib(f"avg_ins=400\np={self.pab}\n"), "-s", self.scaf, "-o", "ref.fa"])
+        self.assertEqual(ref.returncode, 0, ref.stderr[-1000:])
+        with open(os.path.join(tmp, "ref.fa")) as fh:
+            reference = fh.read()
+        self.assertTrue(reference)
+
+        fifo = os.path.join(tmp, "reads.fifo")
+        os.mkfifo(fifo)
+        lower = w("lower_1.fq", "".join(line.lower() if i % 4 == 1 and i % 8 == 1 else line
+                                        for i, line in enumerate(self.fq1.splitlines(keepends=True))))
+        lower_reads = sum(1 for i, _ in enumerate(self.fq1.splitlines()) if i % 8 == 1)
+        good = "@r\nACGT\n+\nIIII\n"
+        q = {name: w(f"q_{name}.fq", text) for name, text in [
+            ("short", good + "@s\nACGT\n+\nIII\n"), ("long", good + "@s\nACGT\n+\nIIIIII\n" + good),
+            ("empty", good + "@s\nACGT\n+\n\n" + good), ("cut", good + "@s\nACGT\n+\nII")]}
+        with open(self.r1, "rb") as fh:
+            gz1 = fh.read()
+        tail = w("tail_1.fq.gz", gz1 + b"trailing bytes\n")
+        gz_plain_name = w("gzip_1.fq", gz1)
+        fa2 = w("r2.fa", "".join(f">{i}\n{line}" for i, line in enumerate(self.fq2.splitlines(keepends=True)[1::4])))
+        contig_file = w("bad.contig", ">scaffold1_0\t0\nACGT\n>scaffold1_1 5\nACGT\n")
+        pair = f"avg_ins=400\nq1={self.p1}\nq2={self.p2}\n"
+        placed = "1267 reads were found in gaps.\n"
+        not_regular = ": is not a regular file (a pipe, FIFO or device): it is read twice, so it must be a regular file\n"
+        cases = [
+            # (name, arguments, standard input, FIFO text, status, messages); the
+            # library file is t.cfg unless the arguments name another.
+            ("interleaved pairs on standard input", ["-l", lib("avg_ins=400\np=/dev/stdin\n")], self.interleaved,
+             None, 0, [placed]),
+            ("first file of a pair on standard input", ["-l", lib(f"avg_ins=400\nq1=/dev/stdin\nq2={self.p2}\n")],
+             self.fq1, None, 0, [placed]),
+            ("interleaved pairs from a FIFO", ["-l", lib(f"avg_ins=400\np={fifo}\n")], None, self.interleaved, 0,
+             [placed]),
+            ("scaffold file from a FIFO", ["-l", lib(pair), "-s", fifo], None, None, 255,
+             [f"Fail to load file {fifo}\n{fifo}{not_regular}"]),
+            ("scaffold file on standard input", ["-l", lib(pair), "-s", "/dev/stdin"], "\n".join(scaf_lines), None,
+             255, [f"Fail to load file /dev/stdin\n/dev/stdin{not_regular}"]),
+            ("contig file from a FIFO", ["-l", lib(pair), "-c", fifo], None, None, 255,
+             [f"Fail to load file {fifo}\n{fifo}{not_regular}"]),
+            ("a FIFO named twice", ["-l", lib(f"avg_ins=400\np={fifo}\n[LIB]\nq={fifo}\n")], None, None, 1,
+             [f"line 5: q names {fifo}, a pipe or FIFO that line 3 names already: it can be read only once\n"]),
+            ("lower-case reads", ["-l", lib(f"avg_ins=400\nq1={lower}\nq2={self.p2}\n")], None, None, 0,
+             [f"[WARNING]: {lower} holds {lower_reads} reads with lower-case bases; reads are matched to the "
+              "contigs case by case, so lower-case read bases never match\n"]),
+            ("NUL among the bases", ["-l", self.lib, "-s", scaffolds("nul.fa", 230, "ACGT\0ACGT")], None, None, 255,
+             ["nul.fa, line 230: the sequence line holds the byte 0x00 at column 5, which is not a letter\n"]),
+            ("TAB among the bases", ["-l", self.lib, "-s", scaffolds("tab.fa", 3, "ACGT\tACGT")], None, None, 255,
+             ["tab.fa, line 3: the sequence line holds the byte 0x09 at column 5, which is not a letter\n"]),
+            ("blank line of blanks", ["-l", self.lib, "-s", scaffolds("blank.fa", 400, "  ")], None, None, 255,
+             ["blank.fa, line 400: the sequence line holds the byte 0x20 at column 1, which is not a letter\n"]),
+            ("backslash", ["-l", self.lib, "-s", scaffolds("bs.fa", 2, "AC\\GT")], None, None, 255,
+             ["bs.fa, line 2: the sequence line holds '\\' at column 3, which is not a letter\n"]),
+            ("quality line too short", ["-l", lib(f"q={q['short']}\n")], None, None, 1,
+             [f"[ERROR]: line 8 of {q['short']} holds 3 quality values for a read of 4 bases\n"]),
+            ("quality line too long", ["-l", lib(f"q={q['long']}\n")], None, None, 1,
+             [f"[ERROR]: line 8 of {q['long']} holds 6 quality values for a read of 4 bases\n"]),
+            ("empty quality line", ["-l", lib(f"q={q['empty']}\n")], None, None, 1,
+             [f"[ERROR]: line 8 of {q['empty']} holds 0 quality values for a read of 4 bases\n"]),
+            ("quality line cut by the end of the file", ["-l", lib(f"q={q['cut']}\n")], None, None, 1,
+             [f"[ERROR]: line 8 of {q['cut']} holds 2 quality values for a read of 4 bases\n"]),
+            ("q1 without q2", ["-l", lib(f"avg_ins=400\nq1={self.p1}\n")], None, None, 1,
+             ["t.cfg, line 3: q1 has no q2 or f2 line after it\n"]),
+            ("f1 without f2", ["-l", lib(f"avg_ins=400\nf1={self.p1}\nq={self.p2}\n")], None, None, 1,
+             ["t.cfg, line 3: f1 has no q2 or f2 line after it\n"]),
+            ("p without avg_ins", ["-l", lib(f"p={self.pab}\n")], None, None, 1,
+             ["t.cfg, line 2: p names a file of pairs in a library without avg_ins\n"]),
+            ("negative avg_ins", ["-l", lib("avg_ins=-400\n" + pair[12:])], None, None, 1,
+             ['t.cfg, line 2: the value of avg_ins "-400" is not a whole number from 1 to 2147483647\n']),
+            ("avg_ins 0", ["-l", lib("avg_ins=0\n" + pair[12:])], None, None, 1,
+             ['t.cfg, line 2: the value of avg_ins "0" is not a whole number from 1 to 2147483647\n']),
+            ("q1 and q2 the same file", ["-l", lib(f"avg_ins=400\nq1={self.p1}\nq2={self.p1}\n")], None, None, 1,
+             [f"t.cfg, line 4: q2 names the file of the q1 line 3, {self.p1}: the two reads of a pair are in two "
+              "files\n"]),
+            ("NUL in a file name", ["-l", w("nul.cfg", f"[LIB]\nq={self.p1}\0x\n".encode())], None, None, 1,
+             ["nul.cfg, line 2: the file name of q holds a NUL byte\n"]),
+            ("FASTA mate of a FASTQ file", ["-l", lib(f"avg_ins=400\nq1={self.p1}\nq2={fa2}\n")], None, None, 1,
+             [f"[ERROR]: line 1 of {fa2} should begin with '@'\n"]),
+            ("stray first argument", ["extra", "-l", self.lib], None, None, 255,
+             ['Please check input!\nThe argument "extra" is no option']),
+            ("later header with an upper-case C",
+             ["-l", self.lib, "-s", scaffolds("c2.fa", 227, ">Scaffold2 Contig")], None, None, 3,
+             ['c2.fa, line 227: the scaffold header ">Scaffold2 Contig" gives the scaffold id "caffold2 Contig"']),
+            ("first header with an upper-case C", ["-l", self.lib, "-s", scaffolds("c1.fa", 1, ">Scaffold1 Contig")],
+             None, None, 0, [placed]),
+            ("contig header error", ["-l", self.lib, "-c", contig_file], None, None, 255,
+             [f"no contig before gap len, please check!\nContig file {contig_file}, line 3: the header"]),
+            ("gzip member followed by other bytes", ["-l", lib(f"avg_ins=400\nq1={tail}\nq2={self.r2}\n")], None,
+             None, 0, [placed, f"[WARNING]: {tail}: decompression OK, trailing garbage ignored\n"]),
+            ("gzip data under a plain name", ["-l", lib(f"avg_ins=400\nq1={gz_plain_name}\nq2={self.r2}\n")],
+             None, None, 1, [f"{gz_plain_name} begins with the byte 0x1F, not with '>' or '@' (gzip data: the name "
+                             'of a gzip read file ends in ".gz")\n']),
+        ]
+        for name, args, stdin, fifo_text, status, messages in cases:
+            with self.subTest(name):
+                if "-s" not in args and "-c" not in args:
+                    args = args + ["-s", self.scaf]
+                out = os.path.join(tmp, "g.fa")
+                writer = None
+                if fifo_text is not None:
+                    def feed(text=fifo_text):
+                        try:
+                            with open(fifo, "w") as fh:
+                                fh.write(text)
+                        except BrokenPipeError:
+                            pass
+                    writer = threading.Thread(target=feed)
+                    writer.start()
+                res = run(DARV, args + ["-o", out], cwd=tmp, timeout=60, input=stdin or "")
+                if writer:
+                    if writer.is_alive():
+                        # darv never opened the FIFO: let the writer go.
+                        with open(fifo, "rb") as fh:
+                            fh.read()
+                    writer.join()
+                self.assertEqual(res.returncode, status, res.stderr[-1500:])
+                for m in messages:
+                    self.assertIn(m, res.stderr)
+                # No run that fails to place reads passes for one that did.
+                if placed in messages and "Scaffold1 Contig" not in name:
+                    with open(out) as fh:
+                        got = fh.read()
+                    if "trailing" not in name and "lower" not in name:
+                        self.assertEqual(got, reference)
+                for m in ("[WARNING]", "trailing garbage"):
+                    self.assertLessEqual(res.stderr.count(m), 1 if any(m in x for x in messages) else 0, res.stderr)
 
 
 if __name__ == "__main__":

@@ -48,6 +48,7 @@ USAGE = (
     "./darv -l lib.cfg -c scaffold.fa.contig -m seqlength*1/LoadFactor -o gapread.fa 2> darv.log\n"
     "Attention:\n"
     "Please do not set -s and -c at the same time, or else, darv will only load and use scaffold.\n"
+    "The kmer length (-k) must lie between 1 and 32: one 64-bit word holds 32 bases.\n"
     "\n\n")
 
 SETTINGS = "initSize=1048576\nOverRatio=0.3\nContigLen=70\n"
@@ -256,7 +257,9 @@ class ExitStatuses(DarvCase):
         no_tab = self.write("notab.contig", ">scaffold1_0\t0\nACGT\n>scaffold1_1 5\nACGT\n")
         cases = [
             # (arguments, status, stderr, stdout); None = not compared
-            (["-l", "nolib", "-s", scaf, "-o", "o.fa", "stray"], 255, SETTINGS + "Please check input!\n", ""),
+            (["-l", "nolib", "-s", scaf, "-o", "o.fa", "stray"], 255,
+             SETTINGS + "Please check input!\nThe argument \"stray\" is no option: each option is '-' and a letter, "
+             "followed by its value\n", ""),
             (["-s", scaf, "-o", "o.fa"], 1, "Please check input lib file!\n", ""),
             (["-l", lib, "-s"], 1, "Option -s needs a value\n", ""),
             (["-l", lib, "-s", scaf, "-o", "o.fa", "-t", 0], 1, None, ""),

@@ -347,12 +347,12 @@ class ReadInputFailures(Scenario):
                 self.assertIn(message, res.stderr)
                 with open(self.scaf) as fh:
                     self.assertEqual(fh.read(), scaffolds)
-        # A pair line without its second file is one file of interleaved pairs,
-        # or single reads when the library has no insert size.
+        # A pair line without its second file is refused before any read is
+        # read (interleaved pairs are given with p=).
         write_lib(lib, f"q1={reads[0]}\n")
         res = run(["-l", lib, "-s", self.scaf, "-o", "g.fa"], cwd=w)
-        self.assertEqual(res.returncode, 0, res.stderr)
-        self.assertIn(f"load SE file:{reads[0]}!\n", res.stderr)
+        self.assertEqual(res.returncode, 1, res.stderr)
+        self.assertIn(f"Library file {lib}, line 2: q1 has no q2 or f2 line after it\n", res.stderr)
         # a library file without libraries names no read file: refused
         with open(lib, "w") as fh:
             fh.write("avg_ins=400\n")
