@@ -583,7 +583,8 @@ def darv_cases():
         return case
 
     def stdin_reads(job, rng):
-        job.stdin = job.read("r1.fq.gz")
+        # as from <(zcat r1.fq.gz): the kind of packing comes from the name
+        job.stdin = gz_text(job.read("r1.fq.gz"))
         job.write("lib.cfg", job.read("lib.cfg").replace(b"q1=r1.fq.gz", b"q1=/dev/stdin"))
         return "either", ["/dev/stdin"]
 
