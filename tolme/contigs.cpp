@@ -18,8 +18,6 @@ ContigEntry* g_Buckets[HASH_TABLE_SIZE];
 int SeqLength = 0;
 std::vector<ContigEntry*> ContigMap;  // one entry per 1024 global positions
 
-constexpr int MAX_CONTIG_LENGTH = 499999999;
-
 ContigEntry* NewEntry(const std::string& label, int from, int length) {
     ContigEntry* e = static_cast<ContigEntry*>(allocmem(sizeof(ContigEntry)));
     e->From = from;
@@ -107,6 +105,11 @@ int ContigToGlobal(int local, const char* label) {
     int64_t g = static_cast<int64_t>(e->From) + local;
     if (g > INT_MAX) Quit("ContigToGlobal: out of bounds");
     return static_cast<int>(g);
+}
+
+int ContigLength(const char* label) {
+    const ContigEntry* e = Find(label);
+    return e != nullptr ? e->Length : -1;
 }
 
 void LogContigs() {

@@ -15,6 +15,9 @@ struct ContigEntry {
     ContigEntry* Next;
 };
 
+// Longest contig the table takes.
+constexpr int MAX_CONTIG_LENGTH = 499999999;
+
 // Adds a contig (no duplicate check) at the head of its bucket.
 void AddContig(const char* label, int from, int length);
 
@@ -38,6 +41,10 @@ const char* GlobalToContig(int pos, int* local);
 // Local position of a contig to global position; an unknown contig or a
 // position outside the contig ends the program.
 int ContigToGlobal(int local, const char* label);
+
+// Length of the contig, looked up as ContigToGlobal does; -1 when there is
+// no such contig.
+int ContigLength(const char* label);
 
 // Lists the table in the log.
 void LogContigs();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "support/commands.h"
 #include "support/files.h"
@@ -40,6 +41,19 @@ int Main(int argc, char* argv[]) {
     if (argc < 1 || argv[0] == nullptr) CommandLineError("No command specified");
     g_ProcessName = argv[0];
     ProcessArgVect(argc - 1, argv + 1);
+    // An empty file or directory name would put the outputs in / (an empty
+    // -path) or fail later without saying which option it came from.
+    const char* const named[] = {"log", "seq", "path"};
+    for (const char* option : named) {
+        const char* value = ValueOpt(option);
+        if (value != nullptr && *value == '\0')
+            CommandLineError("Invalid -%s \"\", expected a %s name", option,
+                             strcmp(option, "path") == 0 ? "directory" : "file");
+    }
+    for (const Command& c : kCommands) {
+        const char* value = ValueOpt(c.option);
+        if (value != nullptr && *value == '\0') CommandLineError("Invalid -%s \"\", expected a file name", c.option);
+    }
     // The log is opened (truncated) first of all outputs: it must not be an input.
     if (const char* log = ValueOpt("log")) CheckOutputFile(log, "The log file given with -log");
     SetLog();
@@ -48,11 +62,19 @@ int Main(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i) Log("%s ", argv[i]);
     Log("\n");
 
+    const Command* run = nullptr;
     for (const Command& c : kCommands) {
-        if (ValueOpt(c.option) != nullptr) {
-            c.run();
-            return 0;
-        }
+        if (ValueOpt(c.option) == nullptr) continue;
+        // One command runs, the first in the order above; any other given
+        // is said to be left out rather than dropped in silence.
+        if (run == nullptr)
+            run = &c;
+        else
+            Warning("The command -%s is ignored: one command runs at a time, here -%s", c.option, run->option);
+    }
+    if (run != nullptr) {
+        run->run();
+        return 0;
     }
     if (FlagOpt("help")) {
         Usage();

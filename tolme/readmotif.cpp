@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,6 +37,10 @@ int ParsePyramid(const char* attrs) {
 
 MotifRecord* ReadMotif(const char* name, int* count) {
     FILE* f = OpenStdioFile(name, FILEIO_MODE_ReadOnly);
+    // The file is read twice, counting and then filling: a pipe cannot be
+    // read again, so it is refused before the first pass.
+    if (fseek(f, 0, SEEK_SET) != 0)
+        Quit("Cannot read the motif file %s twice (not a regular file?), errno=%d %s", name, errno, strerror(errno));
     GFFLineNr = 0;
     int n = 0;
     GFFRecord rec;
@@ -51,7 +56,7 @@ MotifRecord* ReadMotif(const char* name, int* count) {
     int i = 0;
     while (GetNextGFFRecord(f, rec)) {
         if (strcmp(rec.Feature, "tandemmotif") != 0) continue;
-        if (i >= n) Quit("GFF line %d, motif file changed while it was read", GFFLineNr);
+        if (i >= n) Quit("GFF line %d, motif file %s changed while it was read", GFFLineNr, name);
         WarnInvalidRange(rec);
         MotifRecord& m = motifs[i++];
         m.PyramidIndex = ParsePyramid(rec.Attrs);
@@ -59,7 +64,7 @@ MotifRecord* ReadMotif(const char* name, int* count) {
         m.From = rec.Start - 1;
         m.To = rec.End - 1;
     }
-    if (i != n) Quit("Motif file changed while it was read");
+    if (i != n) Quit("Motif file %s changed while it was read", name);
     CloseStdioFile(f);
     *count = n;
     return motifs;

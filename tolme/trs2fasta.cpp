@@ -1,17 +1,11 @@
 #include "trs2fasta.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "support/familyfiles.h"
-#include "support/files.h"
-#include "support/genome.h"
 #include "support/mem.h"
-#include "support/messages.h"
-#include "support/options.h"
 #include "support/readtrs.h"
-#include "writefasta.h"
 
 namespace tolme {
 
@@ -36,59 +30,19 @@ void FreeTRSRecords(TRSRecord* recs, int count) {
 }
 
 void TRS2Fasta() {
-    const char* trsFile = RequiredValueOpt("trs2fasta");
-    const char* seqFile = RequiredValueOpt("seq");
-    ExportOptions opt = GetExportOptions();
-
-    ProgressStart("Reading seq file");
-    int seqLength = 0;
-    char* seq = ReadMFA(seqFile, &seqLength);
-    ProgressDone();
-    Progress("Seq length %d bases, %.3g Mb", seqLength, seqLength / 1e6);
-
-    ProgressStart("Read TRS file");
-    int count = 0;
-    TRSRecord* recs = ReadTRS(trsFile, &count);
-    ProgressDone();
-    Progress("%d records", count);
-
-    ProgressStart("Sorting by family");
-    // Stable, so the members of a family keep their order in the file.
-    std::stable_sort(recs, recs + count, [](const TRSRecord& a, const TRSRecord& b) { return CmpTRS(&a, &b) < 0; });
-    ProgressDone();
-
-    // Every family file is checked before the first is opened: none may be
-    // an input or the log.
-    for (int i = 0; i < count; ++i) {
-        const auto& r = recs[i];
-        if (i == 0 || r.FamIndex != recs[i - 1].FamIndex)
-            CheckOutputFile(FamFileName(opt.path, r.FamIndex, r.GroupIndex), "The family file");
-    }
-
-    FILE* out = nullptr;
-    int members = 0;
-    for (int i = 0; i < count; ++i) {
-        const TRSRecord& r = recs[i];
-        if (i == 0 || r.FamIndex != recs[i - 1].FamIndex) {
-            CloseStdioFile(out);
-            out = OpenFamilyFile(FamFileName(opt.path, r.FamIndex, r.GroupIndex));
-            members = 1;
-        } else {
-            ++members;
-        }
-        if (members > opt.maxfam) continue;
-        int start = MemberStart(r.Label, r.From, r.To);
-        std::string label = opt.prefix != nullptr
-                                ? Format("%s.%d.%d %s:%d%c", opt.prefix, r.GroupIndex, r.FamIndex, r.Label,
-                                         r.From + 1, r.Rev ? '-' : '+')
-                                : Format("%d.%d %s:%d%c", r.GroupIndex, r.FamIndex, r.Label, r.From + 1,
-                                         r.Rev ? '-' : '+');
-        WriteFasta(out, seq + start, r.To - r.From + 1, label.c_str(), r.Rev);
-    }
-    CloseStdioFile(out);
-
-    FreeTRSRecords(recs, count);
-    freemem(seq);
+    FamilyExport<TRSRecord> kind;
+    kind.option = "trs2fasta";
+    kind.readStep = "Read TRS file";
+    kind.read = ReadTRS;
+    kind.release = FreeTRSRecords;
+    kind.compare = CmpTRS;
+    // A family's file is named after the group of its first member.
+    kind.fileName = [](const char* path, const TRSRecord& r) { return FamFileName(path, r.FamIndex, r.GroupIndex); };
+    kind.label = [](const TRSRecord& r) {
+        return Format("%d.%d %s:%d%c", r.GroupIndex, r.FamIndex, r.Label, r.From + 1, r.Rev ? '-' : '+');
+    };
+    kind.reversed = [](const TRSRecord& r) { return r.Rev; };
+    ExportFamilies(kind);
 }
 
 }  // namespace tolme

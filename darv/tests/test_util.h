@@ -2,42 +2,20 @@
 // that the modules read from the process-wide configuration.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "darv.h"
 #include "libinfo.h"
+#include "scratch_dir.h"
 
 namespace darv_test {
 
-class TempDir {
+// A scratch directory of its own for a test, removed with what it holds.
+class TempDir : public gapfill_test::ScratchDir {
 public:
-    TempDir() {
-        char tmpl[] = "/tmp/darv_test_XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        path_ = d ? d : "/tmp";
-    }
-    ~TempDir() {
-        std::string cmd = "rm -rf '" + path_ + "'";
-        if (std::system(cmd.c_str()) != 0) {
-        }
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::string p = file(name);
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
-    }
-
-private:
-    std::string path_;
+    TempDir() : ScratchDir("darv_test") {}
 };
 
 inline std::string slurp(const std::string& p) {

@@ -1,6 +1,7 @@
-"""tolme on bad paths, run as a user would: no output (the log, a family
-file) is ever opened over one of its inputs, and a -seq that is a
-directory or whose size cannot be read ends with a clear message."""
+"""tolme on bad paths and bad input, run as a user would: no output (the
+log, a family file) is ever opened over one of its inputs, a -seq that is a
+directory or whose size cannot be read ends with a clear message, and every
+refusal names the option, file or member it is about."""
 
 import hashlib
 import os
@@ -97,6 +98,86 @@ class OutputsNeverOverwriteInputs(unittest.TestCase):
         p = self.tolme(*trs, "-seq", self.genome, "-log", os.path.join(self.dir, "run.log"))
         self.assertEqual(p.returncode, 0, p.stderr)
         self.assertEqual(sorted(os.listdir(self.out)), ["1.3", "2.7"])
+
+
+class BadInput(unittest.TestCase):
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory()
+        self.dir = self._tmp.name
+
+    def tearDown(self):
+        self._tmp.cleanup()
+
+    def write(self, name, text):
+        path = os.path.join(self.dir, name)
+        with open(path, "w") as fh:
+            fh.write(text)
+        return path
+
+    def test_table(self):
+        genome = os.path.join(DATA, "genome.fa")
+        trs = os.path.join(DATA, "families.trs.gff")
+        motifs = os.path.join(DATA, "motifs.gff")
+        out = os.path.join(self.dir, "out")
+        os.mkdir(out)
+        # A family no other file in / is named after: an empty -path would
+        # write it there.
+        lone = self.write("lone.gff", "chr1\ttolme\ttrs\t1\t10\t0\t+\t.\tFamily 9173.52841 ; Pile 0\n")
+        outside = self.write("outside.gff", "chr1\ttolme\ttrs\t150\t201\t0\t+\t.\tFamily 1.1\n")  # chr1 has 200
+        unknown = self.write("unknown.gff", "chr1\ttolme\ttrs\t1\t10\t0\t+\t.\tFamily 1.1\n"
+                                            "chrX\ttolme\ttrs\t5\t10\t0\t+\t.\tFamily 1.2\n")
+        hollow = self.write("hollow.fa", ">chr1\nACGTACGTAC\n>empty words\n>chr2\nACGT\n")
+        cases = [
+            # name, arguments, status, messages on standard error, family files left in out
+            ("empty -path", ["-trs2fasta", lone, "-seq", genome, "-path", ""], 1,
+             ['Invalid -path "", expected a directory name'], []),
+            ("empty -seq", ["-trs2fasta", trs, "-seq", "", "-path", out], 1,
+             ['Invalid -seq "", expected a file name'], []),
+            ("empty -log", ["-trs2fasta", trs, "-seq", genome, "-path", out, "-log", ""], 1,
+             ['Invalid -log "", expected a file name'], []),
+            ("empty command value", ["-tanmotif2fasta", "", "-seq", genome, "-path", out], 1,
+             ['Invalid -tanmotif2fasta "", expected a file name'], []),
+            ("log on a full device", ["-trs2fasta", trs, "-seq", genome, "-path", out, "-log", "/dev/full"], 1,
+             ["ERROR: Error writing the log file /dev/full given with -log, errno=28 "], []),
+            ("two commands", ["-tanmotif2fasta", motifs, "-trs2fasta", trs, "-seq", genome, "-path", out], 0,
+             ["WARNING: The command -tanmotif2fasta is ignored: one command runs at a time, here -trs2fasta\n"],
+             ["1.3", "2.7"]),
+            ("three commands", ["-annot", "x", "-tanmotif2fasta", motifs, "-trs2fasta", trs, "-seq", genome,
+                                "-path", out], 0,
+             ["WARNING: The command -tanmotif2fasta is ignored: one command runs at a time, here -trs2fasta\n",
+              "WARNING: The command -annot is ignored: one command runs at a time, here -trs2fasta\n"],
+             ["1.3", "2.7"]),
+            ("member outside its contig", ["-trs2fasta", outside, "-seq", genome, "-path", out], 1,
+             [f"ERROR: ContigToGlobal: out of bounds: the member chr1:150-201 of {outside} lies outside its "
+              "contig (200 letters)\n"], ["1.1"]),
+            ("member of an unknown contig", ["-trs2fasta", unknown, "-seq", genome, "-path", out], 1,
+             [f"ERROR: ContigToGlobal: contig not found (chrX): the member chrX:5-10 of {unknown}\n"],
+             ["1.1", "1.2"]),
+            ("empty contig record", ["-trs2fasta", trs, "-seq", hollow, "-path", out], 1,
+             [f'ERROR: GlobalizeContigs, insane length 0: contig "empty", record 2 of {hollow}\n'], []),
+            # read twice (count, then fill): a pipe is refused before the first pass
+            ("motif file from a pipe", ["-tanmotif2fasta", "/dev/stdin", "-seq", genome, "-path", out], 1,
+             ["ERROR: Cannot read the motif file /dev/stdin twice (not a regular file?)"], []),
+        ]
+        with open(motifs) as fh:
+            motif_text = fh.read()
+        for name, args, status, messages, files in cases:
+            with self.subTest(name):
+                for f in os.listdir(out):
+                    os.remove(os.path.join(out, f))
+                try:
+                    p = run(TOLME, args, cwd=self.dir, timeout=120, input=motif_text)
+                finally:
+                    stray = "/9173.52841"
+                    written_to_root = os.path.exists(stray)
+                    if written_to_root:
+                        os.remove(stray)
+                self.assertFalse(written_to_root, "a family file was written into /")
+                self.assertEqual(p.returncode, status, p.stderr)
+                for m in messages:
+                    self.assertIn(m, p.stderr)
+                self.assertEqual(p.stderr.count("WARNING"), sum(m.startswith("WARNING") for m in messages))
+                self.assertEqual(sorted(os.listdir(out)), files)
 
 
 if __name__ == "__main__":

@@ -32,12 +32,19 @@ void JoinFamFileName(char* buf, const char* path, const char* part) {
 
 FILE* OpenFamilyFile(const char* name) { return OpenStdioFile(name, FILEIO_MODE_WriteOnly); }
 
-int MemberStart(const char* label, int From, int To) {
-    int start = ContigToGlobal(From, label);
+int MemberStart(const char* label, int From, int To, const char* file) {
+    // The contig table's own messages say what failed; these add which
+    // member of which file it was (positions as the file gives them).
+    int length = ContigLength(label);
+    if (length < 0)
+        Quit("ContigToGlobal: contig not found (%s): the member %s:%d-%d of %s", label, label, From + 1, To + 1,
+             file);
     // A member that ends before it starts has no letter to read (its record
     // is the header alone); any other member must end inside its contig.
-    if (To >= From) ContigToGlobal(To, label);
-    return start;
+    if (From < 0 || From >= length || (To >= From && To >= length))
+        Quit("ContigToGlobal: out of bounds: the member %s:%d-%d of %s lies outside its contig (%d letters)", label,
+             From + 1, To + 1, file, length);
+    return ContigToGlobal(From, label);
 }
 
 std::string Format(const char* fmt, ...) {

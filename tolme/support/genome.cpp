@@ -46,6 +46,10 @@ char* ReadMFA(const char* name, int* length) {
     std::set<std::string> seen;
     for (int i = 0; i < count; ++i) {
         if (!seen.insert(contigs[i].Label).second) Quit("Duplicate contig label %s in %s", contigs[i].Label, name);
+        // The contig table takes no empty or oversized contig; say which record it is.
+        if (contigs[i].Length < 1 || contigs[i].Length > MAX_CONTIG_LENGTH)
+            Quit("GlobalizeContigs, insane length %d: contig \"%s\", record %d of %s", contigs[i].Length,
+                 contigs[i].Label, contigs[i].Index + 1, name);
         AddContig(contigs[i].Label, 0, contigs[i].Length);
     }
     int globalLength = count > 0 ? GlobalizeContigs() : 0;

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <string>
 
 #include "main.h"
@@ -15,6 +17,7 @@ namespace {
 
 FILE* g_fLog = nullptr;
 bool g_LogOwned = false;
+std::string g_LogName;  // " file <name> given with -log" when it came from there
 
 std::string VFormat(const char* fmt, va_list ap) {
     va_list copy;
@@ -32,8 +35,13 @@ std::string VFormat(const char* fmt, va_list ap) {
 
 void ToLog(const std::string& s) {
     if (g_fLog == nullptr) return;
-    fputs(s.c_str(), g_fLog);
-    fflush(g_fLog);
+    if (fputs(s.c_str(), g_fLog) == EOF || fflush(g_fLog) != 0) {
+        // A log that cannot be written is a failed run, not a quiet one.
+        // Logging stops first, so that the report does not go to it again.
+        int err = errno;
+        g_fLog = nullptr;
+        Quit("Error writing the log%s, errno=%d %s", g_LogName.c_str(), err, strerror(err));
+    }
 }
 
 }  // namespace
@@ -78,12 +86,14 @@ void SetLog() {
     if (g_LogOwned && g_fLog != nullptr) fclose(g_fLog);
     g_fLog = f;
     g_LogOwned = true;
+    g_LogName = " file " + std::string(name) + " given with -log";
 }
 
 void SetLogFile(FILE* f) {
     if (g_LogOwned && g_fLog != nullptr) fclose(g_fLog);
     g_fLog = f;
     g_LogOwned = false;
+    g_LogName.clear();
 }
 
 void ProgressStart(const char* fmt, ...) {

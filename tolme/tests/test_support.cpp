@@ -97,6 +97,23 @@ TEST(MessagesDeathTest, QuitReportsOnStderrAndInLogWithStatus1) {
     EXPECT_EQ(tolme_test::slurp(log), "before\n\nERROR: bad value 42 in %s%n\n");
 }
 
+TEST(MessagesDeathTest, ALogThatCannotBeWrittenEndsTheRunNamingIt) {
+    // A full device takes the open but not the first write.
+    EXPECT_EXIT(
+        {
+            Parse({"-log", "/dev/full"});
+            SetLog();
+            Log("x\n");
+        },
+        ::testing::ExitedWithCode(1), "ERROR: Error writing the log file /dev/full given with -log, errno=28 ");
+    EXPECT_EXIT(
+        {
+            SetLogFile(fopen("/dev/full", "w"));
+            Warning("odd");
+        },
+        ::testing::ExitedWithCode(1), "WARNING: odd\n\nERROR: Error writing the log, errno=28 ");
+}
+
 TEST(Messages, WarningReturnsAndQuietSilencesProgress) {
     tolme_test::LogCapture capture;
     ::testing::internal::CaptureStderr();

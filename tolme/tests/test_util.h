@@ -2,40 +2,20 @@
 // capturing the log.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "scratch_dir.h"
 #include "support/messages.h"
 
 namespace tolme_test {
 
-class TempDir {
+// A scratch directory of its own for a test, removed with what it holds.
+class TempDir : public gapfill_test::ScratchDir {
 public:
-    TempDir() {
-        char tmpl[] = "/tmp/tolme_test_XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        path_ = d ? d : "/tmp";
-    }
-    ~TempDir() {
-        std::string cmd = "rm -rf '" + path_ + "'";
-        if (std::system(cmd.c_str()) != 0) {
-        }
-    }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::string p = file(name);
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
-    }
-
-private:
-    std::string path_;
+    TempDir() : ScratchDir("tolme_test") {}
 };
 
 inline std::string slurp(const std::string& p) {

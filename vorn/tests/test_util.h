@@ -3,47 +3,29 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
-#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
 
 #include "Common.h"
+#include "scratch_dir.h"
 
 namespace vorn_test {
 
-class TempDir {
+// A scratch directory of its own for a test, removed with what it holds.
+class TempDir : public gapfill_test::ScratchDir {
 public:
-    TempDir() {
-        char tmpl[] = "/tmp/vorn_test_XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        path_ = d ? d : "/tmp";
-    }
-    ~TempDir() {
-        std::string cmd = "rm -rf '" + path_ + "'";
-        if (std::system(cmd.c_str()) != 0) {
-        }
-    }
-    const std::string& path() const { return path_; }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::string p = path_ + "/" + name;
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
-    }
+    TempDir() : ScratchDir("vorn_test") {}
     std::string write_gz(const std::string& name, const std::string& text) const {
-        std::string p = path_ + "/" + name;
+        std::string p = file(name);
         gzFile f = gzopen(p.c_str(), "wb6");
         gzwrite(f, text.data(), static_cast<unsigned>(text.size()));
         gzclose(f);
         return p;
     }
-
-private:
-    std::string path_;
 };
 
 inline std::string slurp(const std::string& p) {
