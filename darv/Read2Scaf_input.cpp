@@ -93,7 +93,14 @@ Got read_record(LineSource& src, Kind kind, std::string& seq, std::string& scrat
             src.set_failure(bad_line_message(src, '+'));
             return Got::Error;
         }
-        if (!src.next(scratch)) return src.failed() ? Got::Error : Got::Cut;
+        // A record that ends with its '+' line has lost its quality line: a
+        // file cut there is refused like a quality line cut inside it.
+        if (!src.next(scratch)) {
+            if (src.failed()) return Got::Error;
+            src.set_failure("[ERROR]: " + src.name() + " ends at line " + std::to_string(src.line_number()) +
+                            ", before the quality line of its last read\n");
+            return Got::Error;
+        }
         // A quality line of another length than its read is a record out
         // of shape (or a file cut inside it): the records after it could
         // not be trusted either.

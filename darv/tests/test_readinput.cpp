@@ -245,7 +245,6 @@ TEST_F(ReadInput, IncompleteRecordsAreDroppedWithAWarning) {
         std::string text;
     } cut[] = {
         {"header only", fastq(one) + "@r2\n"},
-        {"no quality", fastq(one) + "@r2\n" + m.read(240) + "\n+\n"},
         {"no plus line", fastq(one) + "@r2\n" + m.read(240)},
     };
     for (const auto& k : cut) {
@@ -406,6 +405,7 @@ TEST(ReadInputErrors, MessagesAndStatuses) {
     const std::string qLong = dir.write("qlong.fq", good + good + "@s\nACGT\n+\nIIIII\n");
     const std::string qEmpty = dir.write("qempty.fq", good + "@s\nACGT\n+\n\n" + good);
     const std::string qCut = dir.write("qcut.fq", good + "@s\nACGT\n+\nII");
+    const std::string qMissing = dir.write("qmissing.fq", good + "@s\nACGT\n+\n");
     const std::string qCutMate = dir.write("qcutmate.fq", good + "@s\nACGT\n+\nII");
     const std::string gzfa = dir.file("r.fa.gz");
     write_gz(gzfa, ">r\n" + m.read(250) + "\n");
@@ -440,6 +440,7 @@ TEST(ReadInputErrors, MessagesAndStatuses) {
         {"quality line too long", qLong, "", 300, "[ERROR]: line 12 of " + qLong + " holds 5 quality values for a read of 4 bases\n"},
         {"empty quality line", qEmpty, "", 0, "[ERROR]: line 8 of " + qEmpty + " holds 0 quality values for a read of 4 bases\n"},
         {"quality line cut by the end of the file", qCut, "", 0, "[ERROR]: line 8 of " + qCut + " holds 2 quality values for a read of 4 bases\n"},
+        {"quality line missing at the end of the file", qMissing, "", 0, "[ERROR]: " + qMissing + " ends at line 7, before the quality line of its last read\n"},
         {"quality line cut in the second file", fq, qCutMate, 300, "[ERROR]: line 8 of " + qCutMate + " holds 2 quality values for a read of 4 bases\n"},
         {"gzip data under a plain name", gzMagic, "", 0, gzMagic + " begins with the byte 0x1F, not with '>' or '@' (gzip data: the name of a gzip read file ends in \".gz\")\n"},
     };

@@ -230,7 +230,8 @@ class DarvInput(unittest.TestCase):
         good = "@r\nACGT\n+\nIIII\n"
         q = {name: w(f"q_{name}.fq", text) for name, text in [
             ("short", good + "@s\nACGT\n+\nIII\n"), ("long", good + "@s\nACGT\n+\nIIIIII\n" + good),
-            ("empty", good + "@s\nACGT\n+\n\n" + good), ("cut", good + "@s\nACGT\n+\nII")]}
+            ("empty", good + "@s\nACGT\n+\n\n" + good), ("cut", good + "@s\nACGT\n+\nII"),
+            ("missing", good + "@s\nACGT\n+\n")]}
         with open(self.r1, "rb") as fh:
             gz1 = fh.read()
         tail = w("tail_1.fq.gz", gz1 + b"trailing bytes\n")
@@ -276,6 +277,8 @@ class DarvInput(unittest.TestCase):
              [f"[ERROR]: line 8 of {q['empty']} holds 0 quality values for a read of 4 bases\n"]),
             ("quality line cut by the end of the file", ["-l", lib(f"q={q['cut']}\n")], None, None, 1,
              [f"[ERROR]: line 8 of {q['cut']} holds 2 quality values for a read of 4 bases\n"]),
+            ("quality line missing at the end of the file", ["-l", lib(f"q={q['missing']}\n")], None, None, 1,
+             [f"[ERROR]: {q['missing']} ends at line 7, before the quality line of its last read\n"]),
             ("q1 without q2", ["-l", lib(f"avg_ins=400\nq1={self.p1}\n")], None, None, 1,
              ["t.cfg, line 3: q1 has no q2 or f2 line after it\n"]),
             ("f1 without f2", ["-l", lib(f"avg_ins=400\nf1={self.p1}\nq={self.p2}\n")], None, None, 1,
