@@ -61,6 +61,10 @@ extern std::vector<std::uint64_t> initSizes;
 // Sizes every per-worker slot for n workers, counters zeroed, files closed.
 void allocate_worker_slots(int n);
 
+// The log and the base-vote report of worker threadId.
+inline std::ofstream& logOf(int threadId) { return logFile[static_cast<size_t>(threadId)]; }
+inline std::ofstream& snpOf(int threadId) { return snp[static_cast<size_t>(threadId)]; }
+
 // Guards the scaffold iterator, every gap record on standard output and GapId.
 extern std::recursive_mutex myMutex;
 

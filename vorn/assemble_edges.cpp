@@ -15,8 +15,6 @@ namespace vorn {
 
 namespace {
 
-std::ostream& logOf(int threadId) { return logFile[static_cast<size_t>(threadId)]; }
-
 // The identity-profile overlap; strings too short to hold min_align bases
 // find nothing (instead of ending the process).
 int connect_plain(const std::string& a, const std::string& b) {

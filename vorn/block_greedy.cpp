@@ -14,7 +14,7 @@ namespace vorn {
 
 std::string solve_matrix3(OverlapMatrix& matrix, BlockReads& reads, int*& start, int*& end, TagInfo*& tagInfo,
                           int& realgaplen, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     log << "Starting to treat the matrix use max overlap mathod\n";
     const uint16_t num = static_cast<uint16_t>(reads.size());
     const int n = num;

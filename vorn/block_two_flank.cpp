@@ -43,7 +43,7 @@ bool flanks_meet(const std::vector<int>& path, OverlapMatrix matrix, int n, int&
 
 std::string solve_matrix(OverlapMatrix& matrix, BlockReads& reads, int*& start, int*& end, int& type,
                          TagInfo*& tagInfo, int& realgaplen, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     log << "starting to solve the gap and its matrix\n";
     const uint16_t num = static_cast<uint16_t>(reads.size());
     const int n = num;
@@ -217,7 +217,7 @@ std::string solve_matrix(OverlapMatrix& matrix, BlockReads& reads, int*& start, 
 
 std::string RewardCheck(std::string& before, std::string& after, int gapsize, BlockReads& reads, TagInfo*& tagInfo,
                         bool& support, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const std::string& before_edge = reads.front().seq;
     const std::string& after_edge = reads.back().seq;
     const std::string tmp = before_edge + before;
@@ -275,7 +275,7 @@ std::string RewardCheck(std::string& before, std::string& after, int gapsize, Bl
 
 void LongCut(std::string& seq, const std::string& before, const std::string& after, int gapsize, int threadId) {
     (void)gapsize;
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     log << "Begin long cut!\tinitial size: " << seq.size() << "\n";
     if (slen(after) < slen(seq) && !after.empty()) {
         const int match = align_connect(seq, after, slen(after));
@@ -307,7 +307,7 @@ bool UndistriCheck(OverlapMatrix matrix, int num, int threadId) {
         if (matrix[0][i] != 0) ++beforenum;
         if (matrix[i][num - 1] != 0) ++afternum;
     }
-    logFile[static_cast<size_t>(threadId)] << "before num: " << beforenum << "\tafter num: " << afternum << "\n";
+    logOf(threadId) << "before num: " << beforenum << "\tafter num: " << afternum << "\n";
     return (afternum < 2 && beforenum > 1) || (afternum > 1 && beforenum < 2);
 }
 

@@ -27,7 +27,7 @@ struct Tally {
 };
 
 void log_ratio(int threadId, const Tally& t, double ratio) {
-    logFile[static_cast<size_t>(threadId)] << "un accept num: " << t.un_accept_num << "\tratio: " << ratio << "\n";
+    logOf(threadId) << "un accept num: " << t.un_accept_num << "\tratio: " << ratio << "\n";
 }
 
 // Whether over_seq, the part of c that should coincide with an end of the chosen
@@ -107,7 +107,7 @@ bool PassMinForward(int start, int last, const std::vector<int>& accept, const B
     }
     ratio = static_cast<double>(t.un_accept_num) / total_num;
     log_ratio(threadId, t, ratio);
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     if (ratio == 1.0 && accept.size() == 2) return false;
     if (t.un_accept_num == 1 && t.longread) {
         ratio = 0;
@@ -175,7 +175,7 @@ bool PassMinReward(int end, int first, const std::vector<int>& accept, const Blo
     }
     ratio = static_cast<double>(t.un_accept_num) / total_num;
     log_ratio(threadId, t, ratio);
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     if (t.un_accept_num == 0 && total_num > 2) return false;
     if (t.un_accept_num == 1 && t.longread && accept.size() > 2) {
         ratio = 0;
@@ -232,7 +232,7 @@ bool PassMaxReward(int end, int first, const std::vector<int>& accept, const Blo
     ratio = 1.0;
     const int total_num = static_cast<int>(accept.size()) - 1;
     if (end < 0 || first < 0 || total_num < 1) {
-        logFile[static_cast<size_t>(threadId)] << "Error\n";
+        logOf(threadId) << "Error\n";
         return false;
     }
     const std::string& now_seq = seq_of(reads, first);

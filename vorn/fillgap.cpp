@@ -13,7 +13,7 @@
 namespace vorn {
 
 std::string MiddleGapAssemble(Gap& gap, std::string& contig1, std::string& contig2, int& realgaplen, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     log << "Treat the gap as middle size gap!\n";
     const Len_t gapLen = static_cast<Len_t>(gap.gap_length);
     if (gap.greadSum > 120u * gapLen || gap.greadSum > 2000 || slen(contig1) < ContigLen ||

@@ -14,8 +14,6 @@ namespace vorn {
 
 namespace {
 
-std::ostream& logOf(int threadId) { return logFile[static_cast<size_t>(threadId)]; }
-
 // Reads the Gap really holds: greadSum, never past either array.
 int gap_read_count(const Gap& gap) {
     size_t n = gap.greadSum;

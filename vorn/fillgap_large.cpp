@@ -17,8 +17,6 @@ namespace vorn {
 
 namespace {
 
-std::ostream& logOf(int threadId) { return logFile[static_cast<size_t>(threadId)]; }
-
 int gap_read_count(const Gap& gap) {
     size_t n = gap.greadSum;
     if (gap.reads.size() < n) n = gap.reads.size();

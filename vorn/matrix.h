@@ -43,7 +43,7 @@ void show_matrix(OverlapMatrix matrix, uint16_t num, int threadId);
 // A candidate list holds BlockReads indexes of the reads that overlap the
 // current read: for a forward walk from `start` a candidate c is scored by
 // [start][c], for a reverse walk towards `end` by [c][end]. List order decides
-// ties. Log lines go to logFile[threadId].
+// ties. Log lines go to logOf(threadId).
 
 // Choice by overlap: the smallest overlap above Min_overlap (optionally only
 // among candidates of at most `limit` bases), or the largest non-zero one;

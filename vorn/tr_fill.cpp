@@ -22,8 +22,6 @@ namespace vorn {
 
 namespace {
 
-std::ostream& logOf(int threadId) { return logFile[static_cast<size_t>(threadId)]; }
-
 bool has_n(const std::string& s) { return s.find('N') != std::string::npos; }
 
 // align_connect, with a minimum longer than both strings taken as no overlap

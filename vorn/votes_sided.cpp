@@ -14,9 +14,6 @@ namespace vorn {
 
 namespace {
 
-std::ostream& logOf(int threadId) { return logFile[static_cast<size_t>(threadId)]; }
-std::ostream& snpOf(int threadId) { return snp[static_cast<size_t>(threadId)]; }
-
 const std::string& seqOf(const BlockReads& reads, int i) { return reads[static_cast<size_t>(i)].seq; }
 
 // Position of a read in the map, or `missing` when it was never placed.

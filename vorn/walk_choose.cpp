@@ -68,7 +68,7 @@ struct Chooser {
 
     Chooser(int c, std::vector<int>& a, BlockReads& r, OverlapMatrix m, int& j, bool& cn, bool& cl, int t)
         : cur(c), accept(a), reads(r), matrix(m), jum(j), changenode(cn), clean(cl), threadId(t),
-          log(logFile[static_cast<size_t>(t)]) {}
+          log(logOf(t)) {}
 
     Derived& self() { return static_cast<Derived&>(*this); }
     int size() const { return static_cast<int>(accept.size()); }

@@ -59,7 +59,7 @@ bool Vecfind(const std::vector<int>& starts, int start) {
 
 bool forward(BlockReads& reads, std::vector<int>& starts, OverlapMatrix& matrix, uint16_t num, int pos, int /*type*/,
              bool& cycled, bool& ER, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const int n = num;
     const int gapsize = gap_size_of(reads);
     const int stopjum = stop_jump(gapsize);
@@ -219,7 +219,7 @@ bool forward(BlockReads& reads, std::vector<int>& starts, OverlapMatrix& matrix,
 
 bool reward(BlockReads& reads, std::vector<int>& ends, OverlapMatrix& matrix, uint16_t num, int pos, int /*type*/,
             bool& ER, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const int n = num;
     const int gapsize = gap_size_of(reads);
     const int stopjum = stop_jump(gapsize);
@@ -421,7 +421,7 @@ bool reward(BlockReads& reads, std::vector<int>& ends, OverlapMatrix& matrix, ui
 
 void reward(BlockReads& reads, std::vector<int>& ends, OverlapMatrix& matrix, uint16_t num, int pos, int /*type*/,
             std::string& drop_seq, bool cycled, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const int n = num;
     const int gapsize = gap_size_of(reads);
     const int stopjum = stop_jump(gapsize) - 1;

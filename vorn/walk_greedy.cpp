@@ -34,7 +34,7 @@ long long step_bound(int num) { return 4LL * num * num + 64; }
 }  // namespace
 
 int get_last_max(int start, std::vector<int>& accept, BlockReads& reads, OverlapMatrix matrix, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     if (accept.size() < 2) return -1;
     int last = max_forward(start, accept, matrix);
     if (last == -1) return -1;
@@ -82,7 +82,7 @@ int get_last_max(int start, std::vector<int>& accept, BlockReads& reads, Overlap
 }
 
 int get_first_max(int end, std::vector<int>& accept, BlockReads& reads, OverlapMatrix matrix, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     int first = max_reward(end, accept, matrix);
     if (first == -1) return -1;
     int cycle_time = 0;
@@ -120,7 +120,7 @@ int get_first_max(int end, std::vector<int>& accept, BlockReads& reads, OverlapM
 
 void forwardmax(std::vector<int>& starts, BlockReads& reads, OverlapMatrix& matrix, uint16_t num, int pos,
                 int /*type*/, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const int n = num;
     const int gapsize = gap_size_of(reads);
     int count = 0, start = pos;
@@ -160,7 +160,7 @@ void forwardmax(std::vector<int>& starts, BlockReads& reads, OverlapMatrix& matr
 
 void rewardmax(std::vector<int>& ends, BlockReads& reads, OverlapMatrix& matrix, uint16_t num, int pos, int /*type*/,
                int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const int n = num;
     const int gapsize = gap_size_of(reads);
     int count = 0, end = pos;
