@@ -9,6 +9,7 @@
 #include "block.h"
 #include "join.h"
 #include "votes.h"
+#include "walk_filters.h"
 #include "walks.h"
 
 namespace vorn {

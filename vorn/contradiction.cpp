@@ -5,9 +5,10 @@
 // chosen one), a Max test a choice by the largest overlap (the others should
 // lie beyond it). Each returns true when the choice is contradicted and writes
 // the share of contradicting candidates to `ratio`.
+#include "contradiction.h"
+
 #include "Align.h"
 #include "Common.h"
-#include "matrix.h"
 
 namespace vorn {
 

@@ -2,9 +2,10 @@
 // contradicted, a chooser removes one kind of candidate with one of these and
 // chooses again. Candidates are examined from the back of the list; the order
 // of the rest is kept. Each filter returns whether the list shrank.
+#include "drop_filters.h"
+
 #include "Align.h"
 #include "Common.h"
-#include "matrix.h"
 
 namespace vorn {
 

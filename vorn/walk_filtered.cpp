@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "Common.h"
+#include "walk_filters.h"
 #include "walks.h"
 
 namespace vorn {

@@ -2,11 +2,12 @@
 // smallest or largest overlap, position checks, the break test, the exact-overlap
 // and isolation cleanings, the short-overlap check and the search for a longer
 // read that contains the chosen one.
+#include "walk_filters.h"
+
 #include <iostream>
 
 #include "Align.h"
 #include "Common.h"
-#include "matrix.h"
 
 namespace vorn {
 

@@ -4,6 +4,9 @@
 #include <ostream>
 
 #include "Common.h"
+#include "contradiction.h"
+#include "drop_filters.h"
+#include "walk_filters.h"
 #include "walks.h"
 
 namespace vorn {
