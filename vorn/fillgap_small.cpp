@@ -355,9 +355,10 @@ std::string SmallGapAssemble(Gap& gap, std::string& contig1, std::string& contig
     std::string tmp_read1 = tail(contig1, setlen);
     ToUp(tmp_read1);
     reads.emplace_back(tmp_read1, -slen(tmp_read1));
-    for (Len_t j = 0; j < gap.greadSum; ++j) {
-        const std::string& r = gap.reads[j];
-        if (slen(r) >= Min_overlap && ScreenReads(r)) reads.emplace_back(r, gap.position[j]);
+    const int held = gap_read_count(gap);
+    for (int j = 0; j < held; ++j) {
+        const std::string& r = gap.reads[static_cast<size_t>(j)];
+        if (slen(r) >= Min_overlap && ScreenReads(r)) reads.emplace_back(r, gap.position[static_cast<size_t>(j)]);
     }
     std::string tmp_read2 = head(contig2, setlen);
     ToUp(tmp_read2);

@@ -59,6 +59,10 @@ void FreetagInfo(TagInfo*& tagInfo) {
     tagInfo = nullptr;
 }
 
+int check_repeat(RepeatCheck& check, std::vector<std::string>& reads, int threadId) {
+    return find_type(reads, check.tagInfo, check.TRSeq, check.freq, check.isMultiTR, threadId);
+}
+
 void GetTagInfo(std::vector<Read>& reads, TagInfo*& tagInfo, int threadId) {
     std::vector<int> freq(static_cast<size_t>(TAG), 0);
     std::vector<uint64_t> codes;
