@@ -42,6 +42,18 @@ bool flanks_meet(const std::vector<int>& path, OverlapMatrix matrix, int n, int&
     return true;
 }
 
+std::string spanning_seq(std::vector<int>& path, OverlapMatrix matrix, BlockReads& reads, int* start, int* end,
+                         int& realgaplen, int threadId) {
+    if (flanks_meet(path, matrix, static_cast<int>(reads.size()), realgaplen)) return std::string();
+    std::string seq = get_gap_seq(matrix, reads, path, 2, end, threadId);
+    if (has_n(seq)) {
+        realgaplen = -slen(seq);
+        return seq;
+    }
+    Get_snp(seq, path, matrix, reads, start, end, threadId);
+    return seq;
+}
+
 std::string solve_matrix(OverlapMatrix& matrix, BlockReads& reads, int*& start, int*& end, int& type,
                          TagInfo*& tagInfo, int& realgaplen, int threadId) {
     std::ostream& log = logOf(threadId);
@@ -180,18 +192,7 @@ std::string solve_matrix(OverlapMatrix& matrix, BlockReads& reads, int*& start, 
             reward(reads, ends, matrix, num, n - 1, 0, drop_seq, cycled, threadId);
             if (ends.size() > 1) {
                 ends = reverse_vector(ends);
-                if (ends[0] == 0) {
-                    if (flanks_meet(ends, matrix, n, realgaplen)) return std::string();
-                    after = get_gap_seq(matrix, reads, ends, 2, end, threadId);
-                    if (has_n(after)) {
-                        realgaplen = -slen(after);
-                        return after;
-                    }
-                    Get_snp(after, ends, matrix, reads, start, end, threadId);
-                    starts.clear();
-                    ends.clear();
-                    return after;
-                }
+                if (ends[0] == 0) return spanning_seq(ends, matrix, reads, start, end, realgaplen, threadId);
                 after = get_gap_seq(matrix, reads, ends, 1, end, threadId);
                 Get_snp_after(after, ends, matrix, reads, end, false, threadId);
             }
