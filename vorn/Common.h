@@ -124,5 +124,7 @@ inline std::string mid(const std::string& s, long long from, long long n) {
 }
 inline std::string n_run(long long k) { return k <= 0 ? std::string() : std::string(static_cast<size_t>(k), 'N'); }
 inline int slen(const std::string& s) { return static_cast<int>(s.size()); }
+// Whether s holds an upper-case 'N'.
+inline bool has_n(const std::string& s) { return s.find('N') != std::string::npos; }
 
 }  // namespace vorn

@@ -36,8 +36,6 @@ void check_block(int block, int gapsize, int threadId) {
     die(255, threadId);
 }
 
-bool has_n(const std::string& s) { return s.find('N') != std::string::npos; }
-
 // The zero-gap check of two extensions against the opposite flanks: both
 // extensions reach the opposite flank by the same amount. Sets `fill` and
 // returns true when it holds.

@@ -16,8 +16,6 @@ namespace vorn {
 
 namespace {
 
-bool has_n(const std::string& s) { return s.find('N') != std::string::npos; }
-
 void log_end_piece(std::ostream& log, size_t pathLen, const std::string& after) {
     log << ">end number: " << pathLen << "\t" << after.size() << "\n" << after << "\n";
 }

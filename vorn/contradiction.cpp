@@ -14,9 +14,6 @@ namespace vorn {
 
 namespace {
 
-inline int len_of(const BlockReads& reads, int x) { return slen(reads[static_cast<size_t>(x)].seq); }
-inline const std::string& seq_of(const BlockReads& reads, int x) { return reads[static_cast<size_t>(x)].seq; }
-
 // Counts of one test over the other candidates.
 struct Tally {
     int un_accept_num = 0;

@@ -11,10 +11,6 @@ namespace vorn {
 
 namespace {
 
-inline int len_of(const BlockReads& reads, int x) { return slen(reads[static_cast<size_t>(x)].seq); }
-inline int pos_of(const BlockReads& reads, int x) { return reads[static_cast<size_t>(x)].pos; }
-inline const std::string& seq_of(const BlockReads& reads, int x) { return reads[static_cast<size_t>(x)].seq; }
-
 // Removes every candidate for which `gone` holds; returns the removed ones,
 // in the order they were met (from the back).
 template <typename Pred>

@@ -27,7 +27,7 @@ bool is_repeat_block(int unit_len, int repeat_time) { return unit_len != 0 && !(
 
 }  // namespace
 
-bool takes_block_read(const std::string& r) { return r.find('N') == std::string::npos && slen(r) >= Min_overlap; }
+bool takes_block_read(const std::string& r) { return !has_n(r) && slen(r) >= Min_overlap; }
 
 std::string solve_block_before(Gap& gap, std::string& contig1, int threadId) {
     std::ostream& log = logOf(threadId);

@@ -17,8 +17,6 @@ namespace vorn {
 
 namespace {
 
-bool has_upper_n(const std::string& r) { return r.find('N') != std::string::npos; }
-
 // The shortest read the seeded overlap search can take: one seed of
 // overlap()'s seeding (the approximate method 4 places a seed in any
 // non-empty read). An empty read ends the process inside the search, and a
@@ -134,7 +132,7 @@ void last_block(Gap& gap, BlockSpan b, int n, std::string& contig2, int contigNu
     BlockReads reads;
     for (int i = b.from; i < b.to; ++i) {
         const std::string& r = gap.reads[static_cast<size_t>(i)];
-        if (!has_upper_n(r) && slen(r) >= shortest) reads.emplace_back(r, gap.position[static_cast<size_t>(i)]);
+        if (!has_n(r) && slen(r) >= shortest) reads.emplace_back(r, gap.position[static_cast<size_t>(i)]);
     }
     int realgaplen = 0;
     TagInfo* noTags = nullptr;

@@ -41,12 +41,7 @@ int stop_jump(int gapsize) {
     return static_cast<int>(static_cast<double>(gapsize) / (step != 0 ? step : 1));
 }
 
-// Walks take at most num counted steps; this bounds the uncounted ones too.
-long long step_bound(int num) { return 4LL * num * num + 64; }
-
 void log_bound(std::ostream& log) { log << "walk stopped: step bound reached\n"; }
-
-int gap_size_of(const BlockReads& reads) { return reads.empty() ? 0 : reads.back().pos; }
 
 int size_of(const std::vector<int>& v) { return static_cast<int>(v.size()); }
 

@@ -13,10 +13,6 @@ namespace vorn {
 
 namespace {
 
-inline int len_of(const BlockReads& reads, int x) { return slen(reads[static_cast<size_t>(x)].seq); }
-inline int pos_of(const BlockReads& reads, int x) { return reads[static_cast<size_t>(x)].pos; }
-inline const std::string& seq_of(const BlockReads& reads, int x) { return reads[static_cast<size_t>(x)].seq; }
-
 // Smallest score above Min_overlap among the candidates of at most `limit`
 // bases (limit < 0: any length); first on ties.
 template <typename Score>

@@ -28,12 +28,6 @@ std::vector<int> any_predecessors(OverlapMatrix matrix, int num, int r) {
     return v;
 }
 
-int gap_size_of(const BlockReads& reads) { return reads.empty() ? 0 : reads.back().pos; }
-
-// Uncounted steps (lone candidates) cannot repeat without end, but a bound
-// keeps a malformed block from running away.
-long long step_bound(int num) { return 4LL * num * num + 64; }
-
 }  // namespace
 
 int get_last_max(int start, std::vector<int>& accept, BlockReads& reads, OverlapMatrix matrix, int threadId) {
