@@ -78,8 +78,8 @@ const char sbase[6] = "acgtN";
     std::cerr.flush();
     std::fflush(stderr);
     if (threadId >= 0 && static_cast<size_t>(threadId) < logFile.size()) {
-        logFile[static_cast<size_t>(threadId)].flush();
-        if (static_cast<size_t>(threadId) < snp.size()) snp[static_cast<size_t>(threadId)].flush();
+        logOf(threadId).flush();
+        if (static_cast<size_t>(threadId) < snp.size()) snpOf(threadId).flush();
         if (static_cast<size_t>(threadId) < fout.size()) fout[static_cast<size_t>(threadId)].flush();
     }
     {

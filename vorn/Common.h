@@ -61,6 +61,10 @@ extern std::vector<std::uint64_t> initSizes;
 // Sizes every per-worker slot for n workers, counters zeroed, files closed.
 void allocate_worker_slots(int n);
 
+// The log and the base-vote report of worker threadId.
+inline std::ofstream& logOf(int threadId) { return logFile[static_cast<size_t>(threadId)]; }
+inline std::ofstream& snpOf(int threadId) { return snp[static_cast<size_t>(threadId)]; }
+
 // Guards the scaffold iterator, every gap record on standard output and GapId.
 extern std::recursive_mutex myMutex;
 
@@ -89,24 +93,26 @@ void write_short_vote_line(std::ostream& os, int pos, const int counts[4], char 
 void write_vote_summary(std::ostream& os, int usedReads, int unsameBases);
 
 // ---- clamped string cuts; lengths are signed and never cut past either end ----
+// Each cut is a single substr: GCC 12 at -O3 took the whole-string copy of a
+// two-branch form for an overlapping memcpy (a false -Wrestrict alarm).
 inline std::string head(const std::string& s, long long n) {
     if (n <= 0) return std::string();
-    return n >= static_cast<long long>(s.size()) ? s : s.substr(0, static_cast<size_t>(n));
+    return s.substr(0, static_cast<size_t>(n));  // substr stops at the end
 }
 inline std::string tail(const std::string& s, long long n) {
-    long long len = static_cast<long long>(s.size());
+    const long long len = static_cast<long long>(s.size());
     if (n <= 0) return std::string();
-    return n >= len ? s : s.substr(static_cast<size_t>(len - n));
+    return s.substr(static_cast<size_t>(n >= len ? 0 : len - n));
 }
 inline std::string drop_head(const std::string& s, long long n) {
-    long long len = static_cast<long long>(s.size());
-    if (n <= 0) return s;
-    return n >= len ? std::string() : s.substr(static_cast<size_t>(n));
+    const long long len = static_cast<long long>(s.size());
+    if (n >= len) return std::string();
+    return s.substr(static_cast<size_t>(n <= 0 ? 0 : n));
 }
 inline std::string drop_tail(const std::string& s, long long n) {
-    long long len = static_cast<long long>(s.size());
-    if (n <= 0) return s;
-    return n >= len ? std::string() : s.substr(0, static_cast<size_t>(len - n));
+    const long long len = static_cast<long long>(s.size());
+    if (n >= len) return std::string();
+    return s.substr(0, static_cast<size_t>(n <= 0 ? len : len - n));
 }
 // Substring from `from` of at most `n` characters, clamped to the string.
 inline std::string mid(const std::string& s, long long from, long long n) {
@@ -118,5 +124,7 @@ inline std::string mid(const std::string& s, long long from, long long n) {
 }
 inline std::string n_run(long long k) { return k <= 0 ? std::string() : std::string(static_cast<size_t>(k), 'N'); }
 inline int slen(const std::string& s) { return static_cast<int>(s.size()); }
+// Whether s holds an upper-case 'N'.
+inline bool has_n(const std::string& s) { return s.find('N') != std::string::npos; }
 
 }  // namespace vorn

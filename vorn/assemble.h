@@ -1,7 +1,7 @@
 // Block assembly and the joins of assembled pieces with the flanks of a gap.
 //
 // Conventions shared by every function here: log lines go to
-// logFile[threadId]; a returned fill is the gap content without the flanks,
+// logOf(threadId); a returned fill is the gap content without the flanks,
 // the gap's N run when nothing holds; a negative `realgaplen` means that the
 // flanks overlap by that many bases (the returned text is then the N run).
 #pragma once

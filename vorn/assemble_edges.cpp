@@ -15,8 +15,6 @@ namespace vorn {
 
 namespace {
 
-std::ostream& logOf(int threadId) { return logFile[static_cast<size_t>(threadId)]; }
-
 // The identity-profile overlap; strings too short to hold min_align bases
 // find nothing (instead of ending the process).
 int connect_plain(const std::string& a, const std::string& b) {
@@ -37,8 +35,6 @@ void check_block(int block, int gapsize, int threadId) {
     logOf(threadId) << "Decision Error!\t" << block << "\t" << gapsize << "\n";
     die(255, threadId);
 }
-
-bool has_n(const std::string& s) { return s.find('N') != std::string::npos; }
 
 // The zero-gap check of two extensions against the opposite flanks: both
 // extensions reach the opposite flank by the same amount. Sets `fill` and

@@ -257,7 +257,7 @@ std::string right_side(Short& s, int threadId) {
 
 std::string SmallExpandFill(OverlapMatrix matrix, BlockReads& reads, int* start, int* end, TagInfo*& tagInfo,
                             int& realgaplen, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     log << "Starting to treat the matrix use overlap expand mathod\n";
     const int n = static_cast<int>(reads.size());
     if (n == 0) return std::string();
@@ -278,7 +278,7 @@ std::string SmallExpandFill(OverlapMatrix matrix, BlockReads& reads, int* start,
 
 std::string ExpandConnectShort(const std::string& before, const std::string& after, int gapsize, BlockReads& reads,
                                TagInfo*& /*tagInfo*/, int& realgaplen, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const int n = static_cast<int>(reads.size());
     static const std::string none;
     const std::string& left = n > 0 ? reads[0].seq : none;

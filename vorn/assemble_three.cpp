@@ -297,7 +297,7 @@ std::string no_overlap(Three& t, int threadId) {
 
 std::string ConnectThree(const std::string& tmp1, std::string& seq, const std::string& tmp2, BlockReads& reads,
                          int gapsize, int& realgaplen, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     Three t{tmp1, seq, tmp2, reads, gapsize, realgaplen, log, n_run(gapsize)};
     log << "Starting to connect three!\n";
     log << "seq: " << seq << "\n";

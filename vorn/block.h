@@ -39,6 +39,12 @@ bool UndistriCheck(OverlapMatrix matrix, int num, int threadId);
 // A path from the left flank straight to the right flank: the flanks overlap
 // by the cell between them, reported through realgaplen. False for any other path.
 bool flanks_meet(const std::vector<int>& path, OverlapMatrix matrix, int n, int& realgaplen);
+// The fill of a path that runs from the left flank to the right one: "" when
+// the flanks meet directly (see flanks_meet); the path's text, realgaplen set
+// to minus its length, when that text holds an 'N'; else the text after the
+// vote of its reads.
+std::string spanning_seq(std::vector<int>& path, OverlapMatrix matrix, BlockReads& reads, int* start, int* end,
+                         int& realgaplen, int threadId);
 
 // ---- greedy fallback of a whole gap ----
 std::string solve_matrix3(OverlapMatrix& matrix, BlockReads& reads, int*& start, int*& end, TagInfo*& tagInfo,

@@ -94,7 +94,7 @@ void log_piece(std::ostream& log, const char* label, size_t pathLen, const std::
 
 std::string assemble_block(BlockReads& reads, int method, int& type, TagInfo*& tagInfo, int& realgaplen,
                            int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const int n = static_cast<int>(reads.size());
     if (n == 0) return std::string();
     if (n > MAX_BLOCK_READS) {
@@ -126,7 +126,7 @@ std::string assemble_block(BlockReads& reads, int method, int& type, TagInfo*& t
 
 std::string solve_block_matrix(OverlapMatrix& matrix, BlockReads& reads, int& type, int*& start, int*& end,
                                TagInfo*& tagInfo, int& realgaplen, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const uint16_t num = static_cast<uint16_t>(reads.size());
     const int n = num;
     std::vector<int> starts, ends;

@@ -14,7 +14,7 @@ namespace vorn {
 
 std::string solve_matrix3(OverlapMatrix& matrix, BlockReads& reads, int*& start, int*& end, TagInfo*& tagInfo,
                           int& realgaplen, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     log << "Starting to treat the matrix use max overlap mathod\n";
     const uint16_t num = static_cast<uint16_t>(reads.size());
     const int n = num;
@@ -24,22 +24,11 @@ std::string solve_matrix3(OverlapMatrix& matrix, BlockReads& reads, int*& start,
     std::string before, after;
     std::string left = reads[0].seq, right = reads[static_cast<size_t>(n - 1)].seq;
     const bool noreadbreak1 = false, noreadbreak2 = false;  // the greedy walks give no such verdict
-    auto has_n = [](const std::string& s) { return s.find('N') != std::string::npos; };
 
     forwardmax(starts, reads, matrix, num, 0, 0, threadId);
     clearn_order(starts);
     if (starts.size() > 1) {
-        if (starts.back() == n - 1) {
-            if (flanks_meet(starts, matrix, n, realgaplen)) return std::string();
-            before = get_gap_seq(matrix, reads, starts, 2, end, threadId);
-            if (has_n(before)) {
-                realgaplen = -slen(before);
-                return before;
-            }
-            Get_snp(before, starts, matrix, reads, start, end, threadId);
-            starts.clear();
-            return before;
-        }
+        if (starts.back() == n - 1) return spanning_seq(starts, matrix, reads, start, end, realgaplen, threadId);
         before = get_gap_seq(matrix, reads, starts, 0, end, threadId);
         Get_snp_before(before, starts, matrix, reads, start, false, threadId);
         log << ">starts number: " << starts.size() << "\t" << before.size() << "\t" << gap_length << "\n"
@@ -55,16 +44,7 @@ std::string solve_matrix3(OverlapMatrix& matrix, BlockReads& reads, int*& start,
         ends = reverse_vector(ends);
         if (reached) {
             log << "reward have the first one!\n";
-            if (flanks_meet(ends, matrix, n, realgaplen)) return std::string();
-            after = get_gap_seq(matrix, reads, ends, 2, end, threadId);
-            if (has_n(after)) {
-                realgaplen = -slen(after);
-                return after;
-            }
-            Get_snp(after, ends, matrix, reads, start, end, threadId);
-            starts.clear();
-            ends.clear();
-            return after;
+            return spanning_seq(ends, matrix, reads, start, end, realgaplen, threadId);
         }
         after = get_gap_seq(matrix, reads, ends, 1, end, threadId);
         Get_snp_after(after, ends, matrix, reads, end, false, threadId);
@@ -99,17 +79,7 @@ std::string solve_matrix3(OverlapMatrix& matrix, BlockReads& reads, int*& start,
         log << "ends size " << ends.size() << "\n";
         if (ends.size() > 1) {
             const bool fromLeft = ends.front() == 0, toRight = ends.back() == n - 1;
-            if (fromLeft && toRight) {
-                if (flanks_meet(ends, matrix, n, realgaplen)) return std::string();
-                seq = get_gap_seq(matrix, reads, ends, 2, end, threadId);
-                if (has_n(seq)) {
-                    realgaplen = -slen(seq);
-                    return seq;
-                }
-                Get_snp(seq, ends, matrix, reads, start, end, threadId);
-                ends.clear();
-                return seq;
-            }
+            if (fromLeft && toRight) return spanning_seq(ends, matrix, reads, start, end, realgaplen, threadId);
             if (fromLeft) {
                 before = get_gap_seq(matrix, reads, ends, 0, end, threadId);
             } else if (toRight) {

@@ -9,13 +9,12 @@
 #include "block.h"
 #include "join.h"
 #include "votes.h"
+#include "walk_filters.h"
 #include "walks.h"
 
 namespace vorn {
 
 namespace {
-
-bool has_n(const std::string& s) { return s.find('N') != std::string::npos; }
 
 void log_end_piece(std::ostream& log, size_t pathLen, const std::string& after) {
     log << ">end number: " << pathLen << "\t" << after.size() << "\n" << after << "\n";
@@ -41,9 +40,21 @@ bool flanks_meet(const std::vector<int>& path, OverlapMatrix matrix, int n, int&
     return true;
 }
 
+std::string spanning_seq(std::vector<int>& path, OverlapMatrix matrix, BlockReads& reads, int* start, int* end,
+                         int& realgaplen, int threadId) {
+    if (flanks_meet(path, matrix, static_cast<int>(reads.size()), realgaplen)) return std::string();
+    std::string seq = get_gap_seq(matrix, reads, path, 2, end, threadId);
+    if (has_n(seq)) {
+        realgaplen = -slen(seq);
+        return seq;
+    }
+    Get_snp(seq, path, matrix, reads, start, end, threadId);
+    return seq;
+}
+
 std::string solve_matrix(OverlapMatrix& matrix, BlockReads& reads, int*& start, int*& end, int& type,
                          TagInfo*& tagInfo, int& realgaplen, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     log << "starting to solve the gap and its matrix\n";
     const uint16_t num = static_cast<uint16_t>(reads.size());
     const int n = num;
@@ -179,18 +190,7 @@ std::string solve_matrix(OverlapMatrix& matrix, BlockReads& reads, int*& start, 
             reward(reads, ends, matrix, num, n - 1, 0, drop_seq, cycled, threadId);
             if (ends.size() > 1) {
                 ends = reverse_vector(ends);
-                if (ends[0] == 0) {
-                    if (flanks_meet(ends, matrix, n, realgaplen)) return std::string();
-                    after = get_gap_seq(matrix, reads, ends, 2, end, threadId);
-                    if (has_n(after)) {
-                        realgaplen = -slen(after);
-                        return after;
-                    }
-                    Get_snp(after, ends, matrix, reads, start, end, threadId);
-                    starts.clear();
-                    ends.clear();
-                    return after;
-                }
+                if (ends[0] == 0) return spanning_seq(ends, matrix, reads, start, end, realgaplen, threadId);
                 after = get_gap_seq(matrix, reads, ends, 1, end, threadId);
                 Get_snp_after(after, ends, matrix, reads, end, false, threadId);
             }
@@ -217,7 +217,7 @@ std::string solve_matrix(OverlapMatrix& matrix, BlockReads& reads, int*& start, 
 
 std::string RewardCheck(std::string& before, std::string& after, int gapsize, BlockReads& reads, TagInfo*& tagInfo,
                         bool& support, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const std::string& before_edge = reads.front().seq;
     const std::string& after_edge = reads.back().seq;
     const std::string tmp = before_edge + before;
@@ -275,7 +275,7 @@ std::string RewardCheck(std::string& before, std::string& after, int gapsize, Bl
 
 void LongCut(std::string& seq, const std::string& before, const std::string& after, int gapsize, int threadId) {
     (void)gapsize;
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     log << "Begin long cut!\tinitial size: " << seq.size() << "\n";
     if (slen(after) < slen(seq) && !after.empty()) {
         const int match = align_connect(seq, after, slen(after));
@@ -307,7 +307,7 @@ bool UndistriCheck(OverlapMatrix matrix, int num, int threadId) {
         if (matrix[0][i] != 0) ++beforenum;
         if (matrix[i][num - 1] != 0) ++afternum;
     }
-    logFile[static_cast<size_t>(threadId)] << "before num: " << beforenum << "\tafter num: " << afternum << "\n";
+    logOf(threadId) << "before num: " << beforenum << "\tafter num: " << afternum << "\n";
     return (afternum < 2 && beforenum > 1) || (afternum > 1 && beforenum < 2);
 }
 

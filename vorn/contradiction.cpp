@@ -5,16 +5,14 @@
 // chosen one), a Max test a choice by the largest overlap (the others should
 // lie beyond it). Each returns true when the choice is contradicted and writes
 // the share of contradicting candidates to `ratio`.
+#include "contradiction.h"
+
 #include "Align.h"
 #include "Common.h"
-#include "matrix.h"
 
 namespace vorn {
 
 namespace {
-
-inline int len_of(const BlockReads& reads, int x) { return slen(reads[static_cast<size_t>(x)].seq); }
-inline const std::string& seq_of(const BlockReads& reads, int x) { return reads[static_cast<size_t>(x)].seq; }
 
 // Counts of one test over the other candidates.
 struct Tally {
@@ -27,7 +25,7 @@ struct Tally {
 };
 
 void log_ratio(int threadId, const Tally& t, double ratio) {
-    logFile[static_cast<size_t>(threadId)] << "un accept num: " << t.un_accept_num << "\tratio: " << ratio << "\n";
+    logOf(threadId) << "un accept num: " << t.un_accept_num << "\tratio: " << ratio << "\n";
 }
 
 // Whether over_seq, the part of c that should coincide with an end of the chosen
@@ -109,7 +107,7 @@ bool PassMinForward(int start, int last, const std::vector<int>& accept, const B
     }
     ratio = static_cast<double>(t.un_accept_num) / total_num;
     log_ratio(threadId, t, ratio);
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     if (ratio == 1.0 && accept.size() == 2) return false;
     if (t.un_accept_num == 1 && t.longread) {
         ratio = 0;
@@ -177,7 +175,7 @@ bool PassMinReward(int end, int first, const std::vector<int>& accept, const Blo
     }
     ratio = static_cast<double>(t.un_accept_num) / total_num;
     log_ratio(threadId, t, ratio);
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     // As in the Max tests, the bound on total_num decides nothing: with no contradicting candidate ratio is 0.
     if (t.un_accept_num == 0 && total_num > 2) return false;
     if (t.un_accept_num == 1 && t.longread && accept.size() > 2) {
@@ -235,7 +233,7 @@ bool PassMaxReward(int end, int first, const std::vector<int>& accept, const Blo
     ratio = 1.0;
     const int total_num = static_cast<int>(accept.size()) - 1;
     if (end < 0 || first < 0 || total_num < 1) {
-        logFile[static_cast<size_t>(threadId)] << "Error\n";
+        logOf(threadId) << "Error\n";
         return false;
     }
     const std::string& now_seq = seq_of(reads, first);

@@ -2,17 +2,14 @@
 // contradicted, a chooser removes one kind of candidate with one of these and
 // chooses again. Candidates are examined from the back of the list; the order
 // of the rest is kept. Each filter returns whether the list shrank.
+#include "drop_filters.h"
+
 #include "Align.h"
 #include "Common.h"
-#include "matrix.h"
 
 namespace vorn {
 
 namespace {
-
-inline int len_of(const BlockReads& reads, int x) { return slen(reads[static_cast<size_t>(x)].seq); }
-inline int pos_of(const BlockReads& reads, int x) { return reads[static_cast<size_t>(x)].pos; }
-inline const std::string& seq_of(const BlockReads& reads, int x) { return reads[static_cast<size_t>(x)].seq; }
 
 // Removes every candidate for which `gone` holds; returns the removed ones,
 // in the order they were met (from the back).

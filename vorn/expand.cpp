@@ -13,9 +13,6 @@ namespace vorn {
 
 namespace {
 
-std::ostream& logOf(int threadId) { return logFile[static_cast<size_t>(threadId)]; }
-std::ostream& snpOf(int threadId) { return snp[static_cast<size_t>(threadId)]; }
-
 // Anchors overlap the flank by more than this many bases.
 constexpr int ANCHOR_MIN = 30;
 

@@ -2,9 +2,6 @@
 // the block assembly or, when its reads form a tandem repeat, by a repeat fill.
 #include "fillgap.h"
 
-#include <algorithm>
-#include <memory>
-
 #include "Common.h"
 #include "block.h"
 #include "tr.h"
@@ -13,7 +10,7 @@
 namespace vorn {
 
 std::string MiddleGapAssemble(Gap& gap, std::string& contig1, std::string& contig2, int& realgaplen, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     log << "Treat the gap as middle size gap!\n";
     const Len_t gapLen = static_cast<Len_t>(gap.gap_length);
     if (gap.greadSum > 120u * gapLen || gap.greadSum > 2000 || slen(contig1) < ContigLen ||
@@ -27,13 +24,11 @@ std::string MiddleGapAssemble(Gap& gap, std::string& contig1, std::string& conti
     std::string tmp_read1 = tail(contig1, 2LL * ReadLen);
     ToUp(tmp_read1);
     reads.emplace_back(tmp_read1, -slen(tmp_read1));
-    // The loader keeps the count and the arrays equal; a gap built otherwise
-    // never reads past them.
-    const size_t held = std::min(gap.reads.size(), gap.position.size());
-    for (size_t i = 0; i < gap.greadSum && i < held; ++i) {
-        const std::string& r = gap.reads[i];
+    const int n = gap_read_count(gap);
+    for (int i = 0; i < n; ++i) {
+        const std::string& r = gap.reads[static_cast<size_t>(i)];
         if (ScreenReads(r) && slen(r) > Min_overlap) {
-            reads.emplace_back(r, gap.position[i]);
+            reads.emplace_back(r, gap.position[static_cast<size_t>(i)]);
             tmp_read.push_back(r);
         }
     }
@@ -45,12 +40,11 @@ std::string MiddleGapAssemble(Gap& gap, std::string& contig1, std::string& conti
     log << "Before contig edge: " << tmp_read1 << "\t" << tmp_read1.size() << "\t" << contig1.size() << "\n";
     log << "After  contig edge: " << tmp_read2 << "\t" << tmp_read2.size() << "\t" << contig2.size() << "\n";
 
-    TagInfo* tagInfo = new TagInfo[TAG]();
-    std::unique_ptr<int[]> freqOwner(new int[TAG]());
-    int* freq = freqOwner.get();
-    TRUnitMap TRSeq;
-    int isMultiTR = 0, type = 3;
-    const int unit_len = find_type(tmp_read, tagInfo, TRSeq, freq, isMultiTR, threadId);
+    RepeatCheck check;
+    TagInfo*& tagInfo = check.tagInfo;
+    TRUnitMap& TRSeq = check.TRSeq;
+    int type = 3;
+    const int unit_len = check_repeat(check, tmp_read, threadId);
 
     std::string seq;
     if (unit_len == 0 || TRSeq.empty()) {
@@ -58,14 +52,13 @@ std::string MiddleGapAssemble(Gap& gap, std::string& contig1, std::string& conti
         seq = assemble_block(reads, Method, type, tagInfo, realgaplen, threadId);
     } else {
         log << "Starting to fill gap of TR type\t" << TRSeq.size() << "\n";
-        if (isMultiTR == 1) {
+        if (check.isMultiTR == 1) {
             tmp_read.clear();
-            freqOwner.reset();
             log << "gap" << gap.id << "\t" << gap.gap_length << "\tTRGAP!\n";
-            // The several-unit fill releases the tag table itself.
+            // The several-unit fill releases the tag table itself: the handle
+            // is null afterwards and the check has nothing left to release.
             seq = solve_MTR_block(reads, tagInfo, TRSeq, gap.gap_length, type, realgaplen, threadId);
             if (type == -1) log << "gap" << gap.id << "\t" << gap.gap_length << "\tERGAP\n";
-            FreetagInfo(tagInfo);  // null by now: a second release does nothing
             return seq;
         }
         std::string repeat_unit = TRSeq.begin()->first;
@@ -77,8 +70,8 @@ std::string MiddleGapAssemble(Gap& gap, std::string& contig1, std::string& conti
             (2 * unit_len > ReadLen && repeat_len > gap.gap_length && repeat_time <= 3)) {
             seq = assemble_block(reads, Method, type, tagInfo, realgaplen, threadId);
         } else {
-            seq = solve_TR_block(reads, tagInfo, repeat_unit, repeat_time, gap.gap_length, freq, type, realgaplen,
-                                 threadId);
+            seq = solve_TR_block(reads, tagInfo, repeat_unit, repeat_time, gap.gap_length, check.freq, type,
+                                 realgaplen, threadId);
             log << "gap" << gap.id << "\t" << gap.gap_length << "\tTRGAP\n";
         }
     }
@@ -94,11 +87,6 @@ std::string MiddleGapAssemble(Gap& gap, std::string& contig1, std::string& conti
         }
     }
 
-    tmp_read.clear();
-    TRSeq.clear();
-    freqOwner.reset();
-    FreetagInfo(tagInfo);
-    reads.clear();
     return seq;
 }
 

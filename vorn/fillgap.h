@@ -16,6 +16,9 @@ namespace vorn {
 // Value of an undecided gap size.
 constexpr int UNDECIDED_GAP = -1000;
 
+// Reads the Gap really holds: greadSum, never past either array.
+int gap_read_count(const Gap& gap);
+
 std::string SmallGapAssemble(Gap& gap, std::string& contig1, std::string& contig2, int& realgaplen, int threadId);
 std::string MiddleGapAssemble(Gap& gap, std::string& contig1, std::string& contig2, int& realgaplen, int threadId);
 std::string BigGapAssemble(Gap& gap, std::string& contig1, std::string& contig2, int threadId);
@@ -57,6 +60,10 @@ namespace vorn {
 std::string solve_block_before(Gap& gap, std::string& contig1, int threadId);
 std::string solve_block_after(Gap& gap, std::string& contig1, int threadId);
 std::string solve_block_middle(Gap& gap, int threadId);
+// Read rule of the one-block solvers and of a large gap's first block without
+// a flank and its inner blocks: no upper-case 'N' (other letters and lower
+// case pass) and at least Min_overlap bases.
+bool takes_block_read(const std::string& r);
 
 // Sorts the Gap's reads (and their positions) ascending by position in place,
 // by the exchange sort whose order of equal positions the blocks rely on.

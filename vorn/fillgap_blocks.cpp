@@ -14,20 +14,6 @@ namespace vorn {
 
 namespace {
 
-std::ostream& logOf(int threadId) { return logFile[static_cast<size_t>(threadId)]; }
-
-// Reads the Gap really holds: greadSum, never past either array.
-int gap_read_count(const Gap& gap) {
-    size_t n = gap.greadSum;
-    if (gap.reads.size() < n) n = gap.reads.size();
-    if (gap.position.size() < n) n = gap.position.size();
-    return static_cast<int>(n);
-}
-
-// Read rule of the solvers: no upper-case 'N' (other letters and lower case
-// pass) and at least Min_overlap bases.
-bool takes_read(const std::string& r) { return r.find('N') == std::string::npos && slen(r) >= Min_overlap; }
-
 // Repeat unit and copy number from the first (smallest) unit of the map; ""
 // and 0 when the map is empty.
 void first_unit(const TRUnitMap& TRSeq, std::string& repeat_unit, int& repeat_time) {
@@ -39,9 +25,9 @@ void first_unit(const TRUnitMap& TRSeq, std::string& repeat_unit, int& repeat_ti
 // A unit of one base seen at most 29 times is never a repeat.
 bool is_repeat_block(int unit_len, int repeat_time) { return unit_len != 0 && !(unit_len == 1 && repeat_time <= 29); }
 
-TagInfo* new_tag_table() { return new TagInfo[TAG](); }
-
 }  // namespace
+
+bool takes_block_read(const std::string& r) { return !has_n(r) && slen(r) >= Min_overlap; }
 
 std::string solve_block_before(Gap& gap, std::string& contig1, int threadId) {
     std::ostream& log = logOf(threadId);
@@ -56,37 +42,29 @@ std::string solve_block_before(Gap& gap, std::string& contig1, int threadId) {
     const int n = gap_read_count(gap);
     for (int i = 0; i < n; ++i) {
         const std::string& r = gap.reads[static_cast<size_t>(i)];
-        if (!takes_read(r)) continue;
+        if (!takes_block_read(r)) continue;
         reads.emplace_back(r, gap.position[static_cast<size_t>(i)]);
         tmp_read.push_back(r);
     }
     if (reads.size() < 3) return std::string();
     log << "Before Edge: " << tmp_read1 << "\t" << tmp_read1.size() << "\n";
 
-    TagInfo* tagInfo = new_tag_table();
-    int* freq = new int[TAG];
-    TRUnitMap TRSeq;
-    int isMultiTR = 0;
+    RepeatCheck check;
     int type = 1;
     int realgaplen = 0;
-    int unit_len = find_type(tmp_read, tagInfo, TRSeq, freq, isMultiTR, threadId);
+    int unit_len = check_repeat(check, tmp_read, threadId);
     std::string repeat_unit;
     int repeat_time = 0;
-    first_unit(TRSeq, repeat_unit, repeat_time);
-    tmp_read.clear();
-    TRSeq.clear();
+    first_unit(check.TRSeq, repeat_unit, repeat_time);
     log << "the before block repeat tyep is " << unit_len << "\n";
 
     if (repeat_time * unit_len <= 99) unit_len = 0;
     std::string seq;
     if (is_repeat_block(unit_len, repeat_time)) {
-        seq = before_TR_assemble(reads, tagInfo, repeat_unit, repeat_time, freq, threadId);
+        seq = before_TR_assemble(reads, check.tagInfo, repeat_unit, repeat_time, check.freq, threadId);
     } else {
-        seq = assemble_block(reads, Method, type, tagInfo, realgaplen, threadId);
+        seq = assemble_block(reads, Method, type, check.tagInfo, realgaplen, threadId);
     }
-    delete[] freq;
-    FreetagInfo(tagInfo);
-    reads.clear();
     return seq;
 }
 
@@ -101,7 +79,7 @@ std::string solve_block_after(Gap& gap, std::string& contig1, int threadId) {
     const int n = gap_read_count(gap);
     for (int i = 0; i < n; ++i) {
         const std::string& r = gap.reads[static_cast<size_t>(i)];
-        if (!takes_read(r)) continue;
+        if (!takes_block_read(r)) continue;
         reads.emplace_back(r, gap.position[static_cast<size_t>(i)]);
         tmp_read.push_back(r);
     }
@@ -111,29 +89,21 @@ std::string solve_block_after(Gap& gap, std::string& contig1, int threadId) {
     log << "After  Edge: " << tmp_read1 << "\t" << tmp_read1.size() << "\n";
     if (reads.size() < 3) return std::string();
 
-    TagInfo* tagInfo = new_tag_table();
-    int* freq = new int[TAG];
-    TRUnitMap TRSeq;
-    int isMultiTR = 0;
+    RepeatCheck check;
     int type = 2;
     int realgaplen = 0;
-    int unit_len = find_type(tmp_read, tagInfo, TRSeq, freq, isMultiTR, threadId);
+    int unit_len = check_repeat(check, tmp_read, threadId);
     std::string repeat_unit;
     int repeat_time = 0;
-    first_unit(TRSeq, repeat_unit, repeat_time);
-    tmp_read.clear();
-    TRSeq.clear();
+    first_unit(check.TRSeq, repeat_unit, repeat_time);
 
     if (repeat_time * unit_len <= 99) unit_len = 0;
     std::string seq;
     if (is_repeat_block(unit_len, repeat_time)) {
-        seq = after_TR_assemble(reads, tagInfo, repeat_unit, repeat_time, freq, threadId);
+        seq = after_TR_assemble(reads, check.tagInfo, repeat_unit, repeat_time, check.freq, threadId);
     } else {
-        seq = assemble_block(reads, Method, type, tagInfo, realgaplen, threadId);
+        seq = assemble_block(reads, Method, type, check.tagInfo, realgaplen, threadId);
     }
-    delete[] freq;
-    FreetagInfo(tagInfo);
-    reads.clear();
     return seq;
 }
 
@@ -148,22 +118,19 @@ std::string solve_block_middle(Gap& gap, int threadId) {
     std::vector<std::string> tmp_read;
     for (int i = 0; i < n; ++i) {
         const std::string& r = gap.reads[static_cast<size_t>(i)];
-        if (!takes_read(r)) continue;
+        if (!takes_block_read(r)) continue;
         reads.emplace_back(r, gap.position[static_cast<size_t>(i)] - start);
         tmp_read.push_back(r);
     }
     if (reads.size() < 3) return std::string();
 
-    TagInfo* tagInfo = new_tag_table();
-    int* freq = new int[TAG];
-    TRUnitMap TRSeq;
-    int isMultiTR = 0;
+    RepeatCheck check;
     int type = 0;
     int realgaplen = 0;
-    int unit_len = find_type(tmp_read, tagInfo, TRSeq, freq, isMultiTR, threadId);
+    int unit_len = check_repeat(check, tmp_read, threadId);
     std::string repeat_unit;
     int repeat_time = 0;
-    first_unit(TRSeq, repeat_unit, repeat_time);
+    first_unit(check.TRSeq, repeat_unit, repeat_time);
 
     if (repeat_time * unit_len < 30) unit_len = 0;
     // A long unit without a window to take it from is stored empty: no repeat
@@ -179,13 +146,8 @@ std::string solve_block_middle(Gap& gap, int threadId) {
         if (unitSize > 0 && copies * unitSize > room) copies = room / unitSize;
         for (long long c = 0; c < copies; ++c) seq += repeat_unit;
     } else {
-        seq = assemble_block(reads, Method, type, tagInfo, realgaplen, threadId);
+        seq = assemble_block(reads, Method, type, check.tagInfo, realgaplen, threadId);
     }
-    tmp_read.clear();
-    TRSeq.clear();
-    delete[] freq;
-    FreetagInfo(tagInfo);
-    reads.clear();
     return seq;
 }
 

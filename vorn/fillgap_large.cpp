@@ -17,17 +17,6 @@ namespace vorn {
 
 namespace {
 
-std::ostream& logOf(int threadId) { return logFile[static_cast<size_t>(threadId)]; }
-
-int gap_read_count(const Gap& gap) {
-    size_t n = gap.greadSum;
-    if (gap.reads.size() < n) n = gap.reads.size();
-    if (gap.position.size() < n) n = gap.position.size();
-    return static_cast<int>(n);
-}
-
-bool has_upper_n(const std::string& r) { return r.find('N') != std::string::npos; }
-
 // The shortest read the seeded overlap search can take: one seed of
 // overlap()'s seeding (the approximate method 4 places a seed in any
 // non-empty read). An empty read ends the process inside the search, and a
@@ -85,7 +74,7 @@ void first_block_middle(Gap& gap, BlockSpan b, std::string& contig1, ContigInfo&
     BlockReads reads;
     for (int i = b.from; i < b.to; ++i) {
         const std::string& r = gap.reads[static_cast<size_t>(i)];
-        if (!has_upper_n(r) && slen(r) >= Min_overlap) reads.emplace_back(r, gap.position[static_cast<size_t>(i)]);
+        if (takes_block_read(r)) reads.emplace_back(r, gap.position[static_cast<size_t>(i)]);
     }
     if (reads.empty()) {
         empty_block(gap, b, info);
@@ -118,7 +107,7 @@ void middle_block(Gap& gap, BlockSpan b, int contigNum, ContigInfo& info, int th
     BlockReads reads;
     for (int i = b.from; i < b.to; ++i) {
         const std::string& r = gap.reads[static_cast<size_t>(i)];
-        if (!has_upper_n(r) && slen(r) >= Min_overlap) reads.emplace_back(r, gap.position[static_cast<size_t>(i)]);
+        if (takes_block_read(r)) reads.emplace_back(r, gap.position[static_cast<size_t>(i)]);
     }
     if (reads.empty()) {
         empty_block(gap, b, info);
@@ -143,7 +132,7 @@ void last_block(Gap& gap, BlockSpan b, int n, std::string& contig2, int contigNu
     BlockReads reads;
     for (int i = b.from; i < b.to; ++i) {
         const std::string& r = gap.reads[static_cast<size_t>(i)];
-        if (!has_upper_n(r) && slen(r) >= shortest) reads.emplace_back(r, gap.position[static_cast<size_t>(i)]);
+        if (!has_n(r) && slen(r) >= shortest) reads.emplace_back(r, gap.position[static_cast<size_t>(i)]);
     }
     int realgaplen = 0;
     TagInfo* noTags = nullptr;
@@ -291,6 +280,13 @@ std::string BigGapAssemble(Gap& gap, std::string& contig1, std::string& contig2,
     GetContigSeqInGap(contigSeqInGap, contigsInfo, contigSum);
     contigsInfo.clear();
     return GapLenCheck(contigSeqInGap, gap.gap_length, threadId);
+}
+
+int gap_read_count(const Gap& gap) {
+    size_t n = gap.greadSum;
+    if (gap.reads.size() < n) n = gap.reads.size();
+    if (gap.position.size() < n) n = gap.position.size();
+    return static_cast<int>(n);
 }
 
 void SortReads(Gap& gap) {

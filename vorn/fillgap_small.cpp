@@ -13,8 +13,6 @@ namespace vorn {
 
 namespace {
 
-std::ostream& logOf(int threadId) { return logFile[static_cast<size_t>(threadId)]; }
-
 // Number of places of patt in text. A pattern the search cannot take (shorter
 // than 3 bases or longer than the text) is not there.
 int places(const std::string& patt, const std::string& text) {
@@ -203,7 +201,7 @@ char value_base(char seq_base, int posit, std::map<int, int>& read, std::vector<
     for (int b = 1; b < 4; ++b)
         if (counts[b] > counts[best]) best = b;
     const char voted = read_num > 0 ? base[best] : 'N';
-    write_short_vote_line(snp[static_cast<size_t>(threadId)], posit, counts, voted, read_num);
+    write_short_vote_line(snpOf(threadId), posit, counts, voted, read_num);
     return voted;
 }
 
@@ -357,9 +355,10 @@ std::string SmallGapAssemble(Gap& gap, std::string& contig1, std::string& contig
     std::string tmp_read1 = tail(contig1, setlen);
     ToUp(tmp_read1);
     reads.emplace_back(tmp_read1, -slen(tmp_read1));
-    for (Len_t j = 0; j < gap.greadSum; ++j) {
-        const std::string& r = gap.reads[j];
-        if (slen(r) >= Min_overlap && ScreenReads(r)) reads.emplace_back(r, gap.position[j]);
+    const int held = gap_read_count(gap);
+    for (int j = 0; j < held; ++j) {
+        const std::string& r = gap.reads[static_cast<size_t>(j)];
+        if (slen(r) >= Min_overlap && ScreenReads(r)) reads.emplace_back(r, gap.position[static_cast<size_t>(j)]);
     }
     std::string tmp_read2 = head(contig2, setlen);
     ToUp(tmp_read2);

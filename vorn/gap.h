@@ -42,6 +42,11 @@ struct Read {
 
 using BlockReads = std::vector<Read>;
 
+// Sequence, length and expected start of read x of a block.
+inline const std::string& seq_of(const BlockReads& reads, int x) { return reads[static_cast<size_t>(x)].seq; }
+inline int len_of(const BlockReads& reads, int x) { return static_cast<int>(reads[static_cast<size_t>(x)].seq.size()); }
+inline int pos_of(const BlockReads& reads, int x) { return reads[static_cast<size_t>(x)].pos; }
+
 // One assembled block of a large gap.
 struct ContigInfo {
     int startPos = 0;

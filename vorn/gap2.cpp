@@ -176,7 +176,6 @@ public:
         return true;
     }
 
-    long long records() const { return records_; }
     void close() { in_.close(); }
 
 private:

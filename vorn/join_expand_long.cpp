@@ -113,7 +113,7 @@ bool long_after(const std::string& before, const std::string& after, const std::
 
 bool LongExpandFill(std::string& before, const std::string& after, const std::string& before_edge,
                     const std::string& after_edge, int gapsize, std::string& seq, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     if (slen(before) > gapsize + slen(after_edge)) {
         const Side side = long_before(before, after, after_edge, before_edge, seq, log);
         if (side != Side::Next) return side == Side::Pass;

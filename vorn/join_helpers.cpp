@@ -10,7 +10,7 @@
 namespace vorn {
 
 bool BeforeCrossCheck(std::string& seq, const BlockReads& reads, const std::string& edge, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const std::string tmp = tail(seq, 2LL * slen(edge));
     const int n = static_cast<int>(reads.size());
     for (int i = 1; i <= n - 2; ++i) {
@@ -38,7 +38,7 @@ bool BeforeCrossCheck(std::string& seq, const BlockReads& reads, const std::stri
 }
 
 bool AfterCrossCheck(const std::string& edge, const BlockReads& reads, std::string& seq, int limit, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const int n = static_cast<int>(reads.size());
     for (int i = 1; i <= n - 2; ++i) {
         const std::string& read = reads[static_cast<size_t>(i)].seq;
@@ -134,7 +134,7 @@ bool CutBefore(std::string& seq, const std::string& after) {
 
 namespace join_stage {
 
-std::ostream& JoinState::log() const { return logFile[static_cast<size_t>(threadId)]; }
+std::ostream& JoinState::log() const { return logOf(threadId); }
 
 int cross_limit(int before_len, int after_len, int gapsize) {
     if (before_len < ReadLen || after_len < ReadLen || before_len + ReadLen > gapsize ||

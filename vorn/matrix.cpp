@@ -99,7 +99,7 @@ OverlapMatrix hash2matrix(HashSet* hash, uint16_t read_number) {
 }
 
 void overlap_matrix(OverlapMatrix matrix, BlockReads& reads, int method, int type, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     log << "caculate the overlap values\n";
     const int n = static_cast<int>(reads.size());
     int s = 0, e = n;
@@ -149,7 +149,7 @@ void correct_matrix(OverlapMatrix matrix, uint16_t num) {
 }
 
 void show_over(int start, OverlapMatrix matrix, uint16_t num, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     log << "show after overlap with start: " << start << "\n";
     for (int i = 0; i < num; ++i)
         if (matrix[start][i] != 0) log << i << ";" << matrix[start][i] << " ";
@@ -157,7 +157,7 @@ void show_over(int start, OverlapMatrix matrix, uint16_t num, int threadId) {
 }
 
 void show_over(OverlapMatrix matrix, int end, uint16_t num, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     log << "show before overlap with end: " << end << "\n";
     for (int i = 0; i < num; ++i)
         if (matrix[i][end] != 0) log << i << ";" << matrix[i][end] << " ";
@@ -165,7 +165,7 @@ void show_over(OverlapMatrix matrix, int end, uint16_t num, int threadId) {
 }
 
 void show_matrix(OverlapMatrix matrix, uint16_t num, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     log << " ";
     for (int j = 1; j < num; ++j) log << "\t" << j << "\t";
     log << "\n";

@@ -59,6 +59,10 @@ void FreetagInfo(TagInfo*& tagInfo) {
     tagInfo = nullptr;
 }
 
+int check_repeat(RepeatCheck& check, std::vector<std::string>& reads, int threadId) {
+    return find_type(reads, check.tagInfo, check.TRSeq, check.freq, check.isMultiTR, threadId);
+}
+
 void GetTagInfo(std::vector<Read>& reads, TagInfo*& tagInfo, int threadId) {
     std::vector<int> freq(static_cast<size_t>(TAG), 0);
     std::vector<uint64_t> codes;
@@ -80,7 +84,7 @@ void GetTagInfo(std::vector<Read>& reads, TagInfo*& tagInfo, int threadId) {
             for (size_t j = i + 1; j < codes.size(); ++j)
                 if (codes[i] == codes[j]) AddDistance(tagInfo, codes[i], places[j] - places[i]);
     }
-    logFile[static_cast<size_t>(threadId)] << "load taginfo finished!\n";
+    logOf(threadId) << "load taginfo finished!\n";
 }
 
 namespace {
@@ -106,7 +110,7 @@ bool FreqCheckPass(std::vector<Read>& reads, const std::string& patt1, const std
             n20 += places(patt20, r.seq);
         }
     }
-    logFile[static_cast<size_t>(threadId)] << "freq: " << n1 << "\t" << n11 << "\t" << n2 << "\t" << n20 << "\n";
+    logOf(threadId) << "freq: " << n1 << "\t" << n11 << "\t" << n2 << "\t" << n20 << "\n";
     return true;
 }
 

@@ -63,6 +63,28 @@ int GetAppearedTimes(const TagInfo& tag, int TRLen);
 // so a second release does nothing.
 void FreetagInfo(TagInfo*& tagInfo);
 
+// The tandem-repeat check of one block's reads, owning the tables it fills:
+// a zeroed tag table and the 6-mer counts, both released when the check goes
+// out of scope. tagInfo is the nullable handle the fills take; a fill that
+// releases the table itself (solve_MTR_block) leaves it null, and nothing is
+// then released twice.
+struct RepeatCheck {
+    TagInfo* tagInfo = new TagInfo[TAG]();
+    int* freq = new int[TAG]();
+    TRUnitMap TRSeq;
+    int isMultiTR = 0;
+
+    RepeatCheck() = default;
+    RepeatCheck(const RepeatCheck&) = delete;
+    RepeatCheck& operator=(const RepeatCheck&) = delete;
+    ~RepeatCheck() {
+        delete[] freq;
+        FreetagInfo(tagInfo);
+    }
+};
+// find_type over reads into the check's tables; returns the unit length (0: none).
+int check_repeat(RepeatCheck& check, std::vector<std::string>& reads, int threadId);
+
 // Fills a tag table from Read sequences, leaving out 6-mers holding 'N'.
 void GetTagInfo(std::vector<Read>& reads, TagInfo*& tagInfo, int threadId);
 // Logs the occurrence counts of the four edge patterns over the reads; always true.

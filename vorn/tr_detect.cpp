@@ -40,7 +40,7 @@ int first_tr_window(const std::string& read, int TRLen, TagInfo* tagInfo) {
 
 int find_type(std::vector<std::string>& reads, TagInfo*& tagInfo, TRUnitMap& TRSeq, int*& freq, int& isMultiTR,
               int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     for (int i = 0; i < TAG; ++i) freq[i] = 0;
 
     std::vector<uint64_t> codes;

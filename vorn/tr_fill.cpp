@@ -22,10 +22,6 @@ namespace vorn {
 
 namespace {
 
-std::ostream& logOf(int threadId) { return logFile[static_cast<size_t>(threadId)]; }
-
-bool has_n(const std::string& s) { return s.find('N') != std::string::npos; }
-
 // align_connect, with a minimum longer than both strings taken as no overlap
 // (the identity profile would have no length to score and end the process).
 int connect_at_least(const std::string& a, const std::string& b, int min) {

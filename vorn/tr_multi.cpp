@@ -170,7 +170,7 @@ void GetMultiShortTRInfo(TRUnitMap& isMultiTRSeq, int TRLen, TagInfo*& tagInfo, 
 
 void GetMultiLongTRInfo(TRUnitMap& isMultiTRSeq, int TRLen, TagInfo*& tagInfo, int /*total*/, int*& freq,
                         std::vector<std::string>& reads, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     if (TRLen <= TAGL) return;
     // Every 6-mer of the window at p, from offset `from` on, recurs at TRLen;
     // `failed` gets the offset of the first one that does not.

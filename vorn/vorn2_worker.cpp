@@ -63,7 +63,7 @@ namespace {
 // A read-less gap of a single N: join the two contigs when their edges overlap,
 // or empty a short contig that lies inside the other's edge.
 void join_one_n_gap(Scaf& scaf, Len_t i, std::string& fill, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     std::string& contig1 = scaf.contigs[i];
     std::string& contig2 = scaf.contigs[i + 1];
     int over1 = 0, over2 = 0, containing = 0;
@@ -109,7 +109,7 @@ void join_one_n_gap(Scaf& scaf, Len_t i, std::string& fill, int threadId) {
 // handling this scaffold (the single selected gap is done).
 bool handle_gap(int scaf_id, Scaf& scaf, Len_t i, std::map<int, std::string>& gap_id_seq, int threadId) {
     const size_t k = static_cast<size_t>(threadId);
-    std::ostream& log = logFile[k];
+    std::ostream& log = logOf(threadId);
     Gap& gap = scaf.gaps[i];
     const int gap_id = gap.id;
     {
@@ -134,7 +134,7 @@ bool handle_gap(int scaf_id, Scaf& scaf, Len_t i, std::map<int, std::string>& ga
     ++total_gap_num[k];
     total_gap_length[k] += gap_length;
     log << "fill gap" << gap_id << "\tlength is: " << gap_length << "\n";
-    snp[k] << "gap" << gap_id << "\tlength is: " << gap_length << "\n";
+    snpOf(threadId) << "gap" << gap_id << "\tlength is: " << gap_length << "\n";
 
     std::string& contig1 = scaf.contigs[static_cast<size_t>(bcontig_id)];
     std::string& contig2 = scaf.contigs[static_cast<size_t>(bcontig_id) + 1];
@@ -184,7 +184,7 @@ bool handle_gap(int scaf_id, Scaf& scaf, Len_t i, std::map<int, std::string>& ga
 void* fill_gap_by_type(void* threadId_p) {
     const int threadId = *static_cast<int*>(threadId_p);
     const size_t k = static_cast<size_t>(threadId);
-    std::ostream& log = logFile[k];
+    std::ostream& log = logOf(threadId);
     log << "Start to fill the gaps by thread " << threadId << "\n";
     myMutex.lock();
     for (;;) {

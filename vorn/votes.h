@@ -2,7 +2,7 @@
 // of a path, the two-flank, one-flank and middle-block base votes with their
 // voters, the loop removal of a path, and the consensus extension of a flank
 // without a walk. Every voted position writes one line to snp[threadId]; log
-// lines go to logFile[threadId].
+// lines go to logOf(threadId).
 #pragma once
 
 #include <map>

@@ -12,9 +12,6 @@ namespace vorn {
 
 namespace {
 
-std::ostream& logOf(int threadId) { return logFile[static_cast<size_t>(threadId)]; }
-std::ostream& snpOf(int threadId) { return snp[static_cast<size_t>(threadId)]; }
-
 // Base counts of one position over every placed read that covers it.
 struct Tally {
     int counts[5] = {0, 0, 0, 0, 0};

@@ -14,11 +14,6 @@ namespace vorn {
 
 namespace {
 
-std::ostream& logOf(int threadId) { return logFile[static_cast<size_t>(threadId)]; }
-std::ostream& snpOf(int threadId) { return snp[static_cast<size_t>(threadId)]; }
-
-const std::string& seqOf(const BlockReads& reads, int i) { return reads[static_cast<size_t>(i)].seq; }
-
 // Position of a read in the map, or `missing` when it was never placed.
 int placed_at(const ReadPosMap& read, const std::string* s, int missing) {
     auto it = read.find(s);
@@ -71,15 +66,15 @@ void Get_snp_before(std::string& seq, std::vector<int>& order, OverlapMatrix mat
         if (o > 0) {
             const int cell = matrix[order[o - 1]][p];
             if (cell == 0) order_error("Error in order vector!\t", o, threadId);
-            iter_len += slen(seqOf(reads, order[o - 1])) - cell;
+            iter_len += slen(seq_of(reads, order[o - 1])) - cell;
         }
-        read[&seqOf(reads, p)] = iter_len;
-        const int pLen = slen(seqOf(reads, p));
+        read[&seq_of(reads, p)] = iter_len;
+        const int pLen = slen(seq_of(reads, p));
         const int pPos = reads[static_cast<size_t>(p)].pos;
         for (int i = 0; i < n; ++i) {
             const int cell = matrix[p][i];
             if (cell == 0) continue;
-            const std::string* key = &seqOf(reads, i);
+            const std::string* key = &seq_of(reads, i);
             const int iPos = reads[static_cast<size_t>(i)].pos;
             const bool inWindow = pPos <= iPos && iPos <= pPos + 2 * ReadLen;
             if (read.find(key) != read.end() && !inWindow) continue;
@@ -124,7 +119,7 @@ void Get_snp_before(std::string& seq, std::vector<int>& order, OverlapMatrix mat
         log << "lastid : " << last_id << "\t" << last_tail << "\n";
         int len = 0;
         if (last_id != -1) {
-            const std::string& last = seqOf(reads, last_id);
+            const std::string& last = seq_of(reads, last_id);
             log << "last read: " << last << "\n";
             const int at = placed_at(read, &last, 0);
             len = at >= 1 ? slen(seq) - at : 0;
@@ -137,7 +132,7 @@ void Get_snp_before(std::string& seq, std::vector<int>& order, OverlapMatrix mat
         if (LastOrderCheck(seq, read, reads, order) && last_id != -1) {
             log << "last order check passed!\n";
             if (!order.empty() && matrix[order.back()][last_id] != 0) {
-                const std::string& last = seqOf(reads, last_id);
+                const std::string& last = seq_of(reads, last_id);
                 const int at = placed_at(read, &last, 0);
                 int equal = 0;
                 for (int i = 0; i < len && i < slen(last); ++i)
@@ -172,7 +167,7 @@ void Get_snp_after(std::string& seq, std::vector<int>& order, OverlapMatrix matr
         const int f = order[0];
         for (int i = 0; i < n; ++i) {
             const int c = matrix[i][f];
-            const int iLen = slen(seqOf(reads, i));
+            const int iLen = slen(seq_of(reads, i));
             if (c > 0 && c >= 0.3 * iLen && iLen - c >= longest_left) {
                 longest_left = iLen - c;
                 first_id = i;
@@ -183,7 +178,7 @@ void Get_snp_after(std::string& seq, std::vector<int>& order, OverlapMatrix matr
 
     int iter_len = 0;
     if (first_id != -1) {
-        const std::string& first = seqOf(reads, first_id);
+        const std::string& first = seq_of(reads, first_id);
         seq = head(first, longest_left) + seq;
         log << "lastid : " << first_id << "\t" << longest_left << "\n";
         log << "last read: " << first << "\n";
@@ -194,7 +189,7 @@ void Get_snp_after(std::string& seq, std::vector<int>& order, OverlapMatrix matr
         for (int i = 0; i < n; ++i) {
             const int c = matrix[i][f];
             if (c == 0) continue;
-            read[&seqOf(reads, i)] = longest_left - (slen(seqOf(reads, i)) - c);
+            read[&seq_of(reads, i)] = longest_left - (slen(seq_of(reads, i)) - c);
             ++valued_read_num;
         }
     }
@@ -204,10 +199,10 @@ void Get_snp_after(std::string& seq, std::vector<int>& order, OverlapMatrix matr
         if (o > 0) {
             const int cell = matrix[order[o - 1]][p];
             if (cell == 0) order_error("Error in order vector !\t", o, threadId);
-            iter_len += slen(seqOf(reads, order[o - 1])) - cell;
+            iter_len += slen(seq_of(reads, order[o - 1])) - cell;
         }
         if (o + 1 == order.size()) {
-            read[&seqOf(reads, p)] = iter_len;
+            read[&seq_of(reads, p)] = iter_len;
             break;
         }
         const int q = order[o + 1];
@@ -216,15 +211,15 @@ void Get_snp_after(std::string& seq, std::vector<int>& order, OverlapMatrix matr
         for (int i = 0; i < n; ++i) {
             const int iq = matrix[i][q];
             if (iq == 0) continue;
-            const std::string* key = &seqOf(reads, i);
+            const std::string* key = &seq_of(reads, i);
             if (read.find(key) != read.end() && !(reads[static_cast<size_t>(i)].pos <= qPos)) continue;
-            read[key] = iter_len + (slen(seqOf(reads, p)) - pq) - (slen(*key) - iq);
+            read[key] = iter_len + (slen(seq_of(reads, p)) - pq) - (slen(*key) - iq);
             ++valued_read_num;
         }
     }
-    if (first_id != -1) read[&seqOf(reads, first_id)] = 0;
+    if (first_id != -1) read[&seq_of(reads, first_id)] = 0;
 
-    const std::string flank = n > 0 ? seqOf(reads, n - 1) : std::string();
+    const std::string flank = n > 0 ? seq_of(reads, n - 1) : std::string();
     const int after_len = slen(flank);
     seq += flank;
     out << "value base for each position\n";
@@ -258,7 +253,7 @@ void Get_snp_after(std::string& seq, std::vector<int>& order, OverlapMatrix matr
     log << "after value: " << seq << "\t" << seq.size() << "\n";
     if (first_id != -1 && FirstOrderCheck(seq, read, reads, order)) {
         log << "first order check passed!\n";
-        const std::string& first = seqOf(reads, first_id);
+        const std::string& first = seq_of(reads, first_id);
         const int compared = slen(first) - longest_left;
         int equal = 0;
         for (int i = longest_left; i < slen(first) && i < slen(seq); ++i)
@@ -294,15 +289,15 @@ void Get_snp_middle(std::string& seq, std::vector<int>& order, OverlapMatrix mat
         if (o > 0) {
             const int cell = matrix[order[o - 1]][p];
             if (cell == 0) order_error("Error in order vector!\t", o, threadId);
-            iter_len += slen(seqOf(reads, order[o - 1])) - cell;
+            iter_len += slen(seq_of(reads, order[o - 1])) - cell;
         }
-        read[&seqOf(reads, p)] = iter_len;
-        const int pLen = slen(seqOf(reads, p));
+        read[&seq_of(reads, p)] = iter_len;
+        const int pLen = slen(seq_of(reads, p));
         const int pPos = reads[static_cast<size_t>(p)].pos;
         for (int i = 0; i < n; ++i) {
             const int cell = matrix[p][i];
             if (cell == 0) continue;
-            const std::string* key = &seqOf(reads, i);
+            const std::string* key = &seq_of(reads, i);
             if (read.find(key) == read.end()) {
                 read[key] = iter_len + pLen - cell;
                 ++valued_read_num;
@@ -326,13 +321,13 @@ void Get_snp_middle(std::string& seq, std::vector<int>& order, OverlapMatrix mat
 bool LastOrderCheck(const std::string& seq, const ReadPosMap& read, const BlockReads& reads,
                     const std::vector<int>& order) {
     if (order.empty()) return false;
-    return order_check(seq, read, seqOf(reads, order.back()));
+    return order_check(seq, read, seq_of(reads, order.back()));
 }
 
 bool FirstOrderCheck(const std::string& seq, const ReadPosMap& read, const BlockReads& reads,
                      const std::vector<int>& order) {
     if (order.empty()) return false;
-    return order_check(seq, read, seqOf(reads, order.front()));
+    return order_check(seq, read, seq_of(reads, order.front()));
 }
 
 std::string Drop_NTail(std::string& seq) {

@@ -11,6 +11,9 @@
 #include <ostream>
 
 #include "Common.h"
+#include "contradiction.h"
+#include "drop_filters.h"
+#include "walk_filters.h"
 #include "walks.h"
 
 namespace vorn {
@@ -68,7 +71,7 @@ struct Chooser {
 
     Chooser(int c, std::vector<int>& a, BlockReads& r, OverlapMatrix m, int& j, bool& cn, bool& cl, int t)
         : cur(c), accept(a), reads(r), matrix(m), jum(j), changenode(cn), clean(cl), threadId(t),
-          log(logFile[static_cast<size_t>(t)]) {}
+          log(logOf(t)) {}
 
     Derived& self() { return static_cast<Derived&>(*this); }
     int size() const { return static_cast<int>(accept.size()); }

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "Common.h"
+#include "walk_filters.h"
 #include "walks.h"
 
 namespace vorn {
@@ -40,12 +41,7 @@ int stop_jump(int gapsize) {
     return static_cast<int>(static_cast<double>(gapsize) / (step != 0 ? step : 1));
 }
 
-// Walks take at most num counted steps; this bounds the uncounted ones too.
-long long step_bound(int num) { return 4LL * num * num + 64; }
-
 void log_bound(std::ostream& log) { log << "walk stopped: step bound reached\n"; }
-
-int gap_size_of(const BlockReads& reads) { return reads.empty() ? 0 : reads.back().pos; }
 
 int size_of(const std::vector<int>& v) { return static_cast<int>(v.size()); }
 
@@ -59,7 +55,7 @@ bool Vecfind(const std::vector<int>& starts, int start) {
 
 bool forward(BlockReads& reads, std::vector<int>& starts, OverlapMatrix& matrix, uint16_t num, int pos, int /*type*/,
              bool& cycled, bool& ER, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const int n = num;
     const int gapsize = gap_size_of(reads);
     const int stopjum = stop_jump(gapsize);
@@ -219,7 +215,7 @@ bool forward(BlockReads& reads, std::vector<int>& starts, OverlapMatrix& matrix,
 
 bool reward(BlockReads& reads, std::vector<int>& ends, OverlapMatrix& matrix, uint16_t num, int pos, int /*type*/,
             bool& ER, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const int n = num;
     const int gapsize = gap_size_of(reads);
     const int stopjum = stop_jump(gapsize);
@@ -421,7 +417,7 @@ bool reward(BlockReads& reads, std::vector<int>& ends, OverlapMatrix& matrix, ui
 
 void reward(BlockReads& reads, std::vector<int>& ends, OverlapMatrix& matrix, uint16_t num, int pos, int /*type*/,
             std::string& drop_seq, bool cycled, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const int n = num;
     const int gapsize = gap_size_of(reads);
     const int stopjum = stop_jump(gapsize) - 1;

@@ -2,19 +2,16 @@
 // smallest or largest overlap, position checks, the break test, the exact-overlap
 // and isolation cleanings, the short-overlap check and the search for a longer
 // read that contains the chosen one.
+#include "walk_filters.h"
+
 #include <iostream>
 
 #include "Align.h"
 #include "Common.h"
-#include "matrix.h"
 
 namespace vorn {
 
 namespace {
-
-inline int len_of(const BlockReads& reads, int x) { return slen(reads[static_cast<size_t>(x)].seq); }
-inline int pos_of(const BlockReads& reads, int x) { return reads[static_cast<size_t>(x)].pos; }
-inline const std::string& seq_of(const BlockReads& reads, int x) { return reads[static_cast<size_t>(x)].seq; }
 
 // Smallest score above Min_overlap among the candidates of at most `limit`
 // bases (limit < 0: any length); first on ties.
@@ -158,7 +155,7 @@ void PosCleanAccept(int start, std::vector<int>& accept, const BlockReads& reads
         if (pc < ps - ReadLen / 3 || ps + ls - matrix[start][c] + ReadLen / 2 < pc)
             accept.erase(accept.begin() + i);
     }
-    logFile[static_cast<size_t>(threadId)] << "After pos clean, left accept: " << accept.size() << "\n";
+    logOf(threadId) << "After pos clean, left accept: " << accept.size() << "\n";
 }
 
 void PosCleanAccept(std::vector<int>& accept, int end, const BlockReads& reads, OverlapMatrix matrix, int threadId) {
@@ -169,7 +166,7 @@ void PosCleanAccept(std::vector<int>& accept, int end, const BlockReads& reads, 
         if (pe + ReadLen / 3 < pc || pc < pe - len_of(reads, c) + matrix[c][end] - ReadLen / 2)
             accept.erase(accept.begin() + i);
     }
-    logFile[static_cast<size_t>(threadId)] << "After pos clean, left accept: " << accept.size() << "\n";
+    logOf(threadId) << "After pos clean, left accept: " << accept.size() << "\n";
 }
 
 // ---- break tests ----
@@ -189,7 +186,7 @@ bool IsForwardBreak(int start, int last, const std::vector<int>& accept, const B
             matrix[c][last] != len_of(reads, c) + matrix[start][last] - matrix[start][c])
             ++un_accept_num;
     }
-    logFile[static_cast<size_t>(threadId)] << "un accept num: " << un_accept_num
+    logOf(threadId) << "un accept num: " << un_accept_num
                                            << "\tratio: " << static_cast<double>(un_accept_num) / total_num << "\n";
     return un_accept_num >= 1;
 }
@@ -208,7 +205,7 @@ bool IsRewardBreak(int end, int first, const std::vector<int>& accept, const Blo
             matrix[first][c] != len_of(reads, c) + matrix[first][end] - matrix[c][end])
             ++un_accept_num;
     }
-    logFile[static_cast<size_t>(threadId)] << "un accept num: " << un_accept_num
+    logOf(threadId) << "un accept num: " << un_accept_num
                                            << "\tratio: " << static_cast<double>(un_accept_num) / total_num << "\n";
     return un_accept_num >= 1;
 }
@@ -234,7 +231,7 @@ bool RewardCleanAccept(int end, std::vector<int>& accept, const BlockReads& read
 }
 
 void clean_accept(std::vector<int>& accept, OverlapMatrix matrix, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     log << "Before clean: " << accept.size() << "\n";
     size_t i = 0;
     while (i < accept.size() && accept.size() >= 3) {
@@ -256,7 +253,7 @@ void clean_accept(std::vector<int>& accept, OverlapMatrix matrix, int threadId) 
 bool clean_accept(std::vector<int>& accept, const BlockReads& reads, OverlapMatrix matrix, bool& clean,
                   int threadId) {
     if (accept.empty()) return false;
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const size_t initial = accept.size();
     log << "Before full match clean: " << initial << "\n";
     size_t i = 0;

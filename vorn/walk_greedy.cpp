@@ -4,6 +4,9 @@
 #include <ostream>
 
 #include "Common.h"
+#include "contradiction.h"
+#include "drop_filters.h"
+#include "walk_filters.h"
 #include "walks.h"
 
 namespace vorn {
@@ -25,16 +28,10 @@ std::vector<int> any_predecessors(OverlapMatrix matrix, int num, int r) {
     return v;
 }
 
-int gap_size_of(const BlockReads& reads) { return reads.empty() ? 0 : reads.back().pos; }
-
-// Uncounted steps (lone candidates) cannot repeat without end, but a bound
-// keeps a malformed block from running away.
-long long step_bound(int num) { return 4LL * num * num + 64; }
-
 }  // namespace
 
 int get_last_max(int start, std::vector<int>& accept, BlockReads& reads, OverlapMatrix matrix, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     if (accept.size() < 2) return -1;
     int last = max_forward(start, accept, matrix);
     if (last == -1) return -1;
@@ -82,7 +79,7 @@ int get_last_max(int start, std::vector<int>& accept, BlockReads& reads, Overlap
 }
 
 int get_first_max(int end, std::vector<int>& accept, BlockReads& reads, OverlapMatrix matrix, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     int first = max_reward(end, accept, matrix);
     if (first == -1) return -1;
     int cycle_time = 0;
@@ -122,7 +119,7 @@ int get_first_max(int end, std::vector<int>& accept, BlockReads& reads, OverlapM
 
 void forwardmax(std::vector<int>& starts, BlockReads& reads, OverlapMatrix& matrix, uint16_t num, int pos,
                 int /*type*/, int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const int n = num;
     const int gapsize = gap_size_of(reads);
     int count = 0, start = pos;
@@ -162,7 +159,7 @@ void forwardmax(std::vector<int>& starts, BlockReads& reads, OverlapMatrix& matr
 
 void rewardmax(std::vector<int>& ends, BlockReads& reads, OverlapMatrix& matrix, uint16_t num, int pos, int /*type*/,
                int threadId) {
-    std::ostream& log = logFile[static_cast<size_t>(threadId)];
+    std::ostream& log = logOf(threadId);
     const int n = num;
     const int gapsize = gap_size_of(reads);
     int count = 0, end = pos;

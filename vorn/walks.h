@@ -19,6 +19,13 @@ namespace vorn {
 
 using ReadPath = std::vector<int>;
 
+// The gap length a block's reads give: the pos of the last read (the right
+// flank where the block has one); 0 for no reads.
+inline int gap_size_of(const BlockReads& reads) { return reads.empty() ? 0 : reads.back().pos; }
+// Walks take at most num counted steps; this bounds the uncounted ones too,
+// so that a malformed block cannot run away.
+inline long long step_bound(int num) { return 4LL * num * num + 64; }
+
 // ---- next-read choice of the filtered walks ----
 // Each returns the next read, or -1 to refuse. `accept` is thinned in place;
 // `jum` is the walk's step mode (1 at the start, 0 once the path is long, 2
