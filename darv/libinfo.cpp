@@ -100,7 +100,7 @@ void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum) {
     };
     // The file is read once: every later step works on what this pass kept,
     // so a file changing under the run cannot make the passes disagree.
-    while (std::getline(in, line)) {
+    while (getline_checked(in, line)) {
         ++lineNo;
         if (line.find("[LIB]") != std::string::npos) {
             libs.emplace_back();

@@ -11,6 +11,7 @@
 
 #include "Common.h"
 #include "gap.h"
+#include "memory.h"
 #include "zlibstream.h"
 
 namespace vorn {
@@ -115,7 +116,7 @@ public:
     bool next(GapRecord& r) {
         std::string header;
         for (;;) {
-            if (!std::getline(in_, header)) {
+            if (!getline_checked(in_, header)) {
                 check_stream();
                 return false;
             }
@@ -144,7 +145,7 @@ public:
             if (!whole_number(words[k + 1], true, INT_MIN, INT_MAX, *fields[k]))
                 bad(r, what + " \"" + shown(words[k + 1]) + "\" is not a whole number in the int range");
         }
-        if (!std::getline(in_, r.read)) {
+        if (!getline_checked(in_, r.read)) {
             check_stream();
             bad(r, "the file ends before the record's read line");
         }
@@ -264,12 +265,13 @@ void Loadgapnum(const std::string& file, std::map<int, Len_t>& gapreadsum) {
 
 void Loadcontignum(const std::string& file, std::vector<Scaf>& scaffolds, std::map<int, int>& scafid) {
     std::cerr << "Start to count contig number\n";
+    memory_use("the scaffold model", -1, file.c_str());
     std::ifstream in;
     open_contig_file(file, in);
     std::map<int, int> contignum;
     std::string line;
     long long lineNo = 0;
-    while (std::getline(in, line)) {
+    while (getline_checked(in, line)) {
         ++lineNo;
         if (line.empty() || line[0] != '>') continue;
         ContigHeader h;
@@ -328,6 +330,7 @@ void Loadgapfile(const std::string& file1, const std::string& file2, std::vector
     };
     while (in.next(r)) {
         const int gapnum = r.gapnum;
+        memory_use("the reads of gap", gapnum, file1.c_str());
         if (r.gapLen < 0 || r.gapLen > MAX_GAP_LEN) {
             skip("gap length out of range");
             continue;
@@ -432,7 +435,7 @@ void Loadcontigfile(const std::string& file, std::vector<Scaf>& scaffolds, std::
     };
     std::string line;
     long long lineNo = 0;
-    while (std::getline(in, line)) {
+    while (getline_checked(in, line)) {
         ++lineNo;
         if (!line.empty() && line[0] == '>') {
             store();
