@@ -220,11 +220,19 @@ void load_two_files(Kind kind, LineSource& a, LineSource& b, const std::string& 
         } catch (const std::system_error&) {
             // No thread to be had: the second file after the first.
         }
-        read_file_batch(a, kind, readsA, want, ba, notesA);
+        // The second reader is joined before anything thrown here goes on:
+        // a thread object left running would end the process on the spot.
+        std::exception_ptr failedA;
+        try {
+            read_file_batch(a, kind, readsA, want, ba, notesA);
+        } catch (...) {
+            failedA = std::current_exception();
+        }
         if (second.joinable())
             second.join();
-        else
+        else if (!failedA)
             readB();
+        if (failedA) std::rethrow_exception(failedA);
         if (failedB) std::rethrow_exception(failedB);
 
         bool done = false;
@@ -469,6 +477,7 @@ void FindReadsInGaps(const std::string& readFileA, const std::string& readFileB,
         die(1);
     }
     threadNum = threadnum;
+    memory_use("the read batch", -1, readFileA.c_str(), 2);
     const bool gz = gzformat(readFileA);
     const bool paired = insertLength != 0;
     if (!paired) std::cerr << "load SE file:" << readFileA << "!\n";

@@ -23,7 +23,7 @@ namespace {
 
 // One line without its line end; a CR before the newline goes too.
 bool read_line(std::istream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
+    if (!getline_checked(in, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
@@ -149,7 +149,7 @@ std::uint64_t contignum(const std::string& file) {
     open_input(in, file);
     std::uint64_t n = 0;
     std::string line;
-    while (std::getline(in, line))
+    while (getline_checked(in, line))
         if (!line.empty() && line[0] == '>') ++n;
     check_read(in, file);
     return n;
@@ -475,7 +475,7 @@ void read_fasta_records(const std::string& file, OnRecord on_record) {
         id.clear();
         seq.clear();
     };
-    while (std::getline(in, line)) {
+    while (getline_checked(in, line)) {
         if (!line.empty() && line[0] == '>') {
             flush();
             std::string header = line.substr(1);

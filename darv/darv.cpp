@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <iostream>
 #include <map>
 #include <new>
@@ -54,8 +55,73 @@ void die(int status) {
     _exit(status);
 }
 
+namespace {
+
+struct MemoryUse {
+    const char* what;
+    long long number;
+    const char* file;
+    int status;
+};
+
+thread_local MemoryUse memoryUse = {nullptr, -1, nullptr, 1};
+
+std::terminate_handler previousTerminate = nullptr;
+
+void write_memory_use() {
+    std::cerr << "Cannot allocate " << (memoryUse.what != nullptr ? memoryUse.what : "memory");
+    if (memoryUse.number >= 0) std::cerr << ' ' << memoryUse.number;
+    if (memoryUse.file != nullptr) std::cerr << " (" << memoryUse.file << ')';
+    std::cerr << '\n';
+}
+
+[[noreturn]] void on_terminate() {
+    if (std::current_exception()) {
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            std::cerr << "Out of memory!\n";
+            write_memory_use();
+            die(memoryUse.status);
+        } catch (...) {
+        }
+    }
+    if (previousTerminate != nullptr) previousTerminate();
+    std::abort();
+}
+
+}  // namespace
+
+void memory_use(const char* what, long long number, const char* file, int status) {
+    memoryUse = {what, number, file, status};
+}
+
+int memory_status() { return memoryUse.status; }
+
+std::istream& getline_checked(std::istream& in, std::string& line) {
+    if (!in.good()) return std::getline(in, line);
+    const std::ios::iostate mask = in.exceptions();
+    in.exceptions(mask | std::ios::badbit);
+    try {
+        std::getline(in, line);
+    } catch (const std::bad_alloc&) {
+        in.exceptions(mask);
+        throw;
+    } catch (...) {
+        // Anything else leaves the stream bad, as std::getline would.
+    }
+    in.exceptions(mask);
+    return in;
+}
+
+void end_on_uncaught_bad_alloc() {
+    const std::terminate_handler old = std::set_terminate(on_terminate);
+    if (old != on_terminate) previousTerminate = old;
+}
+
 void out_of_memory(int line, const char* sep, const char* function, const char* end, int status) {
     std::cerr << "Out of memory! Line: " << line << sep << function << end;
+    write_memory_use();
     die(status);
 }
 
@@ -209,6 +275,7 @@ void close_checked(std::ofstream& out, const std::string& name) {
 }  // namespace
 
 void thread_routine(int id) {
+    memory_use("the gap read records of worker", id + 1, nullptr, 2);
     for (;;) {
         const int state = waitSignal(id);
         if (state == kWork) {
@@ -403,7 +470,9 @@ void check_options() {
     }
 }
 
-int darv_main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     if (argc < 2) usage();
     const int taken = mGetOptions(argc, argv);
     if (lib_file.empty()) {
@@ -417,12 +486,14 @@ int darv_main(int argc, char** argv) {
               << "OverRatio=" << OverRatio << "\n"
               << "ContigLen=" << CONTIGLEN << "\n";
     check_hash_options();
+    memory_use("the k-mer index", -1, nullptr, 1);
     kmerHash = init_hashset(initSize, LoadFactor);
     if (taken != argc) stray_argument(argv[taken]);
     check_options();
 
     std::vector<Lib> libs;
     int libNum = 0;
+    memory_use("the library list", -1, lib_file.c_str(), 1);
     Loadlib(lib_file, libs, libNum);
     if (read_file_count(libs) == 0) {
         std::cerr << "The library file " << lib_file
@@ -439,14 +510,18 @@ int darv_main(int argc, char** argv) {
 
     gapSum = 0;
     if (!scaffold_file.empty()) {
+        memory_use("the scaffold list", -1, scaffold_file.c_str(), 1);
         InitialScaffold(scaffoldInfo, scaffold_file, scaffoldSum);
+        memory_use("the contigs of the scaffolds", -1, scaffold_file.c_str(), 2);
         LoadScaffolds(scaffoldInfo, scaffold_file, scaffoldSum, gapSum);
     } else if (!contig_file.empty()) {
         std::cerr << "Only set -c, load contig directly!\n";
         std::map<std::string, std::uint32_t> idmap;
+        memory_use("the scaffold list", -1, contig_file.c_str(), 1);
         CountscaftigNum(contig_file, idmap);
         InitialScaffold(scaffoldInfo, idmap, gapSum);
         scaffoldSum = static_cast<std::uint32_t>(idmap.size());
+        memory_use("the contigs of the scaffolds", -1, contig_file.c_str(), 2);
         contigtoScafInfo(contig_file, scaffoldInfo, idmap);
     } else {
         std::cerr << "Please input scaffold sequence or contig sequence!\n";
@@ -454,17 +529,20 @@ int darv_main(int argc, char** argv) {
     }
 
     warn_lower_case(scaffold_file.empty() ? contig_file : scaffold_file);
+    memory_use("the k-mer index", -1, nullptr, 1);
     FetchKmers1(*kmerHash, scaffoldInfo, scaffoldSum);
     build_unique_filter(*kmerHash);
     std::cerr << "Fetch kmers finished!\n";
     std::cerr << "Initialize finished!\n";
 
+    memory_use("the per-gap counts", -1, nullptr, 2);
     try {
         readSumInEachGap.assign(static_cast<size_t>(gapSum), 0);
     } catch (const std::bad_alloc&) {
         out_of_memory(__LINE__, ". Function: ", "main", "\n", 2);
     }
 
+    memory_use("the worker state", -1, nullptr, 2);
     StartWorkers();
     libread2gap(libs, libNum);
     if (totalFoundNum == 0)
@@ -474,6 +552,7 @@ int darv_main(int argc, char** argv) {
     std::cerr << "All the libs treated finish!\n";
     close_checked(fout, out_file);
 
+    memory_use("the per-gap summary", -1, nullptr, 2);
     OutputGapsInfo(scaffold_file.empty() ? std::string(".gapsinfo") : scaffold_file + ".gapsinfo");
     std::cerr << "Output gaps information done!\n";
 
@@ -487,6 +566,17 @@ int darv_main(int argc, char** argv) {
     std::vector<int>().swap(readSumInEachGap);
     std::cerr << "Free resource done!\n";
     return 0;
+}
+
+}  // namespace
+
+int darv_main(int argc, char** argv) {
+    end_on_uncaught_bad_alloc();
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        out_of_memory(__LINE__, ". Function: ", "main", "\n", memory_status());
+    }
 }
 
 }  // namespace darv

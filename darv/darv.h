@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <istream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -71,8 +72,27 @@ int mGetOptions(int argc, char** argv);
 [[noreturn]] void die(int status);
 
 // "Out of memory! Line: <line><sep><function><end>" on standard error, then
-// die(status).
+// the line naming what could not be allocated (the thread's memory note),
+// then die(status).
 [[noreturn]] void out_of_memory(int line, const char* sep, const char* function, const char* end, int status);
+
+// The calling thread's memory note: what it is allocating for, named when
+// memory runs out ("Cannot allocate " + what, then `number` unless negative,
+// then `file` in brackets unless null), and the status a failure not caught
+// where it happens ends the run with. The texts must outlive the note; setting
+// and writing it allocate nothing.
+void memory_use(const char* what, long long number, const char* file, int status);
+int memory_status();
+
+// std::getline, except that memory running out while the line grows is
+// thrown on as std::bad_alloc: std::getline itself catches it and reports
+// it as a failed read, which a loader would take for a damaged file.
+std::istream& getline_checked(std::istream& in, std::string& line);
+
+// Makes a std::bad_alloc that no handler catches (one thrown through a
+// noexcept function or out of a thread) end the run like out_of_memory, with
+// the note's status, instead of aborting.
+void end_on_uncaught_bad_alloc();
 
 // The worker's loop: idles on its state word, places its share of the batch
 // when told to work, ends when told to stop.

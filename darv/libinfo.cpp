@@ -147,7 +147,7 @@ void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum) {
         }
         named.push_back(NamedFile{name, lineNo});
     };
-    while (std::getline(in, line)) {
+    while (getline_checked(in, line)) {
         ++lineNo;
         if (line.find("[LIB]") != std::string::npos) {
             if (!libs.empty()) end_section();

@@ -13,6 +13,7 @@
 
 #include "Common.h"
 #include "gap.h"
+#include "memory.h"
 #include "zlibstream.h"
 
 namespace vorn {
@@ -127,7 +128,7 @@ public:
     bool next(GapRecord& r) {
         std::string header;
         for (;;) {
-            if (!std::getline(in_, header)) {
+            if (!getline_checked(in_, header)) {
                 check_stream();
                 if (in_.rdbuf()->trailing_garbage() && !warned_) {
                     std::cerr << "Warning: gap read file " << file_ << ": decompression OK, trailing garbage ignored\n";
@@ -167,7 +168,7 @@ public:
         if (fields.size() > 6)
             bad(r, "the header \"" + shown(header) + "\" has a field 7 \"" + shown(fields[6]) +
                        "\" after the insert size; a header has six TAB-separated fields");
-        if (!std::getline(in_, r.read)) {
+        if (!getline_checked(in_, r.read)) {
             check_stream();
             bad(r, "the file ends before the record's read line");
         }
@@ -316,6 +317,7 @@ void Loadgapnum(const std::string& file, std::map<int, Len_t>& gapreadsum, std::
 
 void Loadcontignum(const std::string& file, std::vector<Scaf>& scaffolds, std::map<int, int>& scafid) {
     std::cerr << "Start to count contig number\n";
+    memory_use("the scaffold model", -1, file.c_str());
     std::ifstream in;
     open_contig_file(file, in);
     std::map<int, int> contignum;
@@ -324,7 +326,7 @@ void Loadcontignum(const std::string& file, std::vector<Scaf>& scaffolds, std::m
     std::map<std::pair<int, int>, long long> seen;
     std::string line;
     long long lineNo = 0;
-    while (std::getline(in, line)) {
+    while (getline_checked(in, line)) {
         ++lineNo;
         if (line.empty() || line[0] != '>') continue;
         if (line.back() == '\r') line.pop_back();
@@ -401,6 +403,7 @@ void Loadgapfile(const std::string& file1, const std::string& file2, std::vector
             std::cerr << "Skip gap read record " << recordNo << " (>" << r.gapnum << "): " << why << "\n";
         };
         const int gapnum = r.gapnum;
+        memory_use("the reads of gap", gapnum, file1.c_str());
         if (r.gapLen < 0 || r.gapLen > MAX_GAP_LEN) {
             skip("gap length out of range");
             continue;
@@ -496,7 +499,7 @@ void Loadcontigfile(const std::string& file, std::vector<Scaf>& scaffolds, std::
     };
     std::string line;
     long long lineNo = 0;
-    while (std::getline(in, line)) {
+    while (getline_checked(in, line)) {
         ++lineNo;
         // A CR before the line end belongs to the line end, not to the bases.
         if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,11 +1,13 @@
 #include "hashSet.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include "Common.h"
+#include "memory.h"
 
 namespace vorn {
 
@@ -13,16 +15,27 @@ namespace {
 
 const uint8_t kBitMask[8] = {128, 64, 32, 16, 8, 4, 2, 1};
 
-// Every allocation of the set: a failure ends the run with status 1.
-void* checked(void* p) {
+// Every allocation of the set: a failure ends the run with status 1, naming
+// the set and the gap it is made for. A set of `slots` slots that cannot be
+// made at its start was sized by -r, and the option is named.
+void* checked(void* p, uint64_t slots = 0, bool sized_by_read_length = false) {
     if (p == nullptr) {
         std::cerr << "Out of memory!\n";
+        char detail[200] = "";
+        if (sized_by_read_length)
+            std::snprintf(detail, sizeof detail, ": %llu slots, sized for reads of up to %d bases (-r %d)",
+                          static_cast<unsigned long long>(slots), ReadLen, ReadLen);
+        else if (slots > 0)
+            std::snprintf(detail, sizeof detail, ": %llu slots", static_cast<unsigned long long>(slots));
+        write_memory_use("the k-mer set", detail);
         die(1);
     }
     return p;
 }
 
-uint8_t* new_bitmap(uint64_t size) { return static_cast<uint8_t*>(checked(std::calloc((size >> 3) + 1, 1))); }
+uint8_t* new_bitmap(uint64_t size, bool sized_by_read_length = false) {
+    return static_cast<uint8_t*>(checked(std::calloc((size >> 3) + 1, 1), size, sized_by_read_length));
+}
 
 uint16_t* new_read_list(uint64_t capacity) {
     return static_cast<uint16_t*>(checked(std::malloc(capacity * sizeof(uint16_t))));
@@ -86,10 +99,10 @@ HashSet* init_hashset(uint64_t init_size, float load_factor) {
         load_factor = 0.75f;
     set->load_factor = load_factor;
     set->max = static_cast<uint64_t>(static_cast<float>(set->size) * load_factor);
-    set->array = static_cast<Entity*>(checked(std::calloc(set->size, sizeof(Entity))));
+    set->array = static_cast<Entity*>(checked(std::calloc(set->size, sizeof(Entity)), set->size, true));
     init_array(set->array, set->size);
-    set->nul_flag = new_bitmap(set->size);
-    set->del_flag = new_bitmap(set->size);
+    set->nul_flag = new_bitmap(set->size, true);
+    set->del_flag = new_bitmap(set->size, true);
     return set;
 }
 
@@ -134,12 +147,7 @@ void enlarge_hashset(HashSet* set, uint64_t num) {
     } while (static_cast<float>(set->count + num) > set->load_factor * static_cast<float>(new_size));
     set->size = new_size;
     set->max = static_cast<uint64_t>(static_cast<double>(static_cast<float>(new_size) * set->load_factor) + 0.5);
-    void* grown = std::realloc(set->array, new_size * set->e_size);
-    if (grown == nullptr) {
-        std::cerr << "Out of memory!\n";
-        die(1);
-    }
-    set->array = static_cast<Entity*>(grown);
+    set->array = static_cast<Entity*>(checked(std::realloc(set->array, new_size * set->e_size), new_size));
     uint8_t* old_nul = set->nul_flag;
     uint8_t* old_del = set->del_flag;
     set->nul_flag = new_bitmap(new_size);

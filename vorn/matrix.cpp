@@ -8,6 +8,7 @@
 
 #include "Align.h"
 #include "Common.h"
+#include "memory.h"
 
 namespace vorn {
 
@@ -74,7 +75,10 @@ T* alloc_retry(size_t n, const char* what, int line) {
         T* p = new (std::nothrow) T[n]();
         if (p) return p;
         std::cerr << "Out of memory! " << what << line << ". Function: " << "hash2matrix" << "\n";
-        if (attempt == 2) die(1);
+        if (attempt == 2) {
+            write_memory_use("the overlap matrix");
+            die(1);
+        }
         sleep(3);
     }
 }

@@ -16,9 +16,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <new>
 #include <vector>
 
 #include "Common.h"
+#include "hashSet.h"
+#include "memory.h"
 
 namespace vorn {
 
@@ -26,6 +29,8 @@ std::map<int, int>::iterator scafidItr;
 
 namespace {
 constexpr int kMaxThreads = 1024;
+// The address space of a 64-bit Linux process: 128 TiB.
+constexpr std::uint64_t kMaxAddressable = std::uint64_t(1) << 47;
 }  // namespace
 
 void itostr(char* buf, int value) { std::snprintf(buf, 100, "%d", value); }
@@ -144,6 +149,19 @@ void check_options() {
         refuse("The thread number (-t) must lie between 1 and 1024", threadNum);
     if (Kmer < 1 || Kmer > 32) refuse("The kmer length (-k) must lie between 1 and 32", Kmer);
     if (ReadLen < 1) refuse("The max read length (-r) must be at least 1", ReadLen);
+    // A block's k-mer set starts with one slot per k-mer window its reads
+    // would have at the max read length. A length at which the set of the
+    // largest block could not even be addressed is refused here rather than
+    // met as a failed allocation in the middle of the run.
+    const std::uint64_t windows = static_cast<std::uint64_t>(std::max(ReadLen - Kmer + 1, 0));
+    const std::uint64_t slots = windows * static_cast<std::uint64_t>(MAX_BLOCK_READS);
+    const std::uint64_t bytes = slots * sizeof(Entity) + 2 * ((slots >> 3) + 1);
+    if (bytes > kMaxAddressable) {
+        std::cerr << "The max read length (-r " << ReadLen << ") is too large: the k-mer set of a block of "
+                  << MAX_BLOCK_READS << " reads would take " << bytes << " bytes, more than a process can address ("
+                  << kMaxAddressable << ")\n";
+        die(255);
+    }
     // Values above 5 have already become 5; below 0 there is no method.
     if (Method < 0) refuse("The search method (-m) must lie between 0 and 5", Method);
     // -2 is the mark of a single gap already filled, and gap numbers are never negative.
@@ -269,7 +287,9 @@ void make_dir(const std::string& path) {
 
 }  // namespace
 
-int vorn_main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     if (argc < 2) usage();
     const time_t start = time(nullptr);
     const int taken = mGetOptions(argc, argv);
@@ -282,8 +302,11 @@ int vorn_main(int argc, char** argv) {
     check_inputs();
     check_standard_output();
 
+    memory_use("the gap reads", -1, gap_file.c_str());
     Loadgapfile(gap_file, contig_file, scaffolds, scafid);
+    memory_use("the contigs", -1, contig_file.c_str());
     Loadcontigfile(contig_file, scaffolds, scafid);
+    memory_use("the worker files and counters");
     if (scafid.empty()) {
         std::cerr << "Fail to load gap and contig files" << "\n";
         die(255);
@@ -378,6 +401,17 @@ int vorn_main(int argc, char** argv) {
     std::cerr << "All the gaps treated finish!\n";
     std::cerr << "Total used time: " << minutes_since(start) << "min\n";
     return 0;
+}
+
+}  // namespace
+
+int vorn_main(int argc, char** argv) {
+    end_on_uncaught_bad_alloc();
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        out_of_memory(nullptr);
+    }
 }
 
 }  // namespace vorn

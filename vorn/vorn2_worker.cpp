@@ -3,10 +3,12 @@
 #include <ctime>
 #include <iostream>
 #include <mutex>
+#include <new>
 
 #include "Align.h"
 #include "Common.h"
 #include "fillgap.h"
+#include "memory.h"
 #include "vorn2.h"
 
 namespace vorn {
@@ -128,6 +130,7 @@ bool handle_gap(int scaf_id, Scaf& scaf, Len_t i, std::map<int, std::string>& ga
         return true;
     }
 
+    memory_use("gap", gap_id);
     const Len_t gap_length = static_cast<Len_t>(gap.gap_length);
     const int bcontig_id = gap.before_contig_id;
     const std::string n_seq = n_run(gap_length);
@@ -181,8 +184,9 @@ bool handle_gap(int scaf_id, Scaf& scaf, Len_t i, std::map<int, std::string>& ga
 
 }  // namespace
 
-void* fill_gap_by_type(void* threadId_p) {
-    const int threadId = *static_cast<int*>(threadId_p);
+namespace {
+
+void fill_gaps(int threadId) {
     const size_t k = static_cast<size_t>(threadId);
     std::ostream& log = logOf(threadId);
     log << "Start to fill the gaps by thread " << threadId << "\n";
@@ -194,6 +198,7 @@ void* fill_gap_by_type(void* threadId_p) {
         Scaf& scaf = scaffolds[static_cast<size_t>(scafidItr->second)];
         ++scafidItr;
         myMutex.unlock();
+        memory_use("scaffold", scaf_id);
 
         log << "Treat with scaffold " << scaf_id << " and " << scaf.gapSum << " gaps in the scaffold" << "\n";
         if (scaf.gapSum == 0) {
@@ -205,6 +210,7 @@ void* fill_gap_by_type(void* threadId_p) {
         std::map<int, std::string> gap_id_seq;
         for (Len_t i = 0; i < scaf.gapSum; ++i)
             if (!handle_gap(scaf_id, scaf, i, gap_id_seq, threadId)) break;
+        memory_use("scaffold", scaf_id);
         fout[k] << ">scaffold" << scaf_id << "\n" << get_scaffold_seq(gap_id_seq, scaf) << "\n";
         log << "Scaffold " << scaf_id << " finished!\n";
 
@@ -213,6 +219,19 @@ void* fill_gap_by_type(void* threadId_p) {
     }
     myMutex.unlock();
     log << "Thread " << threadId + 1 << " exits.\n";
+}
+
+}  // namespace
+
+void* fill_gap_by_type(void* threadId_p) {
+    const int threadId = *static_cast<int*>(threadId_p);
+    // Nothing may be thrown out of a thread: memory running out anywhere in
+    // the fill ends the run, naming the gap.
+    try {
+        fill_gaps(threadId);
+    } catch (const std::bad_alloc&) {
+        out_of_memory("the fill", threadId);
+    }
     return nullptr;
 }
 
