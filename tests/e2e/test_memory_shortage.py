@@ -78,8 +78,9 @@ class MemoryShortage(unittest.TestCase):
         write_gz(cls.path("long_2.fq.gz"), [b"@r1\nACGTACGTAC\n+\nIIIIIIIIII\n"])
         with open(cls.path("long.cfg"), "w") as fh:
             fh.write(f"[LIB]\navg_ins=400\nq1={cls.path('long_1.fq.gz')}\nq2={cls.path('long_2.fq.gz')}\n")
-        # Gap read files: one read too long to hold while counting, and eight
-        # reads of 40 MiB that can be counted one by one but not all be kept.
+        # Gap read files: one read too long to hold, and eight reads of 40
+        # MiB that fit one by one but not all together (the file is read
+        # once and its records are kept until they are placed).
         header = b">1\t100\t0\t1\t0\t400\n"
         write_gz(cls.path("huge.fa.gz"), [header, (b"A", 200), b"\n"])
         write_gz(cls.path("many.fa.gz"), [header, (b"C", 40), b"\n"] * 8)
@@ -127,7 +128,7 @@ class MemoryShortage(unittest.TestCase):
             ("vorn", (self.path("huge.fa.gz"), self.path("ctg.fa"), []), 250, 1,
              ["Cannot allocate the gap reads (" + self.path("huge.fa.gz") + ")"]),
             ("vorn", (self.path("many.fa.gz"), self.path("ctg.fa"), []), 250, 1,
-             ["Cannot allocate the reads of gap 1 (" + self.path("many.fa.gz") + ")"]),
+             ["Cannot allocate the gap reads (" + self.path("many.fa.gz") + ")"]),
             ("vorn", (self.path("gapreads.fa.gz"), self.path("contigs.fa"), ["-r", "10000000", "-t", "2"]), 2000, 1,
              ["Cannot allocate the k-mer set of gap ", "sized for reads of up to 10000000 bases (-r 10000000)"]),
         ]
