@@ -98,22 +98,6 @@ void memory_use(const char* what, long long number, const char* file, int status
 
 int memory_status() { return memoryUse.status; }
 
-std::istream& getline_checked(std::istream& in, std::string& line) {
-    if (!in.good()) return std::getline(in, line);
-    const std::ios::iostate mask = in.exceptions();
-    in.exceptions(mask | std::ios::badbit);
-    try {
-        std::getline(in, line);
-    } catch (const std::bad_alloc&) {
-        in.exceptions(mask);
-        throw;
-    } catch (...) {
-        // Anything else leaves the stream bad, as std::getline would.
-    }
-    in.exceptions(mask);
-    return in;
-}
-
 void end_on_uncaught_bad_alloc() {
     const std::terminate_handler old = std::set_terminate(on_terminate);
     if (old != on_terminate) previousTerminate = old;

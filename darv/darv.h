@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "line_input.h"
+
 namespace darv {
 
 struct HashSet;
@@ -84,10 +86,7 @@ int mGetOptions(int argc, char** argv);
 void memory_use(const char* what, long long number, const char* file, int status);
 int memory_status();
 
-// std::getline, except that memory running out while the line grows is
-// thrown on as std::bad_alloc: std::getline itself catches it and reports
-// it as a failed read, which a loader would take for a damaged file.
-std::istream& getline_checked(std::istream& in, std::string& line);
+using gapfill::getline_checked;
 
 // Makes a std::bad_alloc that no handler catches (one thrown through a
 // noexcept function or out of a thread) end the run like out_of_memory, with

@@ -35,22 +35,6 @@ std::terminate_handler previous_terminate = nullptr;
 
 }  // namespace
 
-std::istream& getline_checked(std::istream& in, std::string& line) {
-    if (!in.good()) return std::getline(in, line);
-    const std::ios::iostate mask = in.exceptions();
-    in.exceptions(mask | std::ios::badbit);
-    try {
-        std::getline(in, line);
-    } catch (const std::bad_alloc&) {
-        in.exceptions(mask);
-        throw;
-    } catch (...) {
-        // Anything else leaves the stream bad, as std::getline would.
-    }
-    in.exceptions(mask);
-    return in;
-}
-
 void memory_use(const char* what, long long number, const char* file) { use = {what, number, file}; }
 
 void write_memory_use(const char* structure, const char* detail) {

@@ -10,12 +10,11 @@
 #include <istream>
 #include <string>
 
+#include "line_input.h"
+
 namespace vorn {
 
-// std::getline, except that memory running out while the line grows is
-// thrown on as std::bad_alloc: std::getline itself catches it and reports
-// it as a failed read, which a loader would take for a damaged file.
-std::istream& getline_checked(std::istream& in, std::string& line);
+using gapfill::getline_checked;
 
 // Sets the calling thread's note: `what`, then `number` unless it is
 // negative, then `file` in brackets unless it is null.
