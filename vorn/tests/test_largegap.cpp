@@ -142,6 +142,9 @@ TEST_F(LargeGap, GetOverlapLen) {
 TEST_F(LargeGap, GetContigSeqInGapJoins) {
     const std::string x = random_dna(rng, 20);
     const std::string first = random_dna(rng, 80) + x, overlapping = x + random_dna(rng, 50);
+    std::string low = random_dna(rng, 50);
+    for (char& ch : low) ch = static_cast<char>(ch - 'A' + 'a');  // matches no base of `first`: one best length
+    const std::string over15 = tail(first, 15) + low;
     struct Case {
         int start2;
         std::string second;
@@ -152,6 +155,8 @@ TEST_F(LargeGap, GetContigSeqInGapJoins) {
         {90, "ACGT", first + "N" + "ACGT"},                     // 10 back: one N
         {80, overlapping, first + drop_head(overlapping, 20)},  // 20 back: overlap found
         {80, std::string(70, 'T'), first + "N" + std::string(70, 'T')},
+        {85, over15, first + drop_head(over15, 15)},  // 15 back: the overlap search
+        {86, over15, first + "N" + over15},           // 14 back: one N, no search
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start2);
@@ -176,6 +181,9 @@ TEST_F(LargeGap, GapLenCheck) {
         {"1850 unchanged", A(900) + N(50) + A(900), A(900) + N(50) + A(900)},
         {"2150 unchanged", A(1000) + N(150) + A(1000), A(1000) + N(150) + A(1000)},
         {"1800 and 2200 are inside", A(1800), A(1800)},
+        {"1800 with N inside", A(900) + N(50) + A(850), A(900) + N(50) + A(850)},
+        {"1799 padded", A(900) + N(49) + A(850), A(900) + N(250) + A(850)},
+        {"2201 cut after the run's first 15", A(1000) + N(1001) + A(200), A(1000) + N(800) + A(200)},
         {"2200 inside", A(1000) + N(1000) + A(200), A(1000) + N(1000) + A(200)},
         {"1700 padded before the last N", A(500) + N(50) + A(500) + N(50) + A(600),
          A(500) + N(50) + A(500) + N(350) + A(600)},
