@@ -234,6 +234,10 @@ TEST_F(LargeGap, SolverReadRuleAndRefusals) {
     add_read(-40, 29);
     EXPECT_EQ(solve_block_before(gap, contig1, 0), "");
     EXPECT_FALSE(logged("Before Edge: "));
+    // Two usable gap reads with the flank: three reads are enough.
+    add_read(-30);
+    solve_block_before(gap, contig1, 0);
+    EXPECT_TRUE(logged("Before Edge: "));
 
     // Lower-case 'n' and exactly Min_overlap bases are taken; 'N' and 29 bases are not.
     gap = Gap();
@@ -286,6 +290,64 @@ TEST_F(LargeGap, RepeatThresholdsDifferBetweenSolvers) {
     solve_block_before(gap, contig1, 0);
     EXPECT_TRUE(logged("the before block repeat tyep is 2\n"));
     EXPECT_TRUE(logged("the read number is: 4\n"));  // went to the block assembly
+}
+
+// Three equal reads holding a repeat inside unique ends, against the repeat
+// decision of the middle solver (fewer than 30 repeat bases, or a one-base unit
+// seen at most 29 times, is no repeat) and of the before solver (at most 99).
+TEST_F(LargeGap, RepeatDecisionAtItsBoundaries) {
+    struct Case {
+        bool middle;
+        const char* unit;
+        int copies;  // as the tandem-repeat test reports them
+        bool repeat;
+    } cases[] = {
+        {true, "C", 29, false},   {true, "C", 30, true},    // one-base unit: 29 times is none
+        {true, "CA", 15, true},                             // 30 repeat bases
+        {false, "CAG", 33, false}, {false, "CA", 50, true}, // 99 and 100 repeat bases
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.middle ? "middle " : "before ") << c.unit << " x" << c.copies);
+        TearDown();
+        SetUp();
+        make_genome(1500);
+        std::string rep;
+        // On these reads the test reports one copy more than the run holds.
+        for (int i = 0; i + 1 < c.copies; ++i) rep += c.unit;
+        const std::string read = "GATTCGGAT" + rep + "TTGCAGTCA";
+        std::vector<std::string> probe{read, read, read};
+        TagInfo* tags = new TagInfo[TAG]();
+        int* freq = new int[TAG];
+        TRUnitMap units;
+        int multi = 0;
+        find_type(probe, tags, units, freq, multi, 0);
+        FreetagInfo(tags);
+        delete[] freq;
+        ASSERT_FALSE(units.empty());
+        ASSERT_EQ(units.begin()->first, c.unit);
+        ASSERT_EQ(units.begin()->second, c.copies);
+        TearDown();
+        SetUp();
+
+        gap = Gap();
+        gap.gap_length = 1500;
+        for (int p : {10, 11, 12}) {
+            gap.reads.push_back(read);
+            gap.position.push_back(c.middle ? p : p - 20);
+        }
+        gap.greadSum = 3;
+        if (c.middle) {
+            const std::string seq = solve_block_middle(gap, 0);
+            std::string copies;
+            for (int i = 0; i < c.copies; ++i) copies += c.unit;
+            EXPECT_EQ(seq == copies, c.repeat);
+            EXPECT_EQ(logged("the read number is: 3\n"), !c.repeat);
+        } else {
+            solve_block_before(gap, contig1, 0);
+            EXPECT_EQ(logged("Start tandem repeat assembly for before block\n"), c.repeat);
+            EXPECT_EQ(logged("the read number is: 4\n"), !c.repeat);
+        }
+    }
 }
 
 TEST_F(LargeGap, LongRepeatBlocksGoToTheRepeatFills) {
