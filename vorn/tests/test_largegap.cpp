@@ -386,6 +386,22 @@ TEST_F(LargeGap, OneBlockFromTheLeftContig) {
     EXPECT_EQ(fill.find_first_not_of('N', firstN), std::string::npos);
 }
 
+// A block from the left contig whose reads end exactly at the gap end fills
+// it to the last base and is taken as it is; in a gap one base longer it is
+// followed by one N.
+TEST_F(LargeGap, OneBlockFromTheLeftContigFillingTheGap) {
+    for (int gapLen : {700, 701}) {
+        SCOPED_TRACE(gapLen);
+        TearDown();
+        SetUp();
+        make_genome(gapLen);
+        add_reads(-95, 600);
+        const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
+        EXPECT_TRUE(logged("Treat as before block in the gap\n"));
+        EXPECT_EQ(fill, head(inGap, 700) + std::string(static_cast<size_t>(gapLen - 700), 'N'));
+    }
+}
+
 TEST_F(LargeGap, OneMiddleBlockIsCentred) {
     // A block of 1001 bases in a gap of 1600: 299 N on each side (1599 bases).
     make_genome(1600);
