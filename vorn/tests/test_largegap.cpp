@@ -295,6 +295,38 @@ TEST_F(LargeGap, RepeatThresholdsDifferBetweenSolvers) {
 // Three equal reads holding a repeat inside unique ends, against the repeat
 // decision of the middle solver (fewer than 30 repeat bases, or a one-base unit
 // seen at most 29 times, is no repeat) and of the before solver (at most 99).
+// The several-block road takes, in its first and middle blocks, reads of at
+// least Min_overlap (30) bases: a read of 30 bases counts, one of 29 does not.
+TEST_F(LargeGap, BlockReadRuleAtMinOverlap) {
+    for (int firstAt : {-50, 100}) {
+        SCOPED_TRACE(firstAt);
+        TearDown();
+        SetUp();
+        make_genome(2000);
+        const int p = firstAt;
+        add_read(p);
+        add_read(p + 10);
+        add_read(p + 20, 30);
+        add_read(p + 30, 29);
+        add_read(p + 50);  // first block: 4 reads taken, with the flank 5 when it starts on the contig
+        add_read(800);
+        add_read(810);
+        add_read(820, 30);
+        add_read(830, 29);
+        add_read(850);  // middle block: 4 taken
+        add_reads(1200, 1300);  // last block: 21
+        BigGapAssemble(gap, contig1, contig2, 0);
+        EXPECT_TRUE(logged("block number of the gap 7\t3\n"));
+        EXPECT_TRUE(logged(firstAt < 0 ? "Treat first block as before block\n" : "Treat first block as middle block\n"));
+        const std::string& l = log();
+        const size_t b1 = l.find("Treat first block"), b2 = l.find("Treat block 1\n"), b3 = l.find("Treat last block");
+        ASSERT_TRUE(b1 != std::string::npos && b2 != std::string::npos && b3 != std::string::npos);
+        const std::string first = l.substr(b1, b2 - b1), middle = l.substr(b2, b3 - b2);
+        EXPECT_NE(first.find(firstAt < 0 ? "the read number is: 5\n" : "the read number is: 4\n"), std::string::npos);
+        EXPECT_NE(middle.find("the read number is: 4\n"), std::string::npos);
+    }
+}
+
 TEST_F(LargeGap, RepeatDecisionAtItsBoundaries) {
     struct Case {
         bool middle;
