@@ -239,6 +239,18 @@ TEST_F(LargeGap, SolverReadRuleAndRefusals) {
     solve_block_before(gap, contig1, 0);
     EXPECT_TRUE(logged("Before Edge: "));
 
+    // The same count towards the right contig: one gap read is too few, two do.
+    TearDown();
+    SetUp();
+    gap = Gap();
+    gap.gap_length = 1500;
+    add_read(1420);
+    EXPECT_EQ(solve_block_after(gap, contig2, 0), "");
+    EXPECT_FALSE(logged("the read number is: "));
+    add_read(1430);
+    solve_block_after(gap, contig2, 0);
+    EXPECT_TRUE(logged("the read number is: 3\n"));
+
     // Lower-case 'n' and exactly Min_overlap bases are taken; 'N' and 29 bases are not.
     gap = Gap();
     gap.gap_length = 1500;
