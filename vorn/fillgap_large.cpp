@@ -391,7 +391,7 @@ std::string check_middle_overlap(std::string& seq1, std::string& seq, std::strin
 std::string GapLenCheck(std::string& seq, int gaplen, int /*threadId*/) {
     const int n = slen(seq);
     if (n >= 0.9 * gaplen && n <= 1.1 * gaplen) return seq;
-    if (n >= gaplen) {
+    if (n >= gaplen) {  // n == gaplen never gets here: it lies inside the window above
         const int del_len = n - gaplen;
         int continueNLen = 0;
         int pos = -1, cand_pos = -1;

@@ -352,17 +352,25 @@ TEST_F(Block, RewardCheckSupportBounds) {
         int gapsize;
         bool support;
         std::string result;
+        int rightLen = 200;
     } cases[] = {
         {vorn_test::mutate(S.substr(500, 10), 4), S.substr(500, 60), 100, false, S.substr(500, 60)},  // 0.9
         {vorn_test::mutate(S.substr(500, 11), 4), S.substr(500, 60), 100, true, S.substr(500, 60)},   // 0.909
         {S.substr(500, 80), S.substr(550, 20), 100, false, S.substr(550, 20)},  // 80 is not above 80
         {S.substr(500, 80), S.substr(550, 20), 99, true, S.substr(500, 70)},    // 80 > 79.2
+        // The forward piece ends with a copy of the whole right flank, one base
+        // wrong: 99 of 100 is no overlap with the flank, 100 of 101 is one, and
+        // the forward piece without it is taken.
+        {S.substr(200, 60) + vorn_test::mutate(S.substr(1500, 100), 50), S.substr(200, 260), 100, false,
+         S.substr(200, 260), 100},
+        {S.substr(200, 60) + vorn_test::mutate(S.substr(1500, 101), 50), S.substr(200, 260), 100, true,
+         S.substr(200, 60), 101},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before.size() << " / " << c.after.size() << " gap " << c.gapsize);
         BlockReads b;
         b.emplace_back(S.substr(0, 200), -200);
-        b.emplace_back(S.substr(1500, 200), c.gapsize);
+        b.emplace_back(S.substr(1500, static_cast<size_t>(c.rightLen)), c.gapsize);
         std::string before = c.before, after = c.after;
         bool support = false;
         TagInfo* tag = nullptr;

@@ -142,6 +142,9 @@ TEST_F(LargeGap, GetOverlapLen) {
 TEST_F(LargeGap, GetContigSeqInGapJoins) {
     const std::string x = random_dna(rng, 20);
     const std::string first = random_dna(rng, 80) + x, overlapping = x + random_dna(rng, 50);
+    std::string low = random_dna(rng, 50);
+    for (char& ch : low) ch = static_cast<char>(ch - 'A' + 'a');  // matches no base of `first`: one best length
+    const std::string over15 = tail(first, 15) + low;
     struct Case {
         int start2;
         std::string second;
@@ -152,6 +155,8 @@ TEST_F(LargeGap, GetContigSeqInGapJoins) {
         {90, "ACGT", first + "N" + "ACGT"},                     // 10 back: one N
         {80, overlapping, first + drop_head(overlapping, 20)},  // 20 back: overlap found
         {80, std::string(70, 'T'), first + "N" + std::string(70, 'T')},
+        {85, over15, first + drop_head(over15, 15)},  // 15 back: the overlap search
+        {86, over15, first + "N" + over15},           // 14 back: one N, no search
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start2);
@@ -176,6 +181,9 @@ TEST_F(LargeGap, GapLenCheck) {
         {"1850 unchanged", A(900) + N(50) + A(900), A(900) + N(50) + A(900)},
         {"2150 unchanged", A(1000) + N(150) + A(1000), A(1000) + N(150) + A(1000)},
         {"1800 and 2200 are inside", A(1800), A(1800)},
+        {"1800 with N inside", A(900) + N(50) + A(850), A(900) + N(50) + A(850)},
+        {"1799 padded", A(900) + N(49) + A(850), A(900) + N(250) + A(850)},
+        {"2201 cut after the run's first 15", A(1000) + N(1001) + A(200), A(1000) + N(800) + A(200)},
         {"2200 inside", A(1000) + N(1000) + A(200), A(1000) + N(1000) + A(200)},
         {"1700 padded before the last N", A(500) + N(50) + A(500) + N(50) + A(600),
          A(500) + N(50) + A(500) + N(350) + A(600)},
@@ -226,6 +234,22 @@ TEST_F(LargeGap, SolverReadRuleAndRefusals) {
     add_read(-40, 29);
     EXPECT_EQ(solve_block_before(gap, contig1, 0), "");
     EXPECT_FALSE(logged("Before Edge: "));
+    // Two usable gap reads with the flank: three reads are enough.
+    add_read(-30);
+    solve_block_before(gap, contig1, 0);
+    EXPECT_TRUE(logged("Before Edge: "));
+
+    // The same count towards the right contig: one gap read is too few, two do.
+    TearDown();
+    SetUp();
+    gap = Gap();
+    gap.gap_length = 1500;
+    add_read(1420);
+    EXPECT_EQ(solve_block_after(gap, contig2, 0), "");
+    EXPECT_FALSE(logged("the read number is: "));
+    add_read(1430);
+    solve_block_after(gap, contig2, 0);
+    EXPECT_TRUE(logged("the read number is: 3\n"));
 
     // Lower-case 'n' and exactly Min_overlap bases are taken; 'N' and 29 bases are not.
     gap = Gap();
@@ -280,6 +304,96 @@ TEST_F(LargeGap, RepeatThresholdsDifferBetweenSolvers) {
     EXPECT_TRUE(logged("the read number is: 4\n"));  // went to the block assembly
 }
 
+// Three equal reads holding a repeat inside unique ends, against the repeat
+// decision of the middle solver (fewer than 30 repeat bases, or a one-base unit
+// seen at most 29 times, is no repeat) and of the before solver (at most 99).
+// The several-block road takes, in its first and middle blocks, reads of at
+// least Min_overlap (30) bases: a read of 30 bases counts, one of 29 does not.
+TEST_F(LargeGap, BlockReadRuleAtMinOverlap) {
+    for (int firstAt : {-50, 100}) {
+        SCOPED_TRACE(firstAt);
+        TearDown();
+        SetUp();
+        make_genome(2000);
+        const int p = firstAt;
+        add_read(p);
+        add_read(p + 10);
+        add_read(p + 20, 30);
+        add_read(p + 30, 29);
+        add_read(p + 50);  // first block: 4 reads taken, with the flank 5 when it starts on the contig
+        add_read(800);
+        add_read(810);
+        add_read(820, 30);
+        add_read(830, 29);
+        add_read(850);  // middle block: 4 taken
+        add_reads(1200, 1300);  // last block: 21
+        BigGapAssemble(gap, contig1, contig2, 0);
+        EXPECT_TRUE(logged("block number of the gap 7\t3\n"));
+        EXPECT_TRUE(logged(firstAt < 0 ? "Treat first block as before block\n" : "Treat first block as middle block\n"));
+        const std::string& l = log();
+        const size_t b1 = l.find("Treat first block"), b2 = l.find("Treat block 1\n"), b3 = l.find("Treat last block");
+        ASSERT_TRUE(b1 != std::string::npos && b2 != std::string::npos && b3 != std::string::npos);
+        const std::string first = l.substr(b1, b2 - b1), middle = l.substr(b2, b3 - b2);
+        EXPECT_NE(first.find(firstAt < 0 ? "the read number is: 5\n" : "the read number is: 4\n"), std::string::npos);
+        EXPECT_NE(middle.find("the read number is: 4\n"), std::string::npos);
+    }
+}
+
+TEST_F(LargeGap, RepeatDecisionAtItsBoundaries) {
+    struct Case {
+        bool middle;
+        const char* unit;
+        int copies;  // as the tandem-repeat test reports them
+        bool repeat;
+    } cases[] = {
+        {true, "C", 29, false},   {true, "C", 30, true},    // one-base unit: 29 times is none
+        {true, "CA", 15, true},                             // 30 repeat bases
+        {false, "CAG", 33, false}, {false, "CA", 50, true}, // 99 and 100 repeat bases
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.middle ? "middle " : "before ") << c.unit << " x" << c.copies);
+        TearDown();
+        SetUp();
+        make_genome(1500);
+        std::string rep;
+        // On these reads the test reports one copy more than the run holds.
+        for (int i = 0; i + 1 < c.copies; ++i) rep += c.unit;
+        const std::string read = "GATTCGGAT" + rep + "TTGCAGTCA";
+        std::vector<std::string> probe{read, read, read};
+        TagInfo* tags = new TagInfo[TAG]();
+        int* freq = new int[TAG];
+        TRUnitMap units;
+        int multi = 0;
+        find_type(probe, tags, units, freq, multi, 0);
+        FreetagInfo(tags);
+        delete[] freq;
+        ASSERT_FALSE(units.empty());
+        ASSERT_EQ(units.begin()->first, c.unit);
+        ASSERT_EQ(units.begin()->second, c.copies);
+        TearDown();
+        SetUp();
+
+        gap = Gap();
+        gap.gap_length = 1500;
+        for (int p : {10, 11, 12}) {
+            gap.reads.push_back(read);
+            gap.position.push_back(c.middle ? p : p - 20);
+        }
+        gap.greadSum = 3;
+        if (c.middle) {
+            const std::string seq = solve_block_middle(gap, 0);
+            std::string copies;
+            for (int i = 0; i < c.copies; ++i) copies += c.unit;
+            EXPECT_EQ(seq == copies, c.repeat);
+            EXPECT_EQ(logged("the read number is: 3\n"), !c.repeat);
+        } else {
+            solve_block_before(gap, contig1, 0);
+            EXPECT_EQ(logged("Start tandem repeat assembly for before block\n"), c.repeat);
+            EXPECT_EQ(logged("the read number is: 4\n"), !c.repeat);
+        }
+    }
+}
+
 TEST_F(LargeGap, LongRepeatBlocksGoToTheRepeatFills) {
     // (CA)56 inside unique ends: 112 repeat bases, above 99.
     std::string repeat;
@@ -314,6 +428,22 @@ TEST_F(LargeGap, OneBlockFromTheLeftContig) {
     ASSERT_NE(firstN, std::string::npos);
     EXPECT_GE(firstN, 650u);  // the truth's prefix, then N only
     EXPECT_EQ(fill.find_first_not_of('N', firstN), std::string::npos);
+}
+
+// A block from the left contig whose reads end exactly at the gap end fills
+// it to the last base and is taken as it is; in a gap one base longer it is
+// followed by one N.
+TEST_F(LargeGap, OneBlockFromTheLeftContigFillingTheGap) {
+    for (int gapLen : {700, 701}) {
+        SCOPED_TRACE(gapLen);
+        TearDown();
+        SetUp();
+        make_genome(gapLen);
+        add_reads(-95, 600);
+        const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
+        EXPECT_TRUE(logged("Treat as before block in the gap\n"));
+        EXPECT_EQ(fill, head(inGap, 700) + std::string(static_cast<size_t>(gapLen - 700), 'N'));
+    }
 }
 
 TEST_F(LargeGap, OneMiddleBlockIsCentred) {
