@@ -196,6 +196,7 @@ TEST_F(Votes, VoterTable) {
         {"AAAAC", 'C', {'A', 'A', 'A'}},
         {"A", 'A', {'A', 'N', 'A'}},            // one read: N unless it agrees (Enlong_value_base)
         {"A", 'C', {'A', 'N', 'N'}},
+        {"AA", 'C', {'A', 'A', 'A'}},           // two agreeing reads are enough for a base none of them shows
         {"", 'G', {'G', 'G', 'G'}},             // no coverage keeps the old base
         {"AACC", 'C', {'C', 'C', 'C'}},         // tie: A wins the count, C stays
         {"AAC", 'C', {'C', 'C', 'C'}},          // lone old base against two: N, then the old base again
