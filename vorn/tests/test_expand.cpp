@@ -126,3 +126,48 @@ TEST_F(FlankExpand, OverlapLongerThanTheFlankStaysInBounds) {
     const std::string right = reward();
     EXPECT_EQ(right.substr(right.size() - 4), "GGGG");
 }
+
+// The agreement step completes the extension from a 200-base anchor only when
+// the anchor's bases inside the sequence are more than 30 % of it (above 60)
+// and more than 99 % of them agree. A 150-base read that overlaps the flank by
+// 70 disagrees with the anchor at one base, which the vote makes N; the
+// extension keeps what lies between the flank and that base. `flaw` changes
+// one anchor base inside the flank, where only the agreement step sees it.
+TEST_F(FlankExpand, AgreementStepNeedsMoreThanThirtyPercentAndNinetyNine) {
+    struct Case {
+        int cut;   // S position the other read disagrees at
+        int flaw;  // S position of the anchor's flaw, -1 for none
+        int from, to;
+    };
+    // Left flank S[0,200), anchor S[160,360), other read S[130,280).
+    const Case left[] = {
+        {220, -1, 0, 220},  // 20 kept: 60 anchor bases, not above 60
+        {221, -1, 0, 360},  // 61: completed
+        {260, 170, 0, 260}, // 99 of 100 agree
+        {261, 170, 0, 360}, // 100 of 101
+    };
+    for (const Case& c : left) {
+        std::string anchor = S.substr(160, 200), other_read = S.substr(130, 150);
+        other_read[static_cast<size_t>(c.cut - 130)] = other(other_read[static_cast<size_t>(c.cut - 130)]);
+        if (c.flaw >= 0) anchor[static_cast<size_t>(c.flaw - 160)] = other(anchor[static_cast<size_t>(c.flaw - 160)]);
+        reads = {Read(S.substr(0, 200), -200), Read(anchor, -40), Read(other_read, -70), Read(S.substr(300, 200), 100)};
+        over = {0, 40, 70, 0};
+        EXPECT_EQ(forward(), S.substr(0, static_cast<size_t>(c.to))) << c.cut << " " << c.flaw << "\n" << log();
+    }
+    // Right flank S[300,500), anchor S[140,340), other read S[220,370).
+    const Case right[] = {
+        {279, -1, 280, 500},  // 60 anchor bases
+        {278, -1, 140, 500},  // 61
+        {239, 320, 240, 500}, // 99 of 100
+        {238, 320, 140, 500}, // 100 of 101
+    };
+    for (const Case& c : right) {
+        std::string anchor = S.substr(140, 200), other_read = S.substr(220, 150);
+        other_read[static_cast<size_t>(c.cut - 220)] = other(other_read[static_cast<size_t>(c.cut - 220)]);
+        if (c.flaw >= 0) anchor[static_cast<size_t>(c.flaw - 140)] = other(anchor[static_cast<size_t>(c.flaw - 140)]);
+        reads = {Read(anchor, 40), Read(other_read, 70), Read(S.substr(300, 200), 100)};
+        over = {40, 70, 0};
+        EXPECT_EQ(reward(), S.substr(static_cast<size_t>(c.from), static_cast<size_t>(c.to - c.from)))
+            << c.cut << " " << c.flaw << "\n" << log();
+    }
+}

@@ -356,6 +356,28 @@ TEST_F(TRFill, RepeatReachingIntoTheFlankKeepsNoNegativePart) {
     EXPECT_EQ(r, rep("CA", TRNum) + "NNC");
 }
 
+// The same flank grown by exactly one unit: that unit is the first one after
+// the flank and becomes the unit of the copies. Grown by one base only, there
+// is no unit after the flank to keep and the copies stay of the given unit.
+TEST_F(TRFill, RepeatReachingIntoTheFlankGrownByOneUnit) {
+    int* freq = nullptr;
+    TagInfo* tag = nullptr;
+    for (const int growth : {2, 1}) {
+        lay_out(0, rep("AC", 100), 20);
+        T[298] = 'G';
+        T[299] = 'C';
+        BlockReads left;
+        left.emplace_back(f1(), -200);
+        // Reads overlapping the flank by 40, 50 and 60 and ending `growth` bases into the gap.
+        for (int k : {40, 50, 60}) left.emplace_back(T.substr(static_cast<size_t>(300 - k), static_cast<size_t>(k + growth)), -k);
+        std::string unit = "CA";
+        int TRNum = 100;
+        const std::string l = before_TR_assemble(left, tag, unit, TRNum, freq, 0);
+        EXPECT_EQ(TRNum, 100 - 1) << growth;  // the copy on the flank's edge is not counted
+        EXPECT_EQ(l, growth == 2 ? "ACNN" + rep("AC", TRNum) : "NN" + rep("CA", TRNum)) << growth << "\n" << log();
+    }
+}
+
 // Copy numbers far beyond the block are written only as far as the block's
 // reads reach: flank and reads cover 420 bases on the left, 440 on the right.
 TEST_F(TRFill, RepeatStringNeverLongerThanTheBlock) {

@@ -196,6 +196,7 @@ TEST_F(Votes, VoterTable) {
         {"AAAAC", 'C', {'A', 'A', 'A'}},
         {"A", 'A', {'A', 'N', 'A'}},            // one read: N unless it agrees (Enlong_value_base)
         {"A", 'C', {'A', 'N', 'N'}},
+        {"AA", 'C', {'A', 'A', 'A'}},           // two agreeing reads are enough for a base none of them shows
         {"", 'G', {'G', 'G', 'G'}},             // no coverage keeps the old base
         {"AACC", 'C', {'C', 'C', 'C'}},         // tie: A wins the count, C stays
         {"AAC", 'C', {'C', 'C', 'C'}},          // lone old base against two: N, then the old base again
@@ -310,6 +311,29 @@ TEST_F(Votes, LeftFlankVoteLengthensWithTheFurthestRead) {
     EXPECT_EQ(seq, S.substr(200, 165));
 }
 
+// The lengthening needs 99 % of the furthest read's bases inside the sequence
+// to agree. Path: flank S[0,200), read 150, a 150-base read X = S[180,330);
+// the furthest read L = S[230,380) overlaps X by 100. `flaws` bases of L where
+// only X and L vote (no vote) differ from the sequence.
+TEST_F(Votes, LeftFlankLengtheningNeedsNinetyNinePercent) {
+    for (const int flaws : {1, 2}) {
+        std::vector<std::pair<int, int>> p{{0, 200}};
+        for (int s = 120; s <= 170; s += 10) p.push_back({s, 100});
+        p.push_back({180, 150});
+        p.push_back({230, 150});
+        make(p);
+        for (int f = 0; f < flaws; ++f) reads[static_cast<size_t>(n - 1)].seq[static_cast<size_t>(60 + f)] =
+            other(reads[static_cast<size_t>(n - 1)].seq[static_cast<size_t>(60 + f)]);
+        std::vector<int> order = path({0, 150, 180});
+        std::string seq = get_gap_seq(m, reads, order, 0, ends.data(), 0);
+        ASSERT_EQ(seq, S.substr(200, 130));
+        clear_log();
+        Get_snp_before(seq, order, m, reads, nullptr, true, 0);
+        EXPECT_TRUE(vorn_test::contains(log(), "same base num: " + std::to_string(100 - flaws) + "\t100\n")) << log();
+        EXPECT_EQ(seq, S.substr(200, flaws == 1 ? 180 : 130)) << flaws;
+    }
+}
+
 TEST_F(Votes, LeftFlankVoteWithoutEnoughReads) {
     make({{0, 200}, {150, 100}});
     std::vector<int> order{0};
@@ -346,6 +370,27 @@ TEST_F(Votes, RightFlankVote) {
     Get_snp_after(seq, order, m, reads, ends.data(), true, 0);
     EXPECT_EQ(seq, S.substr(200, 100));
     EXPECT_NE(log().find("no read: 1\t-1\n"), std::string::npos);
+}
+
+// The mirror: the read reaching furthest left of the path's first read is kept
+// only when 99 % of its bases inside the sequence agree. Path: a 150-base read
+// Y = S[170,320), read 250, right flank S[300,500); F = S[120,270) overlaps Y
+// by 100; `flaws` bases of F where only F and Y vote differ from the sequence.
+TEST_F(Votes, RightFlankLengtheningNeedsNinetyNinePercent) {
+    for (const int flaws : {1, 2}) {
+        std::vector<std::pair<int, int>> p{{120, 150}, {170, 150}};
+        for (int s = 230; s <= 280; s += 10) p.push_back({s, 100});
+        p.push_back({300, 200});
+        make(p);
+        for (int f = 0; f < flaws; ++f) reads[0].seq[static_cast<size_t>(60 + f)] = other(reads[0].seq[static_cast<size_t>(60 + f)]);
+        std::vector<int> order = path({170, 250, 300});
+        std::string seq = get_gap_seq(m, reads, order, 1, ends.data(), 0);
+        ASSERT_EQ(seq, S.substr(170, 130));
+        clear_log();
+        Get_snp_after(seq, order, m, reads, ends.data(), true, 0);
+        EXPECT_TRUE(vorn_test::contains(log(), "same base num: " + std::to_string(100 - flaws) + "\t100\n")) << log();
+        EXPECT_EQ(seq, flaws == 1 ? S.substr(120, 180) : S.substr(170, 130)) << flaws;
+    }
 }
 
 TEST_F(Votes, MiddleBlockVote) {

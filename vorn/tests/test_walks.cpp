@@ -277,13 +277,52 @@ TEST_F(Walks, ReadLengthEqualToLeastOverlap) {
     EXPECT_FALSE(path.empty());
 }
 
-// Four candidates of a flank, none of which agrees with the flank over its
-// overlap: a faulty flank end, not four faulty reads. The list is restored
-// and the walk is not sent back.
+// Candidates of a flank that disagree with it over their overlap (foreign
+// sequence). Four of them, none agreeing: a faulty flank end, not four faulty
+// reads; the list is restored and the walk is not sent back. Three: too few to
+// blame the flank, all are dropped. With one true read among five the drop
+// leaves a lone read of at least five: refused; among four it is taken.
 TEST_F(Walks, CandidatesAllDisagreeingWithAFlankAreRestored) {
+    struct Case {
+        int foreign;
+        bool withTrue;
+        bool restored;
+        int result;  // -2: not checked, -1: refused, 5: the true read
+    };
+    const Case cases[] = {
+        {4, false, true, -2},
+        {3, false, false, -2},
+        {4, true, false, -1},
+        {3, true, false, 5},
+    };
     const std::string other = random_dna(99, 400);
-    std::vector<std::pair<int, int>> p{{0, 200}, {0, 100}, {100, 200}, {200, 300}, {300, 400}, {300, 500}};
-    make(p, 200);
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> p{{0, 200}, {0, 100}, {100, 200}, {200, 300}, {300, 400}, {130, 230}, {300, 500}};
+        make(p, 200);
+        for (int i = 1; i <= 4; ++i) {
+            reads[static_cast<size_t>(i)].seq = other.substr(static_cast<size_t>(100 * (i - 1)), 100);
+            for (int j = 0; j < n; ++j) m[i][j] = m[j][i] = 0;
+        }
+        for (int i = 1; i <= 4; ++i) {
+            m[0][i] = static_cast<uint16_t>(30 + 10 * i);
+            m[i][n - 1] = static_cast<uint16_t>(30 + 10 * i);
+        }
+        std::vector<int> acc;
+        for (int i = 1; i <= c.foreign; ++i) acc.push_back(i);
+        if (c.withTrue) acc.push_back(5);
+        int jum = 1;
+        bool changenode = true, clean = false;
+        clear_log();
+        const int got = get_last(0, acc, reads, m, jum, changenode, clean, 0);
+        const std::string text = log();
+        EXPECT_EQ(vorn_test::contains(text, "Contig edge hase mistakes!\naccept recover and do not use full match drop!\n"),
+                  c.restored) << c.foreign << " " << c.withTrue << "\n" << text;
+        if (c.restored) EXPECT_FALSE(changenode);
+        if (!c.withTrue && !c.restored) EXPECT_TRUE(changenode);
+        if (c.result != -2) EXPECT_EQ(got, c.result) << c.foreign << "\n" << text;
+    }
+
+    make({{0, 200}, {0, 100}, {100, 200}, {200, 300}, {300, 400}, {300, 500}}, 200);
     for (int i = 1; i <= 4; ++i) {
         reads[static_cast<size_t>(i)].seq = other.substr(static_cast<size_t>(100 * (i - 1)), 100);
         for (int j = 0; j < n; ++j) m[i][j] = m[j][i] = 0;
@@ -294,14 +333,7 @@ TEST_F(Walks, CandidatesAllDisagreeingWithAFlankAreRestored) {
     }
     int jum = 1;
     bool changenode = true, clean = false;
-    std::vector<int> acc{1, 2, 3, 4};
-    get_last(0, acc, reads, m, jum, changenode, clean, 0);
-    EXPECT_FALSE(changenode);
-    EXPECT_NE(log().find("Contig edge hase mistakes!\naccept recover and do not use full match drop!\n"),
-              std::string::npos);
-
     std::vector<int> back{1, 2, 3, 4};
-    changenode = true;
     get_first(n - 1, back, reads, m, jum, changenode, clean, 0);
     EXPECT_FALSE(changenode);
     EXPECT_NE(log().find("contig edge has mistakes!\naccept recover! do not use full match drop!\n"),
