@@ -116,12 +116,12 @@ TEST_F(TRFill, MiddleGapInACARepeatGivesTheNonRepeatPartsAroundN) {
         char side;         // reads of both sides (0), or only those Left or Right of the gap
     };
     const Case cases[] = {
-        {20, 100, "before expand length: 45\tafter expand length: 45\n", 100, 98},
-        {20, 250, "before expand length: 195\tafter expand length: 195\n", 100, 98},
-        {20, 0, "before expand length: -1\tafter expand length: -1\n", 100, 98},
-        {20, 0, "before expand length: -1\tafter expand length: -1\n", 2, 1},
-        {0, 100, "before expand length: 63\tafter expand length: 63\n", 100, 98},
-        {100, 100, "before expand length: 0\tafter expand length: 0\n", 100, 98},
+        {20, 100, "before expand length: 45\tafter expand length: 45\n", 100, 98, 0},
+        {20, 250, "before expand length: 195\tafter expand length: 195\n", 100, 98, 0},
+        {20, 0, "before expand length: -1\tafter expand length: -1\n", 100, 98, 0},
+        {20, 0, "before expand length: -1\tafter expand length: -1\n", 2, 1, 0},
+        {0, 100, "before expand length: 63\tafter expand length: 63\n", 100, 98, 0},
+        {100, 100, "before expand length: 0\tafter expand length: 0\n", 100, 98, 0},
         {100, 100, "before expand length: 0\tafter expand length: -1\n", 2, 0, 'L'},
         {100, 100, "before expand length: -1\tafter expand length: 0\n", 2, 0, 'R'},
     };
@@ -167,9 +167,10 @@ TEST_F(TRFill, MiddleGapInACARepeatGivesTheNonRepeatPartsAroundN) {
                 contains(text, "Have overlap between before and after expand sequence, with overlap length: 194\n"));
             EXPECT_TRUE(contains(text, "Failed to make sure the overlap\n"));
         }
-        if (c.unique > 0)
+        if (c.unique > 0) {
             EXPECT_TRUE(contains(text, "last unit: CA\ttotal number: " + std::to_string(c.copies) +
                                            "\tbefore edge num: 0\t after edge num: 0\n"));
+        }
     }
 }
 

@@ -170,7 +170,9 @@ TEST_F(Walks, AcceptTheLastWhenTheCandidatesReachTheFlank) {
         EXPECT_TRUE(vorn_test::contains(text, "Meet last read!\n")) << k;
         const std::string line = "Accept the last!\t" + std::to_string(k) + "\t" + std::to_string(k + 1) + "\n";
         EXPECT_EQ(vorn_test::contains(text, line), k == 10) << k << "\n" << text;
-        if (k == 10) EXPECT_EQ(path, (std::vector<int>{0, n - 1}));
+        if (k == 10) {
+            EXPECT_EQ(path, (std::vector<int>{0, n - 1}));
+        }
     }
 }
 
@@ -317,9 +319,15 @@ TEST_F(Walks, CandidatesAllDisagreeingWithAFlankAreRestored) {
         const std::string text = log();
         EXPECT_EQ(vorn_test::contains(text, "Contig edge hase mistakes!\naccept recover and do not use full match drop!\n"),
                   c.restored) << c.foreign << " " << c.withTrue << "\n" << text;
-        if (c.restored) EXPECT_FALSE(changenode);
-        if (!c.withTrue && !c.restored) EXPECT_TRUE(changenode);
-        if (c.result != -2) EXPECT_EQ(got, c.result) << c.foreign << "\n" << text;
+        if (c.restored) {
+            EXPECT_FALSE(changenode);
+        }
+        if (!c.withTrue && !c.restored) {
+            EXPECT_TRUE(changenode);
+        }
+        if (c.result != -2) {
+            EXPECT_EQ(got, c.result) << c.foreign << "\n" << text;
+        }
     }
 
     make({{0, 200}, {0, 100}, {100, 200}, {200, 300}, {300, 400}, {300, 500}}, 200);
