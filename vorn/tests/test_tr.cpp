@@ -228,6 +228,14 @@ TEST_F(TandemRepeat, SeveralUnitsWhenMoreTagsThanTheDistance) {
     EXPECT_EQ(IsTandemRepeat(tags, TAG, m, reads, 0), 3);
     EXPECT_EQ(m, 1);
 
+    // Four tags at 3, one more than the distance: still several units.
+    FreetagInfo(tags);
+    tags = new TagInfo[TAG]();
+    for (const char* mer : {"ACGACG", "CGACGA", "GACGAC", "AGCAGC"}) recur(mer, 3, 2);
+    m = 0;
+    EXPECT_EQ(IsTandemRepeat(tags, TAG, m, reads, 0), 3);
+    EXPECT_EQ(m, 1);
+
     FreetagInfo(tags);
     tags = new TagInfo[TAG]();
     for (const char* mer : {"ACGACG", "CGACGA"}) recur(mer, 3, 4);  // 2 tags at 3: neither rule
