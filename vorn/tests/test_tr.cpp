@@ -255,6 +255,14 @@ TEST_F(TandemRepeat, LongUnitConfirmedByAWindowOfRepeatTags) {
     std::vector<std::string> pair{"TTCGCGTT"};
     EXPECT_EQ(CheckAnotherTRLen(pair, tags, 2, 0), 2);
     EXPECT_EQ(CheckAnotherTRLen(pair, tags, 3, 0), 0);
+    std::vector<std::string> exact{"CGCG"};  // a read of exactly two copies
+    EXPECT_EQ(CheckAnotherTRLen(exact, tags, 2, 0), 2);
+    // Up to 6 bases two adjacent copies suffice; from 7 on a window of repeat
+    // tags is needed, and none is recorded at 6 or 7.
+    std::vector<std::string> six{"T" + std::string("ACGTTG") + "ACGTTG" + "A"};
+    EXPECT_EQ(CheckAnotherTRLen(six, tags, 6, 0), 6);
+    std::vector<std::string> seven{"T" + std::string("ACGTTGC") + "ACGTTGC" + "A"};
+    EXPECT_EQ(CheckAnotherTRLen(seven, tags, 7, 0), 0);
 }
 
 // ------------------------------------------------------------ copy numbers
