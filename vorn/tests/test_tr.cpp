@@ -304,6 +304,16 @@ TEST_F(TandemRepeat, LongUnitWithoutAWindowIsStoredEmpty) {
     GetTRInfo(units, 8, tags, TAG, freq, reads, 0);
     ASSERT_EQ(units.size(), 1u);
     EXPECT_EQ(units.begin()->first, "");
+    const int eight = units.begin()->second;  // quotient + 0 + 1
+
+    // A unit of 6 on the same read: 6 / 6 + 0 adds as much as 6 / 8 + 1.
+    FreetagInfo(tags);
+    tags = new TagInfo[TAG]();
+    recur("GACGTT", 6);
+    units.clear();
+    std::vector<std::string> reads6{"GGGGGACGTTGGGG"};
+    GetTRInfo(units, 6, tags, TAG, freq, reads6, 0);
+    EXPECT_EQ(units, (TRUnitMap{{"GACGTT", eight}}));
 }
 
 // ------------------------------------------------------------ rotations
