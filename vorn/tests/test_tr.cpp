@@ -149,6 +149,17 @@ TEST_F(TandemRepeat, OneErrorAtEitherBorderIsCorrected) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(reads[i], S);
     EXPECT_EQ(freq[seq2bit("TCACAC")], 0);  // counts follow the corrected bases
     EXPECT_EQ(freq[seq2bit("ACACAT")], 8);
+
+    // A unit of one base gets no correction: the same border error stays.
+    TearDown();
+    SetUp();
+    const std::string H = "GATTCGGAT" + rep("A", 15) + "TTGCAGTCA";
+    std::string homoError = H;
+    homoError[9] = 'C';  // CAAAAA in front of the run, rare; AAAAAA is a repeat 6-mer
+    std::vector<std::string> homo(6, H);
+    homo.push_back(homoError);
+    EXPECT_EQ(detect(homo), 1);
+    EXPECT_EQ(homo[6], homoError);
 }
 
 TEST_F(TandemRepeat, ReplaceChecksOnlyItsRange) {
