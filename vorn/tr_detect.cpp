@@ -177,6 +177,7 @@ int CorrectReads(std::vector<std::string>& reads, TagInfo*& tagInfo, int TRLen, 
     int corrected = 0;
     for (std::string& read : reads) {
         const int len = slen(read);
+        // Moving this bound by one shows nowhere: a correction needs 7 bases.
         if (len <= 5) continue;
         bool gotTRTag = false;
         bool gotFrontTag = false;
