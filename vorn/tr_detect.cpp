@@ -130,7 +130,8 @@ int IsTandemRepeat(TagInfo*& tagInfo, int total, int& isMultiTR, std::vector<std
     if (consistentDistance > 0) return CheckAnotherTRLen(reads, tagInfo, consistentDistance, threadId);
 
     // Several units of one length: more distinct 6-mers recur at the most
-    // frequent distance than one unit of that length can hold.
+    // frequent distance than one unit of that length can hold. Equality never
+    // gets here: a distance with exactly d tags was taken as one unit above.
     const int distanceNum = distanceTagNum[static_cast<size_t>(distance)];
     if (distance > 0 && distanceNum > distance) {
         isMultiTR = 1;
@@ -176,6 +177,7 @@ int CorrectReads(std::vector<std::string>& reads, TagInfo*& tagInfo, int TRLen, 
     int corrected = 0;
     for (std::string& read : reads) {
         const int len = slen(read);
+        // Moving this bound by one shows nowhere: a correction needs 7 bases.
         if (len <= 5) continue;
         bool gotTRTag = false;
         bool gotFrontTag = false;

@@ -149,6 +149,17 @@ TEST_F(TandemRepeat, OneErrorAtEitherBorderIsCorrected) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(reads[i], S);
     EXPECT_EQ(freq[seq2bit("TCACAC")], 0);  // counts follow the corrected bases
     EXPECT_EQ(freq[seq2bit("ACACAT")], 8);
+
+    // A unit of one base gets no correction: the same border error stays.
+    TearDown();
+    SetUp();
+    const std::string H = "GATTCGGAT" + rep("A", 15) + "TTGCAGTCA";
+    std::string homoError = H;
+    homoError[9] = 'C';  // CAAAAA in front of the run, rare; AAAAAA is a repeat 6-mer
+    std::vector<std::string> homo(6, H);
+    homo.push_back(homoError);
+    EXPECT_EQ(detect(homo), 1);
+    EXPECT_EQ(homo[6], homoError);
 }
 
 TEST_F(TandemRepeat, ReplaceChecksOnlyItsRange) {
@@ -228,6 +239,14 @@ TEST_F(TandemRepeat, SeveralUnitsWhenMoreTagsThanTheDistance) {
     EXPECT_EQ(IsTandemRepeat(tags, TAG, m, reads, 0), 3);
     EXPECT_EQ(m, 1);
 
+    // Four tags at 3, one more than the distance: still several units.
+    FreetagInfo(tags);
+    tags = new TagInfo[TAG]();
+    for (const char* mer : {"ACGACG", "CGACGA", "GACGAC", "AGCAGC"}) recur(mer, 3, 2);
+    m = 0;
+    EXPECT_EQ(IsTandemRepeat(tags, TAG, m, reads, 0), 3);
+    EXPECT_EQ(m, 1);
+
     FreetagInfo(tags);
     tags = new TagInfo[TAG]();
     for (const char* mer : {"ACGACG", "CGACGA"}) recur(mer, 3, 4);  // 2 tags at 3: neither rule
@@ -247,6 +266,14 @@ TEST_F(TandemRepeat, LongUnitConfirmedByAWindowOfRepeatTags) {
     std::vector<std::string> pair{"TTCGCGTT"};
     EXPECT_EQ(CheckAnotherTRLen(pair, tags, 2, 0), 2);
     EXPECT_EQ(CheckAnotherTRLen(pair, tags, 3, 0), 0);
+    std::vector<std::string> exact{"CGCG"};  // a read of exactly two copies
+    EXPECT_EQ(CheckAnotherTRLen(exact, tags, 2, 0), 2);
+    // Up to 6 bases two adjacent copies suffice; from 7 on a window of repeat
+    // tags is needed, and none is recorded at 6 or 7.
+    std::vector<std::string> six{"T" + std::string("ACGTTG") + "ACGTTG" + "A"};
+    EXPECT_EQ(CheckAnotherTRLen(six, tags, 6, 0), 6);
+    std::vector<std::string> seven{"T" + std::string("ACGTTGC") + "ACGTTGC" + "A"};
+    EXPECT_EQ(CheckAnotherTRLen(seven, tags, 7, 0), 0);
 }
 
 // ------------------------------------------------------------ copy numbers
@@ -288,6 +315,16 @@ TEST_F(TandemRepeat, LongUnitWithoutAWindowIsStoredEmpty) {
     GetTRInfo(units, 8, tags, TAG, freq, reads, 0);
     ASSERT_EQ(units.size(), 1u);
     EXPECT_EQ(units.begin()->first, "");
+    const int eight = units.begin()->second;  // quotient + 0 + 1
+
+    // A unit of 6 on the same read: 6 / 6 + 0 adds as much as 6 / 8 + 1.
+    FreetagInfo(tags);
+    tags = new TagInfo[TAG]();
+    recur("GACGTT", 6);
+    units.clear();
+    std::vector<std::string> reads6{"GGGGGACGTTGGGG"};
+    GetTRInfo(units, 6, tags, TAG, freq, reads6, 0);
+    EXPECT_EQ(units, (TRUnitMap{{"GACGTT", eight}}));
 }
 
 // ------------------------------------------------------------ rotations

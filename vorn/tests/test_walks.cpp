@@ -554,3 +554,30 @@ TEST_F(Walks, GreedyChoiceAcceptsUpToAFifthContradicting) {
         }
     }
 }
+
+// A forward walk stopped by a second lone candidate in a row still adds the
+// right flank when its last read overlaps it by more than Min_overlap and the
+// path holds more than stopjum reads (gap / (ReadLen - Min_overlap), truncated).
+// Flank [0,200), the lone read [150,250), right flank from `flank` on.
+TEST_F(Walks, ForwardWalkEndsOnTheFlankPastMinOverlapAndStopjum) {
+    struct Case {
+        int flank;  // start of the right flank: 250 - flank is the last overlap
+        int gap;    // the right flank's pos: stopjum 1 below 140, 2 from 140 on
+        bool added;
+    };
+    const Case cases[] = {
+        {219, 139, true},   // overlap 31, path 2 > stopjum 1
+        {220, 139, false},  // overlap 30 = Min_overlap
+        {219, 140, false},  // path 2 = stopjum 2
+    };
+    for (const Case& c : cases) {
+        make({{0, 200}, {150, 250}, {c.flank, c.flank + 200}}, 200);
+        reads.back().pos = c.gap;
+        clear_log();
+        std::vector<int> path;
+        bool cycled = false, ER = false;
+        forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+        const std::vector<int> want = c.added ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 1};
+        EXPECT_EQ(path, want) << c.flank << " " << c.gap << "\n" << log();
+    }
+}
