@@ -98,6 +98,16 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          {}, true, true, S(1000, 1300), 1, "The after sequence overlapped with the before edge\n"},
         {"trusted long overlap, short fill: N in front", "", S(600, 1200), S(400, 1000), S(1200, 1400), 600, {}, true,
          true, n_run(400) + S(1000, 1200), 1, "Pass overlap check!\n"},
+        // The overlap covering exactly one whole extension reaches into that
+        // side's flank; one base less and the extensions only overlap.
+        {"overlap of exactly |before|", S(1000, 1020), S(1000, 1300), S(800, 1000), S(1300, 1500), 300, {}, true,
+         true, S(1000, 1300), 1, "The after sequence overlapped with the before edge\n"},
+        {"overlap one short of |before|", S(1000, 1021), S(1001, 1300), S(800, 1000), S(1300, 1500), 300, {}, true,
+         true, S(1000, 1300), 1, "Have overlap between before and after\n", "overlapped with the"},
+        {"overlap of exactly |after|", S(1000, 1300), S(1280, 1300), S(800, 1000), S(1300, 1500), 300, {}, true,
+         true, S(1000, 1300), 1, "The before sequence overlapped with the after edge\n"},
+        {"overlap one short of |after|", S(1000, 1300), S(1279, 1301), S(800, 1000), S(1301, 1500), 301, {}, true,
+         true, S(1000, 1301), 1, "Have overlap between before and after\n", "overlapped with the"},
         {"flanks meet: over is the sum", S(3000, 3060), S(2940, 3000), S(2800, 3000), S(3000, 3200), 100, {}, true,
          true, "", 1, "over is the sum of before and after!\n"},
         // One extension longer than the gap, the other wrong.
@@ -139,6 +149,13 @@ TEST_F(Joins, StagesSettleTheirGaps) {
         {"zero-gap check with an empty extension", "", Z(8, 90), S(2800, 3000), S(3000, 3200), 90, {}, true, true,
          n_run(90), 1, "zero gap check!\n"},
         // Long extension fills: method 5 on the left, method 1 on the right.
+        // An extension of exactly gapsize + the opposite flank is no long extension.
+        {"left extension of exactly gapsize + |right flank|", S(1000, 1300), S(1060, 1100), S(800, 1000),
+         S(1100, 1300), 100, {}, true, true, S(1000, 1100), 1, "The before sequence overlapped with the after edge\n",
+         "Short contig edge!"},
+        {"right extension of exactly gapsize + |left flank|", S(1000, 1040), S(800, 1100), S(800, 1000),
+         S(1100, 1300), 100, {}, true, true, S(1000, 1100), 1, "The after sequence overlapped with the before edge\n",
+         "Short contig edge!"},
         {"long left extension", S(1000, 1350), S(1060, 1100), S(800, 1000), S(1100, 1300), 100, {}, true, true,
          S(1000, 1100), 1, "Long expand fill the gap region!\n"},
         {"long right extension", S(1000, 1040), S(750, 1100), S(800, 1000), S(1100, 1300), 100, {}, true, true,
