@@ -104,6 +104,8 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          true, S(1000, 1300), 1, "The after sequence overlapped with the before edge\n"},
         {"overlap one short of |before|", S(1000, 1021), S(1001, 1300), S(800, 1000), S(1300, 1500), 300, {}, true,
          true, S(1000, 1300), 1, "Have overlap between before and after\n", "overlapped with the"},
+        {"overlap of exactly both extensions", S(1000, 1020), S(1000, 1020), S(800, 1000), S(1020, 1220), 20, {},
+         true, true, S(1000, 1020), 1, "Have overlap between before and after\n", "overlapped with the"},
         {"overlap of exactly |after|", S(1000, 1300), S(1280, 1300), S(800, 1000), S(1300, 1500), 300, {}, true,
          true, S(1000, 1300), 1, "The before sequence overlapped with the after edge\n"},
         {"overlap one short of |after|", S(1000, 1300), S(1279, 1301), S(800, 1000), S(1301, 1500), 301, {}, true,
