@@ -257,6 +257,34 @@ TEST_F(JoinStages, LeftEdgeCheck) {
     auto st2 = state(S(800, 1000), S(1085, 1285), 100);
     ASSERT_EQ(join_stage::left_edge_check(st2), join_stage::Road::Done);
     EXPECT_EQ(st2.result, S(1000, 1085));
+    // Exactly g bases, 10 of them in the right flank: checked; g + 1: skipped.
+    before = S(1000, 1100);
+    after = S(1070, 1090);
+    auto st3 = state(S(800, 1000), S(1090, 1290), 100);
+    ASSERT_EQ(join_stage::left_edge_check(st3), join_stage::Road::Done);
+    EXPECT_EQ(st3.result, S(1000, 1090));
+    before = S(1000, 1101);
+    auto st4 = state(S(800, 1000), S(1091, 1291), 100);
+    EXPECT_EQ(join_stage::left_edge_check(st4), join_stage::Road::Next);
+}
+
+TEST_F(JoinStages, RightEdgeCheckLengthWindow) {
+    // `after` starts 10 bases inside the left flank and ends at the right one;
+    // it is checked only when 0.8 x g < |after| <= g.
+    struct Case {
+        int end;  // `after` is X[990, end), the right flank starts at end
+        bool checked;
+    };
+    const Case cases[] = {{1070, false}, {1071, true}, {1090, true}, {1091, false}};
+    before = "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        after = S(990, c.end);
+        auto st = state(S(800, 1000), S(c.end, c.end + 200), 100);
+        const join_stage::Road road = join_stage::right_edge_check(st);
+        EXPECT_EQ(road, c.checked ? join_stage::Road::Done : join_stage::Road::Next);
+        if (c.checked) EXPECT_EQ(st.result, S(1000, c.end));
+    }
 }
 
 TEST_F(JoinStages, RightEdgeCheckMeasuresFromTheShortenedProbe) {
