@@ -268,6 +268,23 @@ TEST_F(JoinStages, LeftEdgeCheck) {
     EXPECT_EQ(join_stage::left_edge_check(st4), join_stage::Road::Next);
 }
 
+TEST_F(JoinStages, LeftExtensionOverTheGapNeedsMoreThanGBases) {
+    // `before` ends 10 bases into the right flank in both cases.
+    before = S(1000, 1100);
+    after = "";
+    auto st = state(S(800, 1000), S(1090, 1290), 100);
+    st.before_seq = L + before;
+    clear_log();
+    EXPECT_EQ(join_stage::before_over_gap(st), join_stage::Road::Next);
+    EXPECT_EQ(log().find("before and after edge"), std::string::npos) << log();
+    before = S(1000, 1101);
+    auto st2 = state(S(800, 1000), S(1091, 1291), 100);
+    st2.before_seq = L + before;
+    clear_log();
+    join_stage::before_over_gap(st2);
+    EXPECT_NE(log().find("overlap between before and after edge is clear\t10\n"), std::string::npos) << log();
+}
+
 TEST_F(JoinStages, RightEdgeCheckLengthWindow) {
     // `after` starts 10 bases inside the left flank and ends at the right one;
     // it is checked only when 0.8 x g < |after| <= g.
