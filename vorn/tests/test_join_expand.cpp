@@ -210,6 +210,11 @@ TEST_F(Joins, LongExpandFillSidesDiffer) {
     before = S(3000, 3350);
     EXPECT_FALSE(LongExpandFill(before, after, S(2800, 3000), S(3000, 3200), 100, seq, 0));
     EXPECT_EQ(before, "");
+    // Nor the right side at exactly gapsize + |before_edge|.
+    seq = "untouched";
+    before = "";
+    EXPECT_FALSE(LongExpandFill(before, S(2700, 3000), S(2800, 3000), S(3000, 3200), 100, seq, 0));
+    EXPECT_EQ(seq, "untouched");
     // The right side accepts an empty `before` outright.
     seq = "untouched";
     before = "";
