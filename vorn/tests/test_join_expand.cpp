@@ -115,6 +115,13 @@ TEST_F(Joins, StagesSettleTheirGaps) {
         // One extension longer than the gap, the other wrong.
         {"left extension crosses the gap", S(1000, 1400), Z(1, 40), S(800, 1000), S(1300, 1500), 300, {}, true, true,
          S(1000, 1300), 1, "overlap between before and after edge is clear\t100\n"},
+        // Cut at the right flank, the left extension is the fill outright only
+        // when longer than 0.7 x gapsize (210 of 300).
+        {"left extension cut to 0.7 x gapsize", S(1000, 1310), Z(1, 40), S(800, 1000), S(1210, 1410), 300, {}, true,
+         true, S(1000, 1210), 1, "The gap sequence is part of before sequence.\n"},
+        {"left extension cut to one more", S(1000, 1311), Z(1, 40), S(800, 1000), S(1211, 1411), 300, {}, true, true,
+         S(1000, 1211), 1, "overlap between before and after edge is clear\t100\n",
+         "The gap sequence is part of before sequence."},
         {"right extension crosses the gap", Z(2, 40), S(900, 1300), S(800, 1000), S(1300, 1500), 300, {}, true, true,
          S(1000, 1300), 1, "overlap between after and before edge is clear\t100\n"},
         // Flanks overlapping by 50: only the left-extension stage reports it.
