@@ -355,6 +355,25 @@ TEST_F(JoinStages, OverlappingExtensions) {
     EXPECT_NE(log().find("The gap size is quite small!\n"), std::string::npos);
 }
 
+TEST_F(JoinStages, OverlappingExtensionsNeedMinAlignOnBothSides) {
+    struct Case {
+        int beforeLen, afterLen;
+        bool runs;
+    };
+    const Case cases[] = {{8, 8, true}, {7, 8, false}, {8, 7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.beforeLen) + "/" + std::to_string(c.afterLen));
+        before = S(1000, 1000 + c.beforeLen);
+        after = S(1300 - c.afterLen, 1300);
+        auto st = state(S(800, 1000), S(1300, 1500), 300);
+        clear_log();
+        const join_stage::Road road = join_stage::overlapping_extensions(st);
+        const bool logged = log().find("before expand overlapped with after expand: ") != std::string::npos;
+        EXPECT_EQ(logged, c.runs) << log();
+        if (!c.runs) EXPECT_EQ(road, join_stage::Road::Next);
+    }
+}
+
 TEST_F(JoinStages, CrossingAfterTheCutReachingTheRightFlankTrimsTheLeftPiece) {
     // `before` holds a 20-base piece and the first 10 bases of the right flank;
     // `after` is that piece with 3 differences. The crossing read joins the
