@@ -112,6 +112,12 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          true, S(1000, 1301), 1, "Have overlap between before and after\n", "overlapped with the"},
         {"flanks meet: over is the sum", S(3000, 3060), S(2940, 3000), S(2800, 3000), S(3000, 3200), 100, {}, true,
          true, "", 1, "over is the sum of before and after!\n"},
+        // Both extensions run into the opposite flank: a gap of min_align is
+        // taken as it is, one base more and the fill is checked first.
+        {"both over the edges, gap of min_align", S(1000, 1050), S(958, 1008), S(800, 1000), S(1008, 1208), 8, {},
+         true, true, S(1000, 1008), 1, "two expand overlapped with two edge!\n", "Pass small repeat check!"},
+        {"both over the edges, gap of min_align + 1", S(1000, 1051), S(958, 1009), S(800, 1000), S(1009, 1209), 9,
+         {}, true, true, S(1000, 1009), 1, "Pass small repeat check!\n"},
         // One extension longer than the gap, the other wrong.
         {"left extension crosses the gap", S(1000, 1400), Z(1, 40), S(800, 1000), S(1300, 1500), 300, {}, true, true,
          S(1000, 1300), 1, "overlap between before and after edge is clear\t100\n"},
