@@ -98,11 +98,36 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          {}, true, true, S(1000, 1300), 1, "The after sequence overlapped with the before edge\n"},
         {"trusted long overlap, short fill: N in front", "", S(600, 1200), S(400, 1000), S(1200, 1400), 600, {}, true,
          true, n_run(400) + S(1000, 1200), 1, "Pass overlap check!\n"},
+        // The overlap covering exactly one whole extension reaches into that
+        // side's flank; one base less and the extensions only overlap.
+        {"overlap of exactly |before|", S(1000, 1020), S(1000, 1300), S(800, 1000), S(1300, 1500), 300, {}, true,
+         true, S(1000, 1300), 1, "The after sequence overlapped with the before edge\n"},
+        {"overlap one short of |before|", S(1000, 1021), S(1001, 1300), S(800, 1000), S(1300, 1500), 300, {}, true,
+         true, S(1000, 1300), 1, "Have overlap between before and after\n", "overlapped with the"},
+        {"overlap of exactly both extensions", S(1000, 1020), S(1000, 1020), S(800, 1000), S(1020, 1220), 20, {},
+         true, true, S(1000, 1020), 1, "Have overlap between before and after\n", "overlapped with the"},
+        {"overlap of exactly |after|", S(1000, 1300), S(1280, 1300), S(800, 1000), S(1300, 1500), 300, {}, true,
+         true, S(1000, 1300), 1, "The before sequence overlapped with the after edge\n"},
+        {"overlap one short of |after|", S(1000, 1300), S(1279, 1301), S(800, 1000), S(1301, 1500), 301, {}, true,
+         true, S(1000, 1301), 1, "Have overlap between before and after\n", "overlapped with the"},
         {"flanks meet: over is the sum", S(3000, 3060), S(2940, 3000), S(2800, 3000), S(3000, 3200), 100, {}, true,
          true, "", 1, "over is the sum of before and after!\n"},
+        // Both extensions run into the opposite flank: a gap of min_align is
+        // taken as it is, one base more and the fill is checked first.
+        {"both over the edges, gap of min_align", S(1000, 1050), S(958, 1008), S(800, 1000), S(1008, 1208), 8, {},
+         true, true, S(1000, 1008), 1, "two expand overlapped with two edge!\n", "Pass small repeat check!"},
+        {"both over the edges, gap of min_align + 1", S(1000, 1051), S(958, 1009), S(800, 1000), S(1009, 1209), 9,
+         {}, true, true, S(1000, 1009), 1, "Pass small repeat check!\n"},
         // One extension longer than the gap, the other wrong.
         {"left extension crosses the gap", S(1000, 1400), Z(1, 40), S(800, 1000), S(1300, 1500), 300, {}, true, true,
          S(1000, 1300), 1, "overlap between before and after edge is clear\t100\n"},
+        // Cut at the right flank, the left extension is the fill outright only
+        // when longer than 0.7 x gapsize (210 of 300).
+        {"left extension cut to 0.7 x gapsize", S(1000, 1310), Z(1, 40), S(800, 1000), S(1210, 1410), 300, {}, true,
+         true, S(1000, 1210), 1, "The gap sequence is part of before sequence.\n"},
+        {"left extension cut to one more", S(1000, 1311), Z(1, 40), S(800, 1000), S(1211, 1411), 300, {}, true, true,
+         S(1000, 1211), 1, "overlap between before and after edge is clear\t100\n",
+         "The gap sequence is part of before sequence."},
         {"right extension crosses the gap", Z(2, 40), S(900, 1300), S(800, 1000), S(1300, 1500), 300, {}, true, true,
          S(1000, 1300), 1, "overlap between after and before edge is clear\t100\n"},
         // Flanks overlapping by 50: only the left-extension stage reports it.
@@ -139,6 +164,13 @@ TEST_F(Joins, StagesSettleTheirGaps) {
         {"zero-gap check with an empty extension", "", Z(8, 90), S(2800, 3000), S(3000, 3200), 90, {}, true, true,
          n_run(90), 1, "zero gap check!\n"},
         // Long extension fills: method 5 on the left, method 1 on the right.
+        // An extension of exactly gapsize + the opposite flank is no long extension.
+        {"left extension of exactly gapsize + |right flank|", S(1000, 1300), S(1060, 1100), S(800, 1000),
+         S(1100, 1300), 100, {}, true, true, S(1000, 1100), 1, "The before sequence overlapped with the after edge\n",
+         "Short contig edge!"},
+        {"right extension of exactly gapsize + |left flank|", S(1000, 1040), S(800, 1100), S(800, 1000),
+         S(1100, 1300), 100, {}, true, true, S(1000, 1100), 1, "The after sequence overlapped with the before edge\n",
+         "Short contig edge!"},
         {"long left extension", S(1000, 1350), S(1060, 1100), S(800, 1000), S(1100, 1300), 100, {}, true, true,
          S(1000, 1100), 1, "Long expand fill the gap region!\n"},
         {"long right extension", S(1000, 1040), S(750, 1100), S(800, 1000), S(1100, 1300), 100, {}, true, true,
@@ -191,6 +223,11 @@ TEST_F(Joins, LongExpandFillSidesDiffer) {
     before = S(3000, 3350);
     EXPECT_FALSE(LongExpandFill(before, after, S(2800, 3000), S(3000, 3200), 100, seq, 0));
     EXPECT_EQ(before, "");
+    // Nor the right side at exactly gapsize + |before_edge|.
+    seq = "untouched";
+    before = "";
+    EXPECT_FALSE(LongExpandFill(before, S(2700, 3000), S(2800, 3000), S(3000, 3200), 100, seq, 0));
+    EXPECT_EQ(seq, "untouched");
     // The right side accepts an empty `before` outright.
     seq = "untouched";
     before = "";
@@ -238,6 +275,51 @@ TEST_F(JoinStages, LeftEdgeCheck) {
     auto st2 = state(S(800, 1000), S(1085, 1285), 100);
     ASSERT_EQ(join_stage::left_edge_check(st2), join_stage::Road::Done);
     EXPECT_EQ(st2.result, S(1000, 1085));
+    // Exactly g bases, 10 of them in the right flank: checked; g + 1: skipped.
+    before = S(1000, 1100);
+    after = S(1070, 1090);
+    auto st3 = state(S(800, 1000), S(1090, 1290), 100);
+    ASSERT_EQ(join_stage::left_edge_check(st3), join_stage::Road::Done);
+    EXPECT_EQ(st3.result, S(1000, 1090));
+    before = S(1000, 1101);
+    auto st4 = state(S(800, 1000), S(1091, 1291), 100);
+    EXPECT_EQ(join_stage::left_edge_check(st4), join_stage::Road::Next);
+}
+
+TEST_F(JoinStages, LeftExtensionOverTheGapNeedsMoreThanGBases) {
+    // `before` ends 10 bases into the right flank in both cases.
+    before = S(1000, 1100);
+    after = "";
+    auto st = state(S(800, 1000), S(1090, 1290), 100);
+    st.before_seq = L + before;
+    clear_log();
+    EXPECT_EQ(join_stage::before_over_gap(st), join_stage::Road::Next);
+    EXPECT_EQ(log().find("before and after edge"), std::string::npos) << log();
+    before = S(1000, 1101);
+    auto st2 = state(S(800, 1000), S(1091, 1291), 100);
+    st2.before_seq = L + before;
+    clear_log();
+    join_stage::before_over_gap(st2);
+    EXPECT_NE(log().find("overlap between before and after edge is clear\t10\n"), std::string::npos) << log();
+}
+
+TEST_F(JoinStages, RightEdgeCheckLengthWindow) {
+    // `after` starts 10 bases inside the left flank and ends at the right one;
+    // it is checked only when 0.8 x g < |after| <= g.
+    struct Case {
+        int end;  // `after` is X[990, end), the right flank starts at end
+        bool checked;
+    };
+    const Case cases[] = {{1070, false}, {1071, true}, {1090, true}, {1091, false}};
+    before = "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        after = S(990, c.end);
+        auto st = state(S(800, 1000), S(c.end, c.end + 200), 100);
+        const join_stage::Road road = join_stage::right_edge_check(st);
+        EXPECT_EQ(road, c.checked ? join_stage::Road::Done : join_stage::Road::Next);
+        if (c.checked) EXPECT_EQ(st.result, S(1000, c.end));
+    }
 }
 
 TEST_F(JoinStages, RightEdgeCheckMeasuresFromTheShortenedProbe) {
@@ -277,6 +359,25 @@ TEST_F(JoinStages, OverlappingExtensions) {
     ASSERT_EQ(join_stage::overlapping_extensions(st3), Road::Done);
     EXPECT_EQ(st3.result, S(3000, 3080));
     EXPECT_NE(log().find("The gap size is quite small!\n"), std::string::npos);
+}
+
+TEST_F(JoinStages, OverlappingExtensionsNeedMinAlignOnBothSides) {
+    struct Case {
+        int beforeLen, afterLen;
+        bool runs;
+    };
+    const Case cases[] = {{8, 8, true}, {7, 8, false}, {8, 7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.beforeLen) + "/" + std::to_string(c.afterLen));
+        before = S(1000, 1000 + c.beforeLen);
+        after = S(1300 - c.afterLen, 1300);
+        auto st = state(S(800, 1000), S(1300, 1500), 300);
+        clear_log();
+        const join_stage::Road road = join_stage::overlapping_extensions(st);
+        const bool logged = log().find("before expand overlapped with after expand: ") != std::string::npos;
+        EXPECT_EQ(logged, c.runs) << log();
+        if (!c.runs) EXPECT_EQ(road, join_stage::Road::Next);
+    }
 }
 
 TEST_F(JoinStages, CrossingAfterTheCutReachingTheRightFlankTrimsTheLeftPiece) {
