@@ -318,7 +318,9 @@ TEST_F(JoinStages, RightEdgeCheckLengthWindow) {
         auto st = state(S(800, 1000), S(c.end, c.end + 200), 100);
         const join_stage::Road road = join_stage::right_edge_check(st);
         EXPECT_EQ(road, c.checked ? join_stage::Road::Done : join_stage::Road::Next);
-        if (c.checked) EXPECT_EQ(st.result, S(1000, c.end));
+        if (c.checked) {
+            EXPECT_EQ(st.result, S(1000, c.end));
+        }
     }
 }
 
@@ -376,7 +378,9 @@ TEST_F(JoinStages, OverlappingExtensionsNeedMinAlignOnBothSides) {
         const join_stage::Road road = join_stage::overlapping_extensions(st);
         const bool logged = log().find("before expand overlapped with after expand: ") != std::string::npos;
         EXPECT_EQ(logged, c.runs) << log();
-        if (!c.runs) EXPECT_EQ(road, join_stage::Road::Next);
+        if (!c.runs) {
+            EXPECT_EQ(road, join_stage::Road::Next);
+        }
     }
 }
 
