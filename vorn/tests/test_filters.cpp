@@ -507,8 +507,14 @@ TEST_F(WalkFilters, DropRatioReadFactorSearch) {
     } cases[] = {
         {{30, 50, 70}, 1, {50, 70}},  // at 2.5 only 30 falls
         {{30, 50, 70}, 2, {70}},      // lowered to 1.5
+        {{30, 48, 52}, 2, {52}},      // lowered to 2.0: 48 falls (96 < 100), 52 does not
+        {{40, 60}, 0, {40, 60}},      // at 2.5 an overlap of 40 gives 100, not below: nothing falls
+        {{39, 60}, 0, {60}},          // 39 falls at 2.5
         {{30, 38}, 0, {38}},          // all fall at 2.5; at 2.7 only 30
+        {{30, 37, 39}, 0, {39}},      // all fall at 2.5; at 2.7 30 and 37 (99.9)
         {{30, 36}, 0, {36}},          // all fall at 2.7 too; at 3.1 only 30
+        {{30, 33}, 0, {33}},          // at 3.1 an overlap of 33 gives 102.3: it stays
+        {{30, 32}, 0, {}},            // at 3.1 an overlap of 32 gives 99.2: both fall
         {{20, 30}, 0, {}},            // all fall at 3.1: the search has ended, all go
         {{30, 50, 70}, 3, {70}},      // overshoot to all at 1.0, then 1.2, ends at 1.6
         {{30, 50, 70}, 9, {70}},      // asking for more than the list holds: as for all
