@@ -581,3 +581,297 @@ TEST_F(Walks, ForwardWalkEndsOnTheFlankPastMinOverlapAndStopjum) {
         EXPECT_EQ(path, want) << c.flank << " " << c.gap << "\n" << log();
     }
 }
+
+// The walk stops taking the largest-step choices (jum 0) as soon as the path
+// holds stopjum reads, and a dead end is then changed only on a path of two.
+// Flank [0,200); its candidates [150,250) and the chosen a = [160,260); a's
+// candidates c = [210,310) and the chosen dead end b = [225,325); d = [270,370)
+// follows c. The path [0, a, b] holds 3 reads: stopjum 3 (gap 210..279) ends
+// the walk there, stopjum 4 (gap 280) changes b for c.
+TEST_F(Walks, DeadEndIsChangedOnlyWhileThePathIsShorterThanStopjum) {
+    for (const int gap : {279, 280}) {
+        make({{0, 200}, {150, 250}, {160, 260}, {210, 310}, {225, 325}, {270, 370}, {400, 500}}, 200);
+        reads.back().pos = gap;
+        const int a = 2, c = 3, b = 4;
+        for (int j = 0; j < n; ++j) m[b][j] = 0;
+        clear_log();
+        std::vector<int> path;
+        bool cycled = false, ER = false;
+        forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+        const bool changed = gap / 70 > 3;
+        EXPECT_EQ(vorn_test::contains(log(), "change other node!\n"), changed) << gap << "\n" << log();
+        if (changed) {
+            ASSERT_GE(path.size(), 3u) << gap;
+            EXPECT_EQ((std::vector<int>(path.begin(), path.begin() + 3)), (std::vector<int>{0, a, c})) << gap;
+            EXPECT_EQ(m[a][b], 0);
+        } else {
+            EXPECT_EQ(path, (std::vector<int>{0, a, b})) << gap;
+        }
+    }
+}
+
+// The candidates of the read that replaces a dead end are position-cleaned in
+// a gap longer than a read: from 10 of them in the forward walk, from 5 in the
+// reverse walk. Forward: flank [0,200), its candidates c = [140,240) and the
+// chosen dead end [160,260); c is followed by the dead end, the right flank
+// [200,400) and `extra` reads starting at 171... Reverse: right flank
+// [300,500), its candidates [240,340) (the chosen dead end), c = [250,350) and
+// [260,360); c is preceded by the dead end and `extra` reads ending at 281...
+TEST_F(Walks, ReplacementCandidatesArePositionCleanedFromTenForwardAndFiveBackward) {
+    struct Case {
+        bool reverse;
+        int extra;  // c's candidates are the extra reads, the dead end and (forward) the right flank
+        int gap;
+        bool cleaned;
+    };
+    const Case cases[] = {
+        {false, 8, 101, true}, {false, 7, 101, false}, {false, 8, 100, false},
+        {true, 4, 101, true},  {true, 3, 101, false},  {true, 4, 100, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> p{{0, 200}};
+        int dead = 0;
+        if (!c.reverse) {
+            p.push_back({140, 240});
+            p.push_back({160, 260});
+            dead = 2;
+            for (int i = 0; i < c.extra; ++i) p.push_back({171 + i, 271 + i});
+            p.push_back({200, 400});
+        } else {
+            for (int i = 0; i < c.extra; ++i) p.push_back({181 + i, 281 + i});
+            dead = static_cast<int>(p.size());
+            p.push_back({240, 340});
+            p.push_back({250, 350});
+            p.push_back({260, 360});
+            p.push_back({300, 500});
+        }
+        make(p, 200);
+        reads.back().pos = c.gap;
+        for (int j = 0; j < n; ++j) {
+            if (c.reverse) {
+                m[j][dead] = 0;
+            } else {
+                m[dead][j] = 0;
+            }
+        }
+        clear_log();
+        std::vector<int> path;
+        bool cycled = false, ER = false;
+        if (c.reverse) {
+            reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
+        } else {
+            forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+        }
+        const std::string text = log();
+        const std::string line = c.reverse ? "new end accept size: " : "new start accept size: ";
+        const size_t at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << c.reverse << " " << c.extra << "\n" << text;
+        const size_t before = text.rfind('\n', at - 2) + 1;
+        EXPECT_EQ(text.compare(before, 15, "After pos clean") == 0, c.cleaned)
+            << c.reverse << " " << c.extra << " " << c.gap << "\n" << text;
+    }
+}
+
+// A chooser that refuses with candidates left: fewer than 3 left means no read
+// continues the walk (noreadbreak), 3 or more a refused choice. The flank's
+// candidates [150,250), [160,260) (and [170,270)) are all given the least
+// overlap, so that none is above it and the choice is refused.
+TEST_F(Walks, RefusalWithThreeCandidatesLeftIsNoReadBreak) {
+    for (const int k : {3, 2}) {
+        std::vector<std::pair<int, int>> p{{0, 200}};
+        for (int i = 0; i < k; ++i) p.push_back({150 + 10 * i, 250 + 10 * i});
+        p.push_back({300, 500});
+        make(p, 200);
+        reads.back().pos = 100;
+        for (int i = 1; i <= k; ++i) m[0][i] = 30;
+        clear_log();
+        std::vector<int> path;
+        bool cycled = false, ER = false;
+        const bool noreadbreak = forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+        EXPECT_EQ(path, std::vector<int>{0}) << k;
+        EXPECT_FALSE(ER);
+        EXPECT_EQ(noreadbreak, k < 3) << k << "\n" << log();
+    }
+}
+
+// Two lone candidates in a row end the forward walk; a choice that leaves more
+// than one candidate in between starts the count again, one that leaves a
+// single candidate does not. Flank [0,200), its lone candidate r1 = [150,250),
+// r1's two candidates, then one lone read before the right flank [300,500).
+// Two kept: [200,300) and the chosen [210,310), then [260,360), whose lone
+// candidate is the flank. One kept: [200,300) and a foreign read at [210,310),
+// which the exact-overlap cleaning removes; [200,300) is then followed by
+// [260,360) alone.
+TEST_F(Walks, LoneCandidateCountRestartsAfterAChoiceLeavingTwo) {
+    for (const bool two : {true, false}) {
+        make({{0, 200}, {150, 250}, {200, 300}, {210, 310}, {260, 360}, {300, 500}}, 200);
+        reads.back().pos = 100;
+        if (!two) {
+            reads[3].seq = random_dna(77, 100);
+            for (int j = 0; j < n; ++j) m[3][j] = m[j][3] = 0;
+            m[1][3] = 40;
+        }
+        clear_log();
+        std::vector<int> path;
+        bool cycled = false, ER = false;
+        forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+        const std::vector<int> want = two ? std::vector<int>{0, 1, 3, 4, 5} : std::vector<int>{0, 1, 2};
+        EXPECT_EQ(path, want) << two << "\n" << log();
+    }
+}
+
+// The re-check after the full-match cleaning removed candidates: a choice
+// contradicted by at most 90 % of the others goes on to the min-then-max step,
+// one contradicted by more is dropped in the decision loop. Current read
+// [50,150) (mirrored for the reverse chooser: [350,450)); candidates: the min
+// choice [119,219) (overlap 31), `shorts` 100-base reads starting at 60, 65,
+// ... of which `wrong` are placed by a cell one base off their offsets on the
+// current read, and two reads that agree with the current read but carry
+// foreign bases past it, so that the cleaning removes them.
+TEST_F(Walks, RecheckAfterTheFullMatchCleaningKeepsAChoiceUpToNinetyPercent) {
+    struct Case {
+        int shorts, wrong;
+        const char* forward;  // the log right after the cleaning
+        const char* reverse;
+    };
+    const Case cases[] = {
+        {10, 9, "recheck!\nun accept num: 9\tratio: 0.9\ntry drop read!\ntry min!\n",
+         "recheck!\nun accept num: 9\tratio: 0.9\ndrop read!\ntry min!\n"},
+        {11, 10, "recheck!\nun accept num: 10\tratio: 0.909091\ntry another node!\ndrop node: 2\n",
+         "recheck!\nun accept num: 10\tratio: 0.909091\ntry another node!\ndrop node: 2\n"},
+    };
+    for (const bool reverse : {false, true}) {
+        for (const Case& c : cases) {
+            std::vector<std::pair<int, int>> inner{{50, 150}, {119, 219}};
+            for (int i = 0; i < c.shorts; ++i) inner.push_back({60 + 5 * i, 160 + 5 * i});
+            inner.push_back({57, 157});
+            inner.push_back({64, 164});
+            std::vector<std::pair<int, int>> p{{0, 100}};
+            for (auto [s, e] : inner) p.push_back(reverse ? std::make_pair(500 - e, 500 - s) : std::make_pair(s, e));
+            p.push_back(reverse ? std::make_pair(460, 500) : std::make_pair(400, 600));
+            make(p, 0);
+            const int cur = 1, chosen = 2, xa = n - 3, xb = n - 2;
+            for (int x : {xa, xb}) {
+                const auto [s, e] = spans[static_cast<size_t>(x)];
+                const std::string tail = random_dna(static_cast<unsigned>(60 + x), reverse ? 350 - s : e - 150);
+                reads[static_cast<size_t>(x)].seq =
+                    reverse ? tail + S.substr(350, static_cast<size_t>(e - 350)) : S.substr(static_cast<size_t>(s), static_cast<size_t>(150 - s)) + tail;
+            }
+            for (int i = 0; i < c.wrong; ++i) {
+                if (reverse) {
+                    --m[chosen][3 + i];
+                } else {
+                    --m[3 + i][chosen];
+                }
+            }
+            std::vector<int> acc;
+            for (int i = 2; i < n - 1; ++i) acc.push_back(i);
+            int jum = 1;
+            bool changenode = false, clean = false;
+            clear_log();
+            if (reverse) {
+                get_first(cur, acc, reads, m, jum, changenode, clean, 0);
+            } else {
+                get_last(cur, acc, reads, m, jum, changenode, clean, 0);
+            }
+            const std::string text = log();
+            const std::string head = "After full match clean: " + std::to_string(c.shorts + 1) + "\n";
+            const size_t at = text.find(head);
+            ASSERT_NE(at, std::string::npos) << reverse << " " << c.wrong << "\n" << text;
+            const std::string after = reverse ? c.reverse : c.forward;
+            EXPECT_EQ(text.substr(at + head.size(), after.size()), after) << reverse << " " << c.wrong << "\n" << text;
+        }
+    }
+}
+
+// The forward final rule offers a longer read that contains the chosen one
+// when at least 3 candidates are left and the chosen read is shorter than
+// ReadLen. Current read [0,120); candidates: the min choice [65,165) recorded
+// far off (dropped by the position retries), the chosen read `lastSpan`, the
+// 150-base [50,200) that contains it and (with `third`) the 80-base [55,135).
+TEST_F(Walks, FinalRuleOffersALongerReadFromThreeCandidatesAndAShortChoice) {
+    struct Case {
+        std::pair<int, int> lastSpan;
+        bool third;
+        bool longer;  // whether [50,200) is returned instead of the chosen read
+    };
+    const Case cases[] = {
+        {{60, 140}, true, true},    // 3 left, 80 bases
+        {{60, 140}, false, false},  // 2 left
+        {{60, 160}, true, false},   // 3 left, ReadLen bases
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> p{{0, 50}, {0, 120}, {65, 165}, c.lastSpan, {50, 200}};
+        if (c.third) p.push_back({55, 135});
+        p.push_back({400, 500});
+        make(p, 0);
+        reads[2].pos += 80;
+        std::vector<int> acc;
+        for (int i = 2; i < n - 1; ++i) acc.push_back(i);
+        int jum = 1;
+        bool changenode = false, clean = false;
+        clear_log();
+        const int got = get_last(1, acc, reads, m, jum, changenode, clean, 0);
+        EXPECT_EQ(got, c.longer ? 4 : 3) << c.lastSpan.second << " " << c.third << "\n" << log();
+    }
+}
+
+// The "more" rule at a flank: after the max choice, a choice contradicted by
+// u = (size - 1) x ratio of the others is taken when ratio <= 0.2 and u < 3.
+// Candidates of a flank every 3 bases from 120 (mirrored for the reverse
+// choosers), the largest overlap first; two reads before the min choice are
+// placed one base off it, so the min choice is contradicted; `changed` reads
+// after the max choice carry one changed base where they overlap it but not
+// the flank. The walk has stopped taking the largest step (jum 0).
+TEST_F(Walks, FlankChoiceAcceptsMoreUpToAFifthContradicting) {
+    enum Chooser { Forward, Reverse, Seeded };
+    struct Case {
+        int size, changed;
+        bool more;
+    };
+    const Case cases[] = {
+        {11, 2, true},   // 2 of 10: ratio 0.2, u 2
+        {10, 2, false},  // 2 of 9: ratio above 0.2
+        {16, 3, false},  // 3 of 15: ratio 0.2 but u 3
+    };
+    for (const Chooser dir : {Forward, Reverse, Seeded}) {
+        for (const Case& c : cases) {
+            const bool rev = dir != Forward;
+            std::vector<std::pair<int, int>> p{{0, 200}};
+            for (int i = 0; i < c.size; ++i) {
+                const int s = 120 + 3 * i;
+                p.push_back(rev ? std::make_pair(400 - s, 500 - s) : std::make_pair(s, s + 100));
+            }
+            p.push_back({300, 500});
+            make(p, 200);
+            reads.back().pos = 100;
+            const int x = 1, mn = c.size;
+            for (const int w : {mn - 1, mn - 2}) {
+                if (rev) {
+                    --m[mn][w];
+                } else {
+                    --m[w][mn];
+                }
+            }
+            for (int i = 2; i < 2 + c.changed; ++i) {
+                const int at = rev ? 289 - spans[static_cast<size_t>(i)].first : 210 - spans[static_cast<size_t>(i)].first;
+                reads[static_cast<size_t>(i)].seq = vorn_test::mutate(reads[static_cast<size_t>(i)].seq, at);
+            }
+            std::vector<int> acc;
+            for (int i = 1; i <= c.size; ++i) acc.push_back(i);
+            int jum = 0;
+            bool changenode = false, clean = false;
+            std::string drop_seq;
+            clear_log();
+            int got = -2;
+            if (dir == Forward) got = get_last(0, acc, reads, m, jum, changenode, clean, 0);
+            if (dir == Reverse) got = get_first(n - 1, acc, reads, m, jum, changenode, clean, 0);
+            if (dir == Seeded) got = get_first(n - 1, acc, reads, m, jum, changenode, drop_seq, false, clean, 0);
+            const std::string text = log();
+            EXPECT_EQ(vorn_test::contains(text, "accept more!\n"), c.more) << dir << " " << c.size << "\n" << text;
+            if (c.more) {
+                EXPECT_EQ(got, x) << dir << " " << c.size;
+            }
+        }
+    }
+}
