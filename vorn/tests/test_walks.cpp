@@ -283,8 +283,10 @@ TEST_F(Walks, ReadLengthEqualToLeastOverlap) {
 // sequence). Four of them, none agreeing: a faulty flank end, not four faulty
 // reads; the list is restored and the walk is not sent back. Three: too few to
 // blame the flank, all are dropped. With one true read among five the drop
-// leaves a lone read of at least five: refused; among four it is taken.
+// leaves a lone read of at least five: refused; among four it is taken. The
+// reverse choosers see the mirrored block from the right flank.
 TEST_F(Walks, CandidatesAllDisagreeingWithAFlankAreRestored) {
+    enum Chooser { Forward, Reverse, Seeded };
     struct Case {
         int foreign;
         bool withTrue;
@@ -298,54 +300,50 @@ TEST_F(Walks, CandidatesAllDisagreeingWithAFlankAreRestored) {
         {3, true, false, 5},
     };
     const std::string other = random_dna(99, 400);
-    for (const Case& c : cases) {
-        std::vector<std::pair<int, int>> p{{0, 200}, {0, 100}, {100, 200}, {200, 300}, {300, 400}, {130, 230}, {300, 500}};
-        make(p, 200);
-        for (int i = 1; i <= 4; ++i) {
-            reads[static_cast<size_t>(i)].seq = other.substr(static_cast<size_t>(100 * (i - 1)), 100);
-            for (int j = 0; j < n; ++j) m[i][j] = m[j][i] = 0;
-        }
-        for (int i = 1; i <= 4; ++i) {
-            m[0][i] = static_cast<uint16_t>(30 + 10 * i);
-            m[i][n - 1] = static_cast<uint16_t>(30 + 10 * i);
-        }
-        std::vector<int> acc;
-        for (int i = 1; i <= c.foreign; ++i) acc.push_back(i);
-        if (c.withTrue) acc.push_back(5);
-        int jum = 1;
-        bool changenode = true, clean = false;
-        clear_log();
-        const int got = get_last(0, acc, reads, m, jum, changenode, clean, 0);
-        const std::string text = log();
-        EXPECT_EQ(vorn_test::contains(text, "Contig edge hase mistakes!\naccept recover and do not use full match drop!\n"),
-                  c.restored) << c.foreign << " " << c.withTrue << "\n" << text;
-        if (c.restored) {
-            EXPECT_FALSE(changenode);
-        }
-        if (!c.withTrue && !c.restored) {
-            EXPECT_TRUE(changenode);
-        }
-        if (c.result != -2) {
-            EXPECT_EQ(got, c.result) << c.foreign << "\n" << text;
+    for (const Chooser dir : {Forward, Reverse, Seeded}) {
+        for (const Case& c : cases) {
+            const bool rev = dir != Forward;
+            std::vector<std::pair<int, int>> p{{0, 200}, {0, 100}, {100, 200}, {200, 300}, {300, 400}};
+            p.push_back(rev ? std::make_pair(270, 370) : std::make_pair(130, 230));
+            p.push_back({300, 500});
+            make(p, 200);
+            const int flank = rev ? n - 1 : 0;
+            for (int i = 1; i <= 4; ++i) {
+                reads[static_cast<size_t>(i)].seq = other.substr(static_cast<size_t>(100 * (i - 1)), 100);
+                for (int j = 0; j < n; ++j) m[i][j] = m[j][i] = 0;
+            }
+            for (int i = 1; i <= 4; ++i) {
+                m[0][i] = static_cast<uint16_t>(30 + 10 * i);
+                m[i][n - 1] = static_cast<uint16_t>(30 + 10 * i);
+            }
+            std::vector<int> acc;
+            for (int i = 1; i <= c.foreign; ++i) acc.push_back(i);
+            if (c.withTrue) acc.push_back(5);
+            int jum = 1;
+            bool changenode = true, clean = false;
+            std::string drop_seq;
+            clear_log();
+            int got = -2;
+            if (dir == Forward) got = get_last(flank, acc, reads, m, jum, changenode, clean, 0);
+            if (dir == Reverse) got = get_first(flank, acc, reads, m, jum, changenode, clean, 0);
+            if (dir == Seeded) got = get_first(flank, acc, reads, m, jum, changenode, drop_seq, false, clean, 0);
+            const std::string text = log();
+            const std::string restore =
+                rev ? "contig edge has mistakes!\naccept recover! do not use full match drop!\n"
+                    : "Contig edge hase mistakes!\naccept recover and do not use full match drop!\n";
+            EXPECT_EQ(vorn_test::contains(text, restore), c.restored)
+                << dir << " " << c.foreign << " " << c.withTrue << "\n" << text;
+            if (c.restored) {
+                EXPECT_FALSE(changenode) << dir;
+            }
+            if (!c.withTrue && !c.restored) {
+                EXPECT_TRUE(changenode) << dir;
+            }
+            if (c.result != -2) {
+                EXPECT_EQ(got, c.result) << dir << " " << c.foreign << "\n" << text;
+            }
         }
     }
-
-    make({{0, 200}, {0, 100}, {100, 200}, {200, 300}, {300, 400}, {300, 500}}, 200);
-    for (int i = 1; i <= 4; ++i) {
-        reads[static_cast<size_t>(i)].seq = other.substr(static_cast<size_t>(100 * (i - 1)), 100);
-        for (int j = 0; j < n; ++j) m[i][j] = m[j][i] = 0;
-    }
-    for (int i = 1; i <= 4; ++i) {
-        m[0][i] = static_cast<uint16_t>(30 + 10 * i);
-        m[i][n - 1] = static_cast<uint16_t>(30 + 10 * i);
-    }
-    int jum = 1;
-    bool changenode = true, clean = false;
-    std::vector<int> back{1, 2, 3, 4};
-    get_first(n - 1, back, reads, m, jum, changenode, clean, 0);
-    EXPECT_FALSE(changenode);
-    EXPECT_NE(log().find("contig edge has mistakes!\naccept recover! do not use full match drop!\n"),
-              std::string::npos);
 }
 
 // u = (size - 1) x ratio, truncated: the contradicting candidates.
@@ -873,5 +871,77 @@ TEST_F(Walks, FlankChoiceAcceptsMoreUpToAFifthContradicting) {
                 EXPECT_EQ(got, x) << dir << " " << c.size;
             }
         }
+    }
+}
+
+// The reverse final rules offer a longer read that contains the chosen one
+// from 4 candidates left on (the plain chooser also needs the long read to be
+// recorded where it fits the chosen one and to overlap the current read).
+// Current read [380,500); candidates: the min choice [335,435) recorded far
+// off (dropped by the position retries), the chosen read `lastSpan`, the
+// 150-base [300,450) that contains it, recorded 150 bases before the chosen
+// read, the 80-base [365,445) and (with `fourth`) the 80-base [370,450).
+TEST_F(Walks, ReverseFinalRulesOfferALongerReadFromFourCandidatesAndAShortChoice) {
+    struct Case {
+        std::pair<int, int> lastSpan;
+        bool fourth;
+        bool longer;  // whether [300,450) is returned instead of the chosen read
+    };
+    const Case cases[] = {
+        {{360, 440}, true, true},    // 4 left, 80 bases
+        {{360, 440}, false, false},  // 3 left
+        {{340, 440}, true, false},   // 4 left, ReadLen bases
+    };
+    for (const bool seeded : {false, true}) {
+        for (const Case& c : cases) {
+            std::vector<std::pair<int, int>> p{{0, 50}, {380, 500}, {335, 435}, c.lastSpan, {300, 450}, {365, 445}};
+            if (c.fourth) p.push_back({370, 450});
+            p.push_back({10, 60});
+            make(p, 0);
+            reads[2].pos -= 80;
+            reads[4].pos = c.lastSpan.first - 150;
+            std::vector<int> acc;
+            for (int i = 2; i < n - 1; ++i) acc.push_back(i);
+            int jum = 1;
+            bool changenode = false, clean = false;
+            std::string drop_seq;
+            clear_log();
+            const int got = seeded ? get_first(1, acc, reads, m, jum, changenode, drop_seq, false, clean, 0)
+                                   : get_first(1, acc, reads, m, jum, changenode, clean, 0);
+            EXPECT_EQ(got, c.longer ? 4 : 3) << seeded << " " << c.lastSpan.first << " " << c.fourth << "\n" << log();
+        }
+    }
+}
+
+// The decision loop drops a choice only when more than 90 % of the other
+// candidates contradict it; at 90 % the filters run. Current read [50,150);
+// candidates: the min choice [119,219) and ten 100-base reads starting at
+// 60..105, `wrong` of them placed by a cell one base off their offsets.
+TEST_F(Walks, DecisionLoopDropsAChoiceContradictedByMoreThanNinetyPercent) {
+    struct Case {
+        int wrong;
+        const char* after;  // the log after the exact-overlap cleaning
+    };
+    const Case cases[] = {
+        {9, "un accept num: 9\tratio: 0.9\ntry drop read!\ntry to drop reads, with accept number:  11\n"},
+        {10, "un accept num: 10\tratio: 1\ntry another node!\ndrop node: 2\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> p{{0, 100}, {50, 150}, {119, 219}};
+        for (int s = 60; s <= 105; s += 5) p.push_back({s, s + 100});
+        p.push_back({400, 600});
+        make(p, 0);
+        for (int i = 0; i < c.wrong; ++i) --m[3 + i][2];
+        std::vector<int> acc;
+        for (int i = 2; i < n - 1; ++i) acc.push_back(i);
+        int jum = 1;
+        bool changenode = false, clean = false;
+        clear_log();
+        get_last(1, acc, reads, m, jum, changenode, clean, 0);
+        const std::string text = log();
+        const std::string head = "After full match drop: 11\tchangenode: 0\n";
+        const size_t at = text.find(head);
+        ASSERT_NE(at, std::string::npos) << c.wrong << "\n" << text;
+        EXPECT_EQ(text.substr(at + head.size(), strlen(c.after)), c.after) << c.wrong << "\n" << text;
     }
 }
