@@ -811,6 +811,7 @@ struct SeededFirstChooser : Chooser<SeededFirstChooser> {
                 log << "No read passed position check!\n";
                 return -1;
             }
+            // Not reached: a choice was made from two or more, and a drop below leaves two or more.
             if (size() <= 1) {
                 log << "No read passed position check!\n";
                 return -1;

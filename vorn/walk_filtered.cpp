@@ -158,6 +158,7 @@ bool forward(BlockReads& reads, std::vector<int>& starts, OverlapMatrix& matrix,
         changenode = false;
         start = get_last(start, accept, reads, matrix, jum, changenode, clean, threadId);
         if (jum == 2) jum = 1;
+        // A chooser that sets changenode leaves 0 or 1 candidates: the test on 2 never stops the loop.
         while (!SHORTOVERLAP[static_cast<size_t>(threadId)] && changenode && starts.size() >= 2 &&
                accept.size() != 2 && gapsize > ReadLen) {
             if (++steps > bound) {
@@ -353,6 +354,7 @@ bool reward(BlockReads& reads, std::vector<int>& ends, OverlapMatrix& matrix, ui
         end = get_first(end, accept, reads, matrix, jum, changenode, clean, threadId);
         log << "get end " << end << "\n";
         if (jum == 2) jum = 1;
+        // A chooser that sets changenode leaves 0 or 1 candidates: the test on 2 never stops the loop.
         while (!SHORTOVERLAP[static_cast<size_t>(threadId)] && changenode && ends.size() >= 2 &&
                accept.size() != 2 && gapsize > ReadLen) {
             if (++steps > bound) {

@@ -610,7 +610,8 @@ TEST_F(Walks, DeadEndIsChangedOnlyWhileThePathIsShorterThanStopjum) {
 
 // The candidates of the read that replaces a dead end are position-cleaned in
 // a gap longer than a read: from 10 of them in the forward walk, from 5 in the
-// reverse walk. Forward: flank [0,200), its candidates c = [140,240) and the
+// reverse walk, from 10 in the continued reverse walk (which changes a read
+// only while jum is 1: in a gap of 210 here). Forward: flank [0,200), its candidates c = [140,240) and the
 // chosen dead end [160,260); c is followed by the dead end, the right flank
 // [200,400) and `extra` reads starting at 171... Reverse: right flank
 // [300,500), its candidates [240,340) (the chosen dead end), c = [250,350) and
@@ -621,10 +622,12 @@ TEST_F(Walks, ReplacementCandidatesArePositionCleanedFromTenForwardAndFiveBackwa
         int extra;  // c's candidates are the extra reads, the dead end and (forward) the right flank
         int gap;
         bool cleaned;
+        bool continued;  // the continued reverse walk: from 10, positions shifted with the gap
     };
     const Case cases[] = {
-        {false, 8, 101, true}, {false, 7, 101, false}, {false, 8, 100, false},
-        {true, 4, 101, true},  {true, 3, 101, false},  {true, 4, 100, false},
+        {false, 8, 101, true, false}, {false, 7, 101, false, false}, {false, 8, 100, false, false},
+        {true, 4, 101, true, false},  {true, 3, 101, false, false},  {true, 4, 100, false, false},
+        {true, 9, 210, true, true},   {true, 8, 210, false, true},
     };
     for (const Case& c : cases) {
         std::vector<std::pair<int, int>> p{{0, 200}};
@@ -655,7 +658,11 @@ TEST_F(Walks, ReplacementCandidatesArePositionCleanedFromTenForwardAndFiveBackwa
         clear_log();
         std::vector<int> path;
         bool cycled = false, ER = false;
-        if (c.reverse) {
+        std::string drop_seq;
+        if (c.continued) {
+            for (int i = 1; i < n - 1; ++i) reads[static_cast<size_t>(i)].pos += c.gap - 100;
+            reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, drop_seq, false, 0);
+        } else if (c.reverse) {
             reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
         } else {
             forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
@@ -673,22 +680,33 @@ TEST_F(Walks, ReplacementCandidatesArePositionCleanedFromTenForwardAndFiveBackwa
 // A chooser that refuses with candidates left: fewer than 3 left means no read
 // continues the walk (noreadbreak), 3 or more a refused choice. The flank's
 // candidates [150,250), [160,260) (and [170,270)) are all given the least
-// overlap, so that none is above it and the choice is refused.
+// overlap, so that none is above it and the choice is refused; the reverse
+// walk sees [230,330), [240,340) (and [250,350)) before the right flank (with
+// 2 at its first step it stops at once, also with noreadbreak).
 TEST_F(Walks, RefusalWithThreeCandidatesLeftIsNoReadBreak) {
-    for (const int k : {3, 2}) {
-        std::vector<std::pair<int, int>> p{{0, 200}};
-        for (int i = 0; i < k; ++i) p.push_back({150 + 10 * i, 250 + 10 * i});
-        p.push_back({300, 500});
-        make(p, 200);
-        reads.back().pos = 100;
-        for (int i = 1; i <= k; ++i) m[0][i] = 30;
-        clear_log();
-        std::vector<int> path;
-        bool cycled = false, ER = false;
-        const bool noreadbreak = forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
-        EXPECT_EQ(path, std::vector<int>{0}) << k;
-        EXPECT_FALSE(ER);
-        EXPECT_EQ(noreadbreak, k < 3) << k << "\n" << log();
+    for (const bool reverse : {false, true}) {
+        for (const int k : {3, 2}) {
+            std::vector<std::pair<int, int>> p{{0, 200}};
+            for (int i = 0; i < k; ++i) p.push_back({(reverse ? 230 : 150) + 10 * i, (reverse ? 330 : 250) + 10 * i});
+            p.push_back({300, 500});
+            make(p, 200);
+            reads.back().pos = 100;
+            for (int i = 1; i <= k; ++i) {
+                if (reverse) {
+                    m[i][n - 1] = 30;
+                } else {
+                    m[0][i] = 30;
+                }
+            }
+            clear_log();
+            std::vector<int> path;
+            bool cycled = false, ER = false;
+            const bool noreadbreak = reverse ? reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0)
+                                             : forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+            EXPECT_EQ(path, std::vector<int>{reverse ? n - 1 : 0}) << reverse << " " << k;
+            EXPECT_FALSE(ER);
+            EXPECT_EQ(noreadbreak, k < 3) << reverse << " " << k << "\n" << log();
+        }
     }
 }
 
@@ -753,7 +771,8 @@ TEST_F(Walks, RecheckAfterTheFullMatchCleaningKeepsAChoiceUpToNinetyPercent) {
                 const auto [s, e] = spans[static_cast<size_t>(x)];
                 const std::string tail = random_dna(static_cast<unsigned>(60 + x), reverse ? 350 - s : e - 150);
                 reads[static_cast<size_t>(x)].seq =
-                    reverse ? tail + S.substr(350, static_cast<size_t>(e - 350)) : S.substr(static_cast<size_t>(s), static_cast<size_t>(150 - s)) + tail;
+                    reverse ? tail + S.substr(350, static_cast<size_t>(e - 350))
+                            : S.substr(static_cast<size_t>(s), static_cast<size_t>(150 - s)) + tail;
             }
             for (int i = 0; i < c.wrong; ++i) {
                 if (reverse) {
@@ -852,7 +871,7 @@ TEST_F(Walks, FlankChoiceAcceptsMoreUpToAFifthContradicting) {
                 }
             }
             for (int i = 2; i < 2 + c.changed; ++i) {
-                const int at = rev ? 289 - spans[static_cast<size_t>(i)].first : 210 - spans[static_cast<size_t>(i)].first;
+                const int at = (rev ? 289 : 210) - spans[static_cast<size_t>(i)].first;
                 reads[static_cast<size_t>(i)].seq = vorn_test::mutate(reads[static_cast<size_t>(i)].seq, at);
             }
             std::vector<int> acc;
@@ -943,5 +962,187 @@ TEST_F(Walks, DecisionLoopDropsAChoiceContradictedByMoreThanNinetyPercent) {
         const size_t at = text.find(head);
         ASSERT_NE(at, std::string::npos) << c.wrong << "\n" << text;
         EXPECT_EQ(text.substr(at + head.size(), strlen(c.after)), c.after) << c.wrong << "\n" << text;
+    }
+}
+
+// The reverse position retries drop a min choice recorded far off only while
+// at least 3 candidates are left; with 2 the other read is tested in its place
+// and, when it fails too, the walk is asked to go back. Right flank [300,500);
+// candidates [240,340) (the min choice), [250,350) and (with `third`)
+// [260,360); `bad` of them, from the first, recorded 80 bases off.
+TEST_F(Walks, ReversePositionRetriesNeedThreeCandidates) {
+    struct Case {
+        bool third;
+        int bad;
+        int result;  // start of the read returned, -1: refused
+        bool changenode;
+    };
+    const Case cases[] = {
+        {true, 1, 250, false},
+        {false, 2, -1, true},
+    };
+    for (const Case& c : cases) {
+        standard_block();
+        std::vector<int> acc{index_of_start(240), index_of_start(250)};
+        if (c.third) acc.push_back(index_of_start(260));
+        for (int i = 0; i < c.bad; ++i) reads[static_cast<size_t>(acc[static_cast<size_t>(i)])].pos -= 80;
+        int jum = 1;
+        bool changenode = false, clean = false;
+        clear_log();
+        const int got = get_first(n - 1, acc, reads, m, jum, changenode, clean, 0);
+        EXPECT_EQ(got, c.result == -1 ? -1 : index_of_start(c.result)) << c.third << "\n" << log();
+        EXPECT_EQ(changenode, c.changenode) << c.third;
+    }
+}
+
+// The reverse walk changes the read before a lone candidate when the choice
+// before it left at least 4 candidates, and only while the path is shorter
+// than stopjum (or holds 2 reads). Right flank [300,500); its lone candidate
+// a = [250,350); a's candidates the chosen b = [190,290), [200,300), [210,310)
+// and (with `four`) [220,320); b's lone candidate [140,240). The path [R, a, b]
+// holds 3 reads: stopjum 3 (gap 279) or 4 (gap 280). The change needs the new
+// read [200,300) to have 2 candidates: b and [140,240) (unless `cut`).
+// Recorded positions are shifted with the gap.
+TEST_F(Walks, ReverseChangesBeforeALoneCandidateAfterFourAndBelowStopjum) {
+    struct Case {
+        bool four;
+        int gap;
+        bool cut;
+        bool changed;
+    };
+    const Case cases[] = {
+        {true, 280, false, true},
+        {true, 279, false, false},
+        {false, 280, false, false},
+        {true, 280, true, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> p{{0, 200}, {140, 240}, {190, 290}, {200, 300}, {210, 310}};
+        if (c.four) p.push_back({220, 320});
+        p.push_back({250, 350});
+        p.push_back({300, 500});
+        make(p, 200);
+        for (int i = 1; i < n; ++i) reads[static_cast<size_t>(i)].pos += c.gap - 100;
+        const int a = n - 2, b = 2;
+        if (c.cut) m[1][3] = 0;
+        clear_log();
+        std::vector<int> path;
+        bool ER = false;
+        reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
+        EXPECT_EQ(vorn_test::contains(log(), "change the node!\n"), c.changed)
+            << c.four << " " << c.gap << "\n" << log();
+        ASSERT_GE(path.size(), 3u) << c.four << " " << c.gap;
+        EXPECT_EQ(path[2], c.changed ? 3 : b) << c.four << " " << c.gap;
+        EXPECT_EQ(path[1], a);
+    }
+}
+
+// The reverse walk changes a dead end only after a choice that left 2
+// candidates or more; after a lone candidate it stops there. Right flank
+// [300,500); its candidates the dead end [240,340) and (with `choice`)
+// [250,350) and [260,360).
+TEST_F(Walks, ReverseDeadEndIsChangedOnlyAfterAChoice) {
+    for (const bool choice : {true, false}) {
+        std::vector<std::pair<int, int>> p{{0, 200}, {240, 340}};
+        if (choice) {
+            p.push_back({250, 350});
+            p.push_back({260, 360});
+        }
+        p.push_back({300, 500});
+        make(p, 200);
+        for (int j = 0; j < n; ++j) m[j][1] = 0;
+        clear_log();
+        std::vector<int> path;
+        bool ER = false;
+        const bool noreadbreak = reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
+        EXPECT_EQ(vorn_test::contains(log(), "change other node!\t"), choice) << choice << "\n" << log();
+        EXPECT_EQ(path.back(), 1) << choice;
+        EXPECT_TRUE(noreadbreak);
+    }
+}
+
+// A reverse walk that ends for lack of a next read adds the left flank when
+// its last read overlaps it by more than Min_overlap and the path holds more
+// than stopjum reads. Right flank from `flank` on, whose two candidates (the
+// left flank [0,200) and [150,250)) stop the walk at once.
+TEST_F(Walks, ReverseWalkEndsOnTheFlankPastMinOverlapAndStopjum) {
+    struct Case {
+        int flank;  // 200 - flank is the flanks' overlap
+        int gap;    // stopjum 0 below 70, 1 from 70 on
+        bool added;
+    };
+    const Case cases[] = {
+        {169, 69, true},   // overlap 31, path 1 > stopjum 0
+        {170, 69, false},  // overlap 30 = Min_overlap
+        {169, 70, false},  // path 1 = stopjum 1
+    };
+    for (const Case& c : cases) {
+        make({{0, 200}, {150, 250}, {c.flank, c.flank + 200}}, 200);
+        reads.back().pos = c.gap;
+        clear_log();
+        std::vector<int> path;
+        bool ER = false;
+        EXPECT_TRUE(reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0));
+        const std::vector<int> want = c.added ? std::vector<int>{2, 0} : std::vector<int>{2};
+        EXPECT_EQ(path, want) << c.flank << " " << c.gap << "\n" << log();
+    }
+}
+
+// The continued reverse walk changes a dead end only after a choice that left
+// 2 candidates or more, and only while jum is 1: until its path holds more
+// than stopjum - 1 reads. Right flank [300,500); its candidates the dead end
+// [240,340) and the first `others` of [250,350), [260,360); the path [R, dead]
+// holds 2 reads: stopjum 2 (gap 209) stops there, stopjum 3 (gap 210) tries
+// the change, which goes through when the new read [250,350) has 2 candidates
+// (the dead end and, with `extra`, [200,300)). Recorded positions are shifted
+// with the gap.
+TEST_F(Walks, ContinuedReverseChangesADeadEndAfterAChoiceBelowStopjumLessOne) {
+    struct Case {
+        int others;
+        int gap;
+        bool extra;
+        bool changed;  // tried
+    };
+    const Case cases[] = {
+        {2, 210, false, true},
+        {2, 209, false, false},
+        {1, 210, false, true},
+        {0, 210, false, false},
+        {2, 210, true, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> p{{0, 200}, {240, 340}};
+        for (int i = 0; i < c.others; ++i) p.push_back({250 + 10 * i, 350 + 10 * i});
+        if (c.extra) p.push_back({200, 300});
+        p.push_back({300, 500});
+        make(p, 200);
+        for (int i = 1; i < n; ++i) reads[static_cast<size_t>(i)].pos += c.gap - 100;
+        for (int j = 0; j < n; ++j) m[j][1] = 0;
+        clear_log();
+        std::vector<int> path;
+        std::string drop_seq;
+        reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, drop_seq, false, 0);
+        EXPECT_EQ(vorn_test::contains(log(), "change other node!\n"), c.changed)
+            << c.others << " " << c.gap << "\n" << log();
+        EXPECT_EQ(vorn_test::contains(log(), "change the node!\n"), c.extra) << c.others << " " << c.gap;
+        if (!c.extra) {
+            EXPECT_EQ(path.back(), 1) << c.others << " " << c.gap;
+        }
+    }
+}
+
+// The continued reverse walk adds the left flank at its end when the last read
+// overlaps it by more than Min_overlap. Right flank [a + 50, a + 250), its lone
+// candidate a = [`start`, +100), whose lone candidate is the left flank [0,200):
+// two lone candidates in a row end the walk on a.
+TEST_F(Walks, ContinuedReverseEndsOnTheFlankPastMinOverlap) {
+    for (const int start : {169, 170}) {
+        make({{0, 200}, {start, start + 100}, {start + 50, start + 250}}, 200);
+        clear_log();
+        std::vector<int> path;
+        std::string drop_seq;
+        reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, drop_seq, false, 0);
+        const std::vector<int> want = start == 169 ? std::vector<int>{2, 1, 0} : std::vector<int>{2, 1};
+        EXPECT_EQ(path, want) << start << "\n" << log();
     }
 }
