@@ -710,29 +710,47 @@ TEST_F(Walks, RefusalWithThreeCandidatesLeftIsNoReadBreak) {
     }
 }
 
-// Two lone candidates in a row end the forward walk; a choice that leaves more
-// than one candidate in between starts the count again, one that leaves a
-// single candidate does not. Flank [0,200), its lone candidate r1 = [150,250),
-// r1's two candidates, then one lone read before the right flank [300,500).
-// Two kept: [200,300) and the chosen [210,310), then [260,360), whose lone
+// Two lone candidates in a row end a walk; a choice that leaves more than one
+// candidate in between starts the count again, one that leaves a single
+// candidate does not. Flank [0,200), its lone candidate r1 = [150,250), r1's
+// two candidates, then one lone read before the right flank [300,500). Two
+// kept: [200,300) and the chosen [210,310), then [260,360), whose lone
 // candidate is the flank. One kept: [200,300) and a foreign read at [210,310),
 // which the exact-overlap cleaning removes; [200,300) is then followed by
-// [260,360) alone.
+// [260,360) alone. The reverse walks see the mirrored block from the right
+// flank; the continued one adds the left flank at its end.
 TEST_F(Walks, LoneCandidateCountRestartsAfterAChoiceLeavingTwo) {
-    for (const bool two : {true, false}) {
-        make({{0, 200}, {150, 250}, {200, 300}, {210, 310}, {260, 360}, {300, 500}}, 200);
-        reads.back().pos = 100;
-        if (!two) {
-            reads[3].seq = random_dna(77, 100);
-            for (int j = 0; j < n; ++j) m[3][j] = m[j][3] = 0;
-            m[1][3] = 40;
+    enum Walk { Forward, Reverse, Continued };
+    for (const Walk walk : {Forward, Reverse, Continued}) {
+        for (const bool two : {true, false}) {
+            const bool rev = walk != Forward;
+            std::vector<std::pair<int, int>> p{{0, 200}, {150, 250}, {200, 300}, {210, 310}, {260, 360}, {300, 500}};
+            if (rev) p = {{0, 200}, {140, 240}, {190, 290}, {200, 300}, {250, 350}, {300, 500}};
+            make(p, 200);
+            reads.back().pos = 100;
+            const int foreign = rev ? 2 : 3, from = rev ? 4 : 1;
+            if (!two) {
+                reads[static_cast<size_t>(foreign)].seq = random_dna(77, 100);
+                for (int j = 0; j < n; ++j) m[foreign][j] = m[j][foreign] = 0;
+                if (rev) {
+                    m[foreign][from] = 40;
+                } else {
+                    m[from][foreign] = 40;
+                }
+            }
+            clear_log();
+            std::vector<int> path;
+            bool cycled = false, ER = false;
+            std::string drop_seq;
+            if (walk == Forward) forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+            if (walk == Reverse) reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
+            if (walk == Continued) reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, drop_seq, false, 0);
+            std::vector<int> want;
+            if (walk == Forward) want = two ? std::vector<int>{0, 1, 3, 4, 5} : std::vector<int>{0, 1, 2};
+            if (walk == Reverse) want = two ? std::vector<int>{5, 4, 2, 1} : std::vector<int>{5, 4, 3};
+            if (walk == Continued) want = two ? std::vector<int>{5, 4, 2, 1, 0} : std::vector<int>{5, 4, 3};
+            EXPECT_EQ(path, want) << walk << " " << two << "\n" << log();
         }
-        clear_log();
-        std::vector<int> path;
-        bool cycled = false, ER = false;
-        forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
-        const std::vector<int> want = two ? std::vector<int>{0, 1, 3, 4, 5} : std::vector<int>{0, 1, 2};
-        EXPECT_EQ(path, want) << two << "\n" << log();
     }
 }
 
@@ -1039,24 +1057,29 @@ TEST_F(Walks, ReverseChangesBeforeALoneCandidateAfterFourAndBelowStopjum) {
 
 // The reverse walk changes a dead end only after a choice that left 2
 // candidates or more; after a lone candidate it stops there. Right flank
-// [300,500); its candidates the dead end [240,340) and (with `choice`)
-// [250,350) and [260,360).
+// [300,500). Three: its candidates the dead end [240,340), [250,350) and
+// [260,360). Lone: the dead end alone. Two: its lone candidate [250,350),
+// whose candidates are the dead end [190,290) and [200,300).
 TEST_F(Walks, ReverseDeadEndIsChangedOnlyAfterAChoice) {
-    for (const bool choice : {true, false}) {
-        std::vector<std::pair<int, int>> p{{0, 200}, {240, 340}};
-        if (choice) {
-            p.push_back({250, 350});
-            p.push_back({260, 360});
+    enum Kind { Three, Lone, Two };
+    for (const Kind kind : {Three, Lone, Two}) {
+        std::vector<std::pair<int, int>> p{{0, 200}};
+        if (kind == Two) {
+            p.insert(p.end(), {{190, 290}, {200, 300}, {250, 350}});
+        } else {
+            p.push_back({240, 340});
         }
+        if (kind == Three) p.insert(p.end(), {{250, 350}, {260, 360}});
         p.push_back({300, 500});
         make(p, 200);
+        reads.back().pos = 100;
         for (int j = 0; j < n; ++j) m[j][1] = 0;
         clear_log();
         std::vector<int> path;
         bool ER = false;
         const bool noreadbreak = reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
-        EXPECT_EQ(vorn_test::contains(log(), "change other node!\t"), choice) << choice << "\n" << log();
-        EXPECT_EQ(path.back(), 1) << choice;
+        EXPECT_EQ(vorn_test::contains(log(), "change other node!\t"), kind != Lone) << kind << "\n" << log();
+        EXPECT_EQ(path.back(), 1) << kind;
         EXPECT_TRUE(noreadbreak);
     }
 }
