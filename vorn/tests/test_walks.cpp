@@ -422,11 +422,12 @@ TEST_F(Walks, StrictRecheckKeepsAChoiceContradictedByAtMostNinetyPercent) {
 
 // The position cleaning of the first candidate list: the forward and the
 // reverse walk apply it from 5 candidates on, in a gap longer than a read; the
-// continued reverse walk from 10 on, in a gap longer than two reads. `k` reads
+// continued reverse walk from 10 on, in a gap longer than two reads; the
+// greedy walks from 10 on, in a gap longer than a read. `k` reads
 // follow the left flank [0,200) and `k` precede the right flank [300,500),
 // each overlapping its flank by 30 bases or more.
 TEST_F(Walks, FirstCandidateListIsPositionCleanedFromFiveReads) {
-    enum Walk { Forward, Reverse, Continued };
+    enum Walk { Forward, Reverse, Continued, ForwardMax, ReverseMax };
     struct Case {
         Walk walk;
         int k;
@@ -437,6 +438,8 @@ TEST_F(Walks, FirstCandidateListIsPositionCleanedFromFiveReads) {
         {Forward, 5, 101, true},    {Forward, 4, 101, false},   {Forward, 5, 100, false},
         {Reverse, 5, 101, true},    {Reverse, 4, 101, false},   {Reverse, 5, 100, false},
         {Continued, 10, 201, true}, {Continued, 9, 201, false}, {Continued, 10, 200, false},
+        {ForwardMax, 10, 101, true}, {ForwardMax, 9, 101, false}, {ForwardMax, 10, 100, false},
+        {ReverseMax, 10, 101, true}, {ReverseMax, 9, 101, false}, {ReverseMax, 10, 100, false},
     };
     for (const Case& c : cases) {
         std::vector<std::pair<int, int>> p{{0, 200}};
@@ -452,6 +455,8 @@ TEST_F(Walks, FirstCandidateListIsPositionCleanedFromFiveReads) {
         if (c.walk == Forward) forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
         if (c.walk == Reverse) reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
         if (c.walk == Continued) reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, drop_seq, false, 0);
+        if (c.walk == ForwardMax) forwardmax(path, reads, m, static_cast<uint16_t>(n), 0, 0, 0);
+        if (c.walk == ReverseMax) rewardmax(path, reads, m, static_cast<uint16_t>(n), n - 1, 0, 0);
         // The first list is logged by the isolation cleaning; the position
         // cleaning, when it runs, logs right after it.
         const std::string text = log();
@@ -526,10 +531,13 @@ TEST_F(Walks, GoingBackAfterARefusalNeedsAGapLongerThanARead) {
 // The greedy choosers accept a contradicted choice when at most 20 % of the
 // other candidates contradict it. Eleven candidates of a flank, the largest
 // overlap chosen; k of the others carry one changed base where they overlap the
-// chosen read but not the flank, so only the chosen read tells them apart.
+// chosen read but not the flank, so only the chosen read tells them apart. A
+// choice contradicted by more than 90 % is dropped and the next largest taken
+// (10 of 10: the next one agrees with all the others); at 90 % the cleanings
+// run, find nothing to remove, and the choice is refused.
 TEST_F(Walks, GreedyChoiceAcceptsUpToAFifthContradicting) {
     for (const bool reverse : {false, true}) {
-        for (const int k : {2, 3}) {
+        for (const int k : {2, 3, 9, 10}) {
             standard_block(5);
             // Forward: candidates of the left flank starting 120..170, the chosen
             // one at 120, the changed base at 210. Reverse: candidates of the
@@ -547,8 +555,10 @@ TEST_F(Walks, GreedyChoiceAcceptsUpToAFifthContradicting) {
             }
             clear_log();
             const int got = reverse ? get_first_max(n - 1, acc, reads, m, 0) : get_last_max(0, acc, reads, m, 0);
-            EXPECT_EQ(got, k == 2 ? index_of_start(chosen) : -1) << reverse << " " << k << "\n" << log();
-            EXPECT_EQ(acc.size(), 11u);
+            const int next = reverse ? 275 : 125;
+            EXPECT_EQ(got, k == 2 ? index_of_start(chosen) : k == 10 ? index_of_start(next) : -1)
+                << reverse << " " << k << "\n" << log();
+            EXPECT_EQ(acc.size(), k == 10 ? 10u : 11u) << reverse << " " << k;
         }
     }
 }
@@ -720,7 +730,7 @@ TEST_F(Walks, RefusalWithThreeCandidatesLeftIsNoReadBreak) {
 // [260,360) alone. The reverse walks see the mirrored block from the right
 // flank; the continued one adds the left flank at its end.
 TEST_F(Walks, LoneCandidateCountRestartsAfterAChoiceLeavingTwo) {
-    enum Walk { Forward, Reverse, Continued };
+    enum Walk { Forward, Reverse, Continued, ForwardMax, ReverseMax };
     for (const Walk walk : {Forward, Reverse, Continued}) {
         for (const bool two : {true, false}) {
             const bool rev = walk != Forward;
