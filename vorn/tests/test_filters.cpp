@@ -433,6 +433,14 @@ TEST_F(WalkFilters, DropEdgeReadTakesExactPartners) {
     EXPECT_TRUE(DropEdgeRead(5, acc, reads, m, changenode));
     EXPECT_EQ(acc, (std::vector<int>{3, 4}));
     EXPECT_EQ(row(0), row0b);
+
+    // One differing base in an overlap of 100 (identity 0.99) is no full match: the read stays.
+    make({dummy(100), Read(G.substr(0, 200), 0), Read(mutate(G.substr(100, 200), 50), 100),
+          Read(G.substr(150, 100), 150)});
+    m[1][3] = 50, m[1][2] = 100;
+    acc = {1, 2};
+    EXPECT_TRUE(DropEdgeRead(0, acc, reads, m, n, changenode));
+    EXPECT_EQ(acc, std::vector<int>{2});
 }
 
 TEST_F(WalkFilters, DropBySequence) {
