@@ -63,6 +63,20 @@ TEST_F(SmallGap, SizeVote) {
         {{6}, false, 10, 6, 1, 31, 40},
         {{6}, false, 10, -1000, 0, 40, 30},
         {{6}, false, 10, 6, 1, 40, 31},
+        // A clear winner: runner-up support at most half the winner's and at most 2.
+        {{5, 5, 5, 5, 6, 6}, false, 20, 5, 4},               // 2 is half of 4
+        {{5, 5, 5, 5, 5, 5, 8, 8, 8}, false, 20, -1000, 9},  // 3 is half of 6 but above 2
+        {{5, 5, 7}, false, 20, 5, 2},                        // a winner of 2 reads
+        // With the longer size accepted, a winner that is not the longest needs
+        // 7 x the runner-up's support not above its own.
+        {{5, 5, 5, 5, 5, 5, 5, 8, 9}, true, 20, 5, 7},
+        {{5, 5, 5, 5, 5, 5, 8, 9}, true, 20, 9, 1},          // 7 > 6: the longest
+        {{5, 5, 5, 5, 5, 9}, true, 20, 9, 1},                // two sizes, 5 reads: still the longest
+        {{5, 5, 5, 5, 5, 5, 9}, true, 20, 5, 6},             // two sizes, one longest read against 6: the shorter
+        {{5, 5, 5, 5, 5, 5, 9, 9}, true, 20, 9, 2},          // two longest reads: the longest
+        // Equal runner-up counts: the larger size is runner-up (6, not 4), so
+        // the winner is not one above it and the longest stays.
+        {{4, 5, 5, 5, 6}, true, 20, 6, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.estimates));
@@ -79,6 +93,11 @@ TEST_F(SmallGap, SizeVote) {
     std::map<int, int> read;
     bool acceptLong = false;
     EXPECT_EQ(GetGapLen(flanksOnly, read, acceptLong, 0), -1000);
+    EXPECT_NE(log().find("Too few long read for the small gap, try to use middle method\n"), std::string::npos);
+    // The two flanks alone are still too few.
+    std::vector<Read> twoFlanks = crossing({}, 10);
+    clear_log();
+    EXPECT_EQ(GetGapLen(twoFlanks, read, acceptLong, 0), -1000);
     EXPECT_NE(log().find("Too few long read for the small gap, try to use middle method\n"), std::string::npos);
 }
 
@@ -257,6 +276,7 @@ TEST_F(SmallGap, StrategyGates) {
         std::string line;  // expected in the log
         bool present;
         std::string fill;  // expected fill, "*" for any
+        bool edgeRepeats = false;  // each contig holds its edge's last / first 11 bases twice in its 200-base edge
     } cases[] = {
         {"1000 reads a base", 300, 300, 0, 1, 1000, 30, tooMany, false, "*"},
         {"1001 reads", 300, 300, 0, 1, 1001, 30, tooMany, true, "N"},
@@ -273,6 +293,10 @@ TEST_F(SmallGap, StrategyGates) {
         {"overlap 12, 3 reads", 100, 300, 12, 50, 3, 100, cut, true, ""},
         {"overlap 12, contig of 99", 99, 300, 12, 50, 3, 100, cut, false, std::string(50, 'N')},
         {"overlap 12, 2 reads", 100, 300, 12, 50, 2, 100, cut, false, ""},  // the middle-gap strategy cuts
+        // An overlap of 3 is checked on 3 + 8 edge bases; found twice in each edge
+        // they fail the check, and then only 10 supporting reads cut.
+        {"overlap 3, repeated edges, 10 reads", 300, 300, 3, 50, 10, 100, cut, true, "", true},
+        {"overlap 3, repeated edges, 9 reads", 300, 300, 3, 50, 9, 100, cut, false, "*", true},
         // Contigs that abut: a size of 0 needs two reads, one goes to the middle-gap strategy.
         {"size 0, 2 reads", 300, 300, -3, 5, 2, 100, "Treat the gap as middle size gap!\n", false, ""},
         {"size 0, 1 read", 300, 300, -3, 5, 1, 100, "Treat the gap as middle size gap!\n", true, "*"},
@@ -297,6 +321,10 @@ TEST_F(SmallGap, StrategyGates) {
             c2 = c1 + random_dna(rng, c.len2 - c.len1);
         else  // 0, or -3: the contigs abut, with reads crossing
             c2 = random_dna(rng, c.len2);
+        if (c.edgeRepeats) {
+            c1.replace(static_cast<size_t>(c.len1 - 150), 11, tail(c1, 11));
+            c2.replace(100, 11, head(c2, 11));
+        }
         const std::string before1 = c1;
         Gap g;
         g.id = 2;
