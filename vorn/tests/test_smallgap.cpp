@@ -29,7 +29,9 @@ protected:
     }
     std::string plain_read(int e, int over1 = 40, int over2 = 40) {
         for (;;) {
-            const std::string r = tail(left, over1) + random_dna(rng, e) + head(right, over2);
+            // A negative estimate: the read skips the bases the flanks share.
+            const std::string r = e >= 0 ? tail(left, over1) + random_dna(rng, e) + head(right, over2)
+                                         : tail(left, over1) + drop_head(head(right, over2), -e);
             if (!LongCheck("", "", r, over1, over2, 0)) return r;
         }
     }
@@ -47,6 +49,7 @@ TEST_F(SmallGap, SizeVote) {
         int expect;
         size_t supporting;
         int over1 = 40, over2 = 40;  // how far the reads run into each flank
+        bool overlapping = false;    // the flanks share 4 bases: left ends CAAAA, right begins AAAAG
     } cases[] = {
         {{5, 5, 5, 6}, false, 10, 5, 3},            // clear winner
         {{5, 5, 6, 6}, false, 10, 6, 2},            // equal support: sizes one apart, the larger
@@ -77,10 +80,27 @@ TEST_F(SmallGap, SizeVote) {
         // Equal runner-up counts: the larger size is runner-up (6, not 4), so
         // the winner is not one above it and the longest stays.
         {{4, 5, 5, 5, 6}, true, 20, 6, 1},
+        // A winner one above the runner-up is taken over the longest size.
+        {{4, 4, 5, 5, 5, 9}, false, 20, 5, 3},
+        // Negative sizes: without a winner the longest is taken in a gap of at
+        // most 10 when all sizes are negative, or with the longer size accepted
+        // unless the longest is -1.
+        {{-4, -4, -1, -1}, false, 10, -1, 2, 40, 40, true},
+        {{-4, -4, -1, -1}, false, 11, -1000, 4, 40, 40, true},
+        {{-4, -4, -2, -2, 0}, false, 10, -1000, 5, 40, 40, true},  // the longest is 0
+        {{-4, -4, -2, -2, 0}, true, 20, 0, 1, 40, 40, true},
+        {{-4, -4, -1, -1}, true, 20, -1000, 4, 40, 40, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.estimates));
+        const std::string plainLeft = left, plainRight = right;
+        if (c.overlapping) {
+            left.replace(195, 5, "CAAAA");
+            right.replace(0, 5, "AAAAG");
+        }
         std::vector<Read> reads = crossing(c.estimates, c.gapLen, c.over1, c.over2);
+        left = plainLeft;
+        right = plainRight;
         std::map<int, int> read;
         bool acceptLong = c.acceptLong;
         EXPECT_EQ(GetGapLen(reads, read, acceptLong, 0), c.expect);
@@ -255,6 +275,22 @@ TEST_F(SmallGap, VoteAndReportLines) {
     std::map<int, int> two = {{2, 0}, {1, 0}};
     EXPECT_EQ(AssembleSmallBlock(reads, 4, two, 0), "ACGT");
     EXPECT_EQ(report(), rep);
+    // A read covers the positions from its start to its last base; one read is enough.
+    EXPECT_EQ(value_base('N', 0, tie, reads, 0), 'A');
+    EXPECT_EQ(value_base('N', 7, tie, reads, 0), 'T');
+    EXPECT_EQ(value_base('N', 8, tie, reads, 0), 'N');
+    EXPECT_EQ(value_base('N', 5, one, reads, 0), 'C');
+
+    // At most 1000 supporting reads a gap base are voted.
+    std::vector<Read> many;
+    many.emplace_back("AAAA", -4);
+    for (int i = 0; i < 1001; ++i) many.emplace_back("AAAAGCCCC", 0);
+    many.emplace_back("CCCC", 1);
+    std::map<int, int> thousand;
+    for (int i = 1; i <= 1000; ++i) thousand[i] = 0;
+    EXPECT_EQ(AssembleSmallBlock(many, 1, thousand, 0), "G");
+    thousand[1001] = 0;
+    EXPECT_EQ(AssembleSmallBlock(many, 1, thousand, 0), "N");
 }
 
 // The strategy's own gates: the read cap (1000 reads a gap base) and the
