@@ -388,3 +388,51 @@ TEST_F(SmallGap, StrategyGates) {
         }
     }
 }
+
+// A one-N gap that no read crosses goes to the middle-gap strategy, whose fill
+// here is what the reads add to either edge, with one N between. A fill of two
+// characters holding an N becomes the one N; a longer one stays.
+TEST_F(SmallGap, OneNGapFillOfTwoWithNIsOneN) {
+    struct Case {
+        int g;                    // real gap size; contig2 starts at 300 + g
+        int leftEnd;              // three reads from contig1 end here
+        std::vector<int> rightStarts;  // reads of 100 bases from these places
+        int middleFrom, middleLen;     // what the middle-gap strategy takes from the truth
+        bool nFirst;                   // its N before (true) or after those bases
+    } cases[] = {
+        {2, 301, {302, 304}, 300, 1, false},      // one gap base, then N: "N"
+        {3, 302, {303, 305}, 300, 2, false},      // two gap bases, then N: kept
+        {1, 300, {301, 299, 297}, 297, 4, true},  // N, then 4 bases the right reads add: kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leftEnd);
+        TearDown();
+        SetUp();
+        const std::string truth = random_dna(rng, 300 + c.g + 300);
+        const std::string c1 = head(truth, 300), c2 = drop_head(truth, 300 + c.g);
+        Gap gp;
+        gp.id = 1;
+        gp.gap_length = 1;
+        for (int k = 0; k < 3; ++k) {
+            const int st = c.leftEnd - 100 + 2 * k;
+            gp.reads.push_back(mid(truth, st, 100 - 2 * k));
+            gp.position.push_back(st - 300);
+        }
+        for (int st : c.rightStarts) {
+            gp.reads.push_back(mid(truth, st, 100));
+            gp.position.push_back(st - 300);
+        }
+        gp.greadSum = static_cast<Len_t>(gp.reads.size());
+        Gap forMiddle = gp;
+        std::string m1 = c1, m2 = c2;
+        int middleLen = 1;
+        const std::string middle = MiddleGapAssemble(forMiddle, m1, m2, middleLen, 0);
+        const std::string bases = mid(truth, c.middleFrom, c.middleLen);
+        ASSERT_EQ(middle, c.nFirst ? "N" + bases : bases + "N");
+
+        std::string a = c1, b = c2;
+        int realgaplen = 1;
+        EXPECT_EQ(SmallGapAssemble(gp, a, b, realgaplen, 0), middle.size() == 2 ? std::string("N") : middle);
+        EXPECT_EQ(realgaplen, 1);
+    }
+}
