@@ -3,6 +3,7 @@
 #include <random>
 #include <sstream>
 
+#include "Align.h"
 #include "Common.h"
 #include "fillgap.h"
 #include "test_util.h"
@@ -226,23 +227,34 @@ TEST_F(SmallGap, OneReadCrossBounds) {
         int over1;
         int supporters;
         bool accepted;
+        int over2 = 40;
+        bool bareRead = false;  // one more read that is the gap part alone: not longer than it, no support
     } cases[] = {
         {"TTG", 8, 0, true},  {"TTG", 7, 0, false},    // left overlap of min_align bases
         {"GATC", 40, 2, true}, {"GATC", 40, 1, false},  // 4 bases: two supporters
         {"GATCA", 40, 2, true},
+        {"TTG", 40, 0, true, 8}, {"TTG", 40, 0, false, 7},  // right overlap of min_align bases
+        {"TTG", 0, 0, false}, {"TTG", 40, 0, false, 0},     // a read that starts or ends at the gap
+        {"GATC", 40, 1, false, 40, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.gapSeq << " over1 " << c.over1 << " supporters " << c.supporters);
+        SCOPED_TRACE(testing::Message() << c.gapSeq << " over1 " << c.over1 << " over2 " << c.over2 << " supporters "
+                                        << c.supporters);
+        clear_log();
         const int g = static_cast<int>(c.gapSeq.size());
         std::vector<Read> reads;
         reads.emplace_back(left, -200);
-        reads.emplace_back(tail(left, c.over1) + c.gapSeq + head(right, 40), -c.over1);
+        reads.emplace_back(tail(left, c.over1) + c.gapSeq + head(right, c.over2), -c.over1);
         for (int k = 0; k < c.supporters; ++k) reads.emplace_back(tail(left, 20) + c.gapSeq + head(right, 50), -20);
+        if (c.bareRead) reads.emplace_back(c.gapSeq, 0);
         reads.emplace_back(right, g);
         std::map<int, int> read = {{1, 200 - c.over1}};
         int gapsize = g;
         EXPECT_EQ(OneReadCross(reads, gapsize, read, 0), c.accepted ? c.gapSeq : std::string(static_cast<size_t>(g), 'N'));
         EXPECT_EQ(gapsize, c.accepted ? g : -1000);
+        if (g == 3) {
+            EXPECT_TRUE(vorn_test::contains(log(), "Min num: -1\n"));  // a part of 3 bases is not searched
+        }
     }
 }
 
@@ -435,4 +447,83 @@ TEST_F(SmallGap, OneNGapFillOfTwoWithNIsOneN) {
         EXPECT_EQ(SmallGapAssemble(gp, a, b, realgaplen, 0), middle.size() == 2 ? std::string("N") : middle);
         EXPECT_EQ(realgaplen, 1);
     }
+}
+
+// The one-read checks on patterns: an edge pattern found twice in the crossing
+// read is lengthened until it is unique there; a read holding an edge pattern
+// twice refuses the read; a read counts as support only when it holds the gap
+// part once, and refuses when it holds it more often than the flanks with the
+// part do. With 1000 reads a gap base only the first 100 a base are checked.
+TEST_F(SmallGap, OneReadCrossPatterns) {
+    std::mt19937 r2{7};
+    const std::string L0 = random_dna(r2, 200), R0 = random_dna(r2, 200);
+    auto cross = [](const std::string& L, const std::string& R, const std::string& s, int over1,
+                    const std::vector<std::string>& others, const std::string& gapSeq) {
+        std::vector<Read> reads;
+        reads.emplace_back(L, -200);
+        reads.emplace_back(s, -over1);
+        for (const std::string& o : others) reads.emplace_back(o, 0);
+        const int g = static_cast<int>(gapSeq.size());
+        reads.emplace_back(R, g);
+        std::map<int, int> read = {{1, 200 - over1}};
+        int gapsize = g;
+        return OneReadCross(reads, gapsize, read, 0);
+    };
+    {  // left edge pattern P (10 bases) twice in the read: lengthened to 11, unique
+        std::string L = L0, R = R0;
+        const std::string P = tail(L, 10);
+        R.replace(10, 10, P);
+        R.replace(100, 10, P);
+        R[9] = R[99] = vorn_test::other(L[189]);
+        EXPECT_EQ(cross(L, R, P + "TTG" + head(R, 40), 10, {}, "TTG"), "TTG");
+        // ... but another read holding P twice refuses it.
+        EXPECT_EQ(cross(L0, R0, tail(L0, 10) + "TTG" + head(R0, 40), 10, {P + random_dna(r2, 20) + P}, "TTG"), "NNN");
+    }
+    {  // the mirror on the right edge pattern Q
+        std::string L = L0, R = R0;
+        const std::string Q = head(R, 10);
+        L.replace(100, 10, Q);
+        L.replace(180, 10, Q);
+        L[99] = L[179] = 'A';  // not the gap's last base
+        EXPECT_EQ(cross(L, R, tail(L, 40) + "TTG" + Q, 40, {}, "TTG"), "TTG");
+        EXPECT_EQ(cross(L0, R0, tail(L0, 40) + "TTG" + Q, 40, {Q + random_dna(r2, 20) + Q}, "TTG"), "NNN");
+    }
+    {  // the gap part once in the left flank: the flanks with the part hold it twice
+        const std::string part = "GATCGA";
+        std::string L = L0;
+        L.replace(50, 6, part);
+        ASSERT_EQ(PattNum(part, L + part + R0).size(), 2u);
+        const std::string s = tail(L, 40) + part + head(R0, 40);
+        const std::string twice = part + random_dna(r2, 20) + part;
+        const std::string thrice = twice + part;
+        const std::string support = tail(L, 20) + part + head(R0, 50);
+        EXPECT_EQ(cross(L, R0, s, 40, {twice}, part), "NNNNNN");              // the flank alone supports it
+        EXPECT_EQ(cross(L, R0, s, 40, {twice, support}, part), part);
+        EXPECT_EQ(cross(L, R0, s, 40, {thrice, support}, part), "NNNNNN");   // three copies: a repeat
+    }
+    // 999 and 1000 reads for a gap of 1 base; read 100 holds the left edge pattern twice.
+    for (int total : {999, 1000}) {
+        SCOPED_TRACE(total);
+        const std::string P = tail(L0, 10);
+        std::vector<Read> reads;
+        reads.emplace_back(L0, -200);
+        reads.emplace_back(P + "T" + head(R0, 40), -10);
+        while (static_cast<int>(reads.size()) < total - 1) reads.emplace_back(random_dna(r2, 30), 0);
+        reads[100].seq = P + random_dna(r2, 20) + P;
+        reads.emplace_back(R0, 1);
+        ASSERT_EQ(static_cast<int>(reads.size()), total);
+        int gapsize = 1;
+        TagInfo* noTags = nullptr;
+        EXPECT_EQ(CrossCheck(reads, gapsize, 1, 190, noTags), total == 1000);
+        std::map<int, int> read = {{1, 190}};
+        EXPECT_EQ(OneReadCross(reads, gapsize, read, 0), total == 1000 ? "T" : "N");
+    }
+    // The cross check refuses a read holding the right edge pattern twice.
+    const std::string s = tail(L0, 10) + "T" + head(R0, 40);
+    int one = 1;
+    TagInfo* noTags = nullptr;
+    std::vector<Read> once = {Read(L0, -200), Read(s, -10), Read(head(R0, 40) + "ACGTA", 0), Read(R0, 1)};
+    EXPECT_TRUE(CrossCheck(once, one, 1, 190, noTags));
+    std::vector<Read> twice = {Read(L0, -200), Read(s, -10), Read(head(R0, 40) + "ACGTA" + head(R0, 40), 0), Read(R0, 1)};
+    EXPECT_FALSE(CrossCheck(twice, one, 1, 190, noTags));
 }
