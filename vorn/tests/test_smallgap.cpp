@@ -317,7 +317,7 @@ TEST_F(SmallGap, StrategyGates) {
     struct Case {
         const char* what;
         int len1, len2;   // contig lengths
-        int overlap;      // > 0: contig2 starts with the last `overlap` bases of contig1; see below for -1 to -3
+        int overlap;      // > 0: contig2 starts with the last `overlap` bases of contig1; see below for -1 to -5
         int gapLen;
         int reads;        // reads crossing the gap (negative size) or plain reads
         int readLen;
@@ -330,6 +330,8 @@ TEST_F(SmallGap, StrategyGates) {
         {"1001 reads", 300, 300, 0, 1, 1001, 30, tooMany, true, "N"},
         {"contig of 32", 32, 300, 0, 5, 0, 0, tooMany, false, "*"},
         {"contig of 31", 31, 300, 0, 5, 0, 0, tooMany, true, "NNNNN"},
+        {"contig2 of 32", 300, 32, 0, 5, 0, 0, tooMany, false, "*"},
+        {"contig2 of 31", 300, 31, 0, 5, 0, 0, tooMany, true, "NNNNN"},
         {"read of Min_overlap bases", 300, 300, 0, 5, 1, 30,
          "Filling small gap using Small gap assemble\t1\t3\t5\n", true, "*"},
         {"read of Min_overlap - 1 bases", 300, 300, 0, 5, 1, 29,
@@ -338,9 +340,16 @@ TEST_F(SmallGap, StrategyGates) {
         {"contig of 50 inside", 50, 300, -1, 5, 0, 0, partOf, false, "*"},
         {"edge of 100", 40, 100, -1, 5, 0, 0, partOf, false, "*"},
         {"edge of 101", 40, 101, -1, 5, 0, 0, partOf, true, "NNNNN"},
+        {"contig2 of 49 inside", 300, 49, -4, 5, 0, 0, partOf, true, "NNNNN"},
+        {"contig2 of 50 inside", 300, 50, -4, 5, 0, 0, partOf, false, "*"},
+        {"contig1 edge of 100", 100, 40, -4, 5, 0, 0, partOf, false, "*"},
+        {"contig1 edge of 101", 101, 40, -4, 5, 0, 0, partOf, true, "NNNNN"},
         {"overlap 12, 3 reads", 100, 300, 12, 50, 3, 100, cut, true, ""},
         {"overlap 12, contig of 99", 99, 300, 12, 50, 3, 100, cut, false, std::string(50, 'N')},
         {"overlap 12, 2 reads", 100, 300, 12, 50, 2, 100, cut, false, ""},  // the middle-gap strategy cuts
+        {"overlap 12, 3 reads, contig2 of 100", 300, 100, 12, 50, 3, 100, cut, true, ""},
+        {"overlap 12, 3 reads, contig2 of 99", 300, 99, 12, 50, 3, 100, cut, false, std::string(50, 'N')},
+        {"overlap 12, 2 reads, contig2 of 100", 300, 100, 12, 50, 2, 100, cut, false, ""},
         // An overlap of 3 is checked on 3 + 8 edge bases; found twice in each edge
         // they fail the check, and then only 10 supporting reads cut.
         {"overlap 3, repeated edges, 10 reads", 300, 300, 3, 50, 10, 100, cut, true, "", true},
@@ -351,9 +360,14 @@ TEST_F(SmallGap, StrategyGates) {
         // Reads of 240 bases holding both flanks whole, 10 bases before contig1.
         {"overlap of all contig1", 60, 300, 60, 50, 3, 240, "contig repeat!\n", true, std::string(50, 'N')},
         {"overlap of all but one", 60, 300, 59, 50, 3, 240, "contig repeat!\n", false, std::string(50, 'N')},
+        // contig2 is contig1's last 60 bases (and one more base); reads of
+        // contig1's end, that base and 20 others.
+        {"overlap of all contig2", 300, 60, -5, 50, 3, 0, "contig repeat!\n", true, std::string(50, 'N')},
+        {"overlap of all contig2 but one", 300, 61, -5, 50, 3, 0, "contig repeat!\n", false, std::string(50, 'N')},
         {"one N, contig of 199 inside", 199, 300, -2, 1, 0, 0, "Before edge is included in after edge!\n", true, ""},
         {"one N, contig of 200 inside", 200, 300, -2, 1, 0, 0, "Before edge is included in after edge!\n", false,
          "*"},
+        {"one N, equal contigs", 150, 150, -2, 1, 0, 0, "After edge is included in before edge!\n", true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -367,6 +381,10 @@ TEST_F(SmallGap, StrategyGates) {
             c2 = random_dna(rng, 30) + c1 + random_dna(rng, c.len2 - 30 - c.len1);
         else if (c.overlap == -2)  // contig2 begins with contig1
             c2 = c1 + random_dna(rng, c.len2 - c.len1);
+        else if (c.overlap == -4)  // the whole of contig2 inside contig1's edge
+            c2 = mid(c1, c.len1 - 30 - c.len2, c.len2);
+        else if (c.overlap == -5)  // contig2 begins with contig1's last 60 bases
+            c2 = tail(c1, 60) + random_dna(rng, c.len2 - 60);
         else  // 0, or -3: the contigs abut, with reads crossing
             c2 = random_dna(rng, c.len2);
         if (c.edgeRepeats) {
@@ -379,7 +397,9 @@ TEST_F(SmallGap, StrategyGates) {
         g.gap_length = c.gapLen;
         for (int k = 0; k < c.reads; ++k) {
             // Crossing reads start 50 to 50 + 2k bases before contig1's end.
-            if (c.readLen > 200)
+            if (c.overlap == -5)
+                g.reads.push_back(tail(c1, 80 - 2 * k) + drop_head(c2, 60) + random_dna(rng, 20));
+            else if (c.readLen > 200)
                 g.reads.push_back(random_dna(rng, 10) + c1 + mid(c2, c.overlap, c.readLen - 10 - c.len1));
             else
                 g.reads.push_back(c.overlap > 0 || c.overlap == -3
