@@ -317,7 +317,7 @@ TEST_F(SmallGap, StrategyGates) {
     struct Case {
         const char* what;
         int len1, len2;   // contig lengths
-        int overlap;      // > 0: contig2 starts with the last `overlap` bases of contig1; see below for -1 to -5
+        int overlap;      // > 0: contig2 starts with the last `overlap` bases of contig1; see below for -1 to -7
         int gapLen;
         int reads;        // reads crossing the gap (negative size) or plain reads
         int readLen;
@@ -357,6 +357,12 @@ TEST_F(SmallGap, StrategyGates) {
         // Contigs that abut: a size of 0 needs two reads, one goes to the middle-gap strategy.
         {"size 0, 2 reads", 300, 300, -3, 5, 2, 100, "Treat the gap as middle size gap!\n", false, ""},
         {"size 0, 1 read", 300, 300, -3, 5, 1, 100, "Treat the gap as middle size gap!\n", true, "*"},
+        {"size 0, 2 reads, an edge read twice", 300, 300, -7, 5, 2, 100,
+         "Fail to Pass Cross check, use middle gap assemble\n", true, "*"},
+        // A gap of 5 bases: two reads give the first one's part, three vote.
+        {"size 5, 2 reads", 300, 300, -6, 5, 2, 100, "Two reads cross the gap and support same gapsize\n", true,
+         "GATTA"},
+        {"size 5, 3 reads", 300, 300, -6, 5, 3, 100, "Two reads cross the gap", false, "GATTA"},
         // Reads of 240 bases holding both flanks whole, 10 bases before contig1.
         {"overlap of all contig1", 60, 300, 60, 50, 3, 240, "contig repeat!\n", true, std::string(50, 'N')},
         {"overlap of all but one", 60, 300, 59, 50, 3, 240, "contig repeat!\n", false, std::string(50, 'N')},
@@ -385,7 +391,7 @@ TEST_F(SmallGap, StrategyGates) {
             c2 = mid(c1, c.len1 - 30 - c.len2, c.len2);
         else if (c.overlap == -5)  // contig2 begins with contig1's last 60 bases
             c2 = tail(c1, 60) + random_dna(rng, c.len2 - 60);
-        else  // 0, or -3: the contigs abut, with reads crossing
+        else  // 0, or -3, -6, -7: the contigs abut or lie 5 bases apart, with reads crossing
             c2 = random_dna(rng, c.len2);
         if (c.edgeRepeats) {
             c1.replace(static_cast<size_t>(c.len1 - 150), 11, tail(c1, 11));
@@ -402,12 +408,17 @@ TEST_F(SmallGap, StrategyGates) {
             else if (c.readLen > 200)
                 g.reads.push_back(random_dna(rng, 10) + c1 + mid(c2, c.overlap, c.readLen - 10 - c.len1));
             else
-                g.reads.push_back(c.overlap > 0 || c.overlap == -3
+                g.reads.push_back(c.overlap > 0 || c.overlap == -3 || c.overlap == -7
                                       ? tail(c1, 50 + 2 * k) + mid(c2, std::max(c.overlap, 0), c.readLen - 50 - 2 * k)
-                                      : random_dna(rng, c.readLen));
+                                  : c.overlap == -6 ? tail(c1, 50 + 2 * k) + "GATTA" + head(c2, c.readLen - 55 - 2 * k)
+                                                    : random_dna(rng, c.readLen));
             g.position.push_back(-50 - 2 * k);
         }
-        g.greadSum = static_cast<Len_t>(c.reads);
+        if (c.overlap == -7) {  // a read holding the crossing reads' left edge patterns twice
+            g.reads.push_back(tail(c1, 52) + tail(c1, 52));
+            g.position.push_back(-52);
+        }
+        g.greadSum = static_cast<Len_t>(g.reads.size());
         int realgaplen = 1;
         const std::string fill = SmallGapAssemble(g, c1, c2, realgaplen, 0);
         EXPECT_EQ(vorn_test::contains(log(), c.line), c.present);
@@ -423,7 +434,8 @@ TEST_F(SmallGap, StrategyGates) {
 
 // A one-N gap that no read crosses goes to the middle-gap strategy, whose fill
 // here is what the reads add to either edge, with one N between. A fill of two
-// characters holding an N becomes the one N; a longer one stays.
+// characters holding an N becomes the one N; a longer one stays, and so does
+// the fill of a longer gap.
 TEST_F(SmallGap, OneNGapFillOfTwoWithNIsOneN) {
     struct Case {
         int g;                    // real gap size; contig2 starts at 300 + g
@@ -431,10 +443,12 @@ TEST_F(SmallGap, OneNGapFillOfTwoWithNIsOneN) {
         std::vector<int> rightStarts;  // reads of 100 bases from these places
         int middleFrom, middleLen;     // what the middle-gap strategy takes from the truth
         bool nFirst;                   // its N before (true) or after those bases
+        int gapLength = 1;
     } cases[] = {
         {2, 301, {302, 304}, 300, 1, false},      // one gap base, then N: "N"
         {3, 302, {303, 305}, 300, 2, false},      // two gap bases, then N: kept
         {1, 300, {301, 299, 297}, 297, 4, true},  // N, then 4 bases the right reads add: kept
+        {2, 301, {302, 304}, 300, 1, false, 2},   // a gap of 2 N keeps both characters
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.leftEnd);
@@ -444,7 +458,7 @@ TEST_F(SmallGap, OneNGapFillOfTwoWithNIsOneN) {
         const std::string c1 = head(truth, 300), c2 = drop_head(truth, 300 + c.g);
         Gap gp;
         gp.id = 1;
-        gp.gap_length = 1;
+        gp.gap_length = c.gapLength;
         for (int k = 0; k < 3; ++k) {
             const int st = c.leftEnd - 100 + 2 * k;
             gp.reads.push_back(mid(truth, st, 100 - 2 * k));
@@ -464,7 +478,8 @@ TEST_F(SmallGap, OneNGapFillOfTwoWithNIsOneN) {
 
         std::string a = c1, b = c2;
         int realgaplen = 1;
-        EXPECT_EQ(SmallGapAssemble(gp, a, b, realgaplen, 0), middle.size() == 2 ? std::string("N") : middle);
+        EXPECT_EQ(SmallGapAssemble(gp, a, b, realgaplen, 0),
+                  middle.size() == 2 && c.gapLength == 1 ? std::string("N") : middle);
         EXPECT_EQ(realgaplen, 1);
     }
 }
@@ -546,4 +561,42 @@ TEST_F(SmallGap, OneReadCrossPatterns) {
     EXPECT_TRUE(CrossCheck(once, one, 1, 190, noTags));
     std::vector<Read> twice = {Read(L0, -200), Read(s, -10), Read(head(R0, 40) + "ACGTA" + head(R0, 40), 0), Read(R0, 1)};
     EXPECT_FALSE(CrossCheck(twice, one, 1, 190, noTags));
+}
+
+// Checks kept beside the strategy, which it does not call.
+TEST_F(SmallGap, ChecksTheStrategyDoesNotCall) {
+    std::vector<Read> none;
+    std::map<int, int> noRead;
+    EXPECT_TRUE(ShortCheck(none, -1, noRead));
+    EXPECT_FALSE(ShortCheck(none, 0, noRead));
+
+    // The overlap check on 8 bases beside each overlap: contigs of 20 bases.
+    const std::string c1 = random_dna(rng, 20), c2 = random_dna(rng, 20);
+    struct Case {
+        int over1, over2;
+        int readLen;     // one read of this length, 0 for none
+        bool holdsBoth;  // it holds the 8 bases before contig1's overlap and after contig2's
+        bool expect;
+        int checked;
+    } cases[] = {
+        {12, 12, 0, false, true, 0},   // no read long enough
+        {12, 12, 28, false, false, 1}, // 16 bases more than both overlaps: checked
+        {12, 11, 27, false, true, 0},  // 27 bases: not 16 more than the overlap of 12
+        {11, 12, 27, false, true, 0},
+        {12, 12, 28, true, true, 1},
+        {13, 12, 28, false, true, 0},  // 8 bases more than contig1 holds: true at once
+        {12, 13, 28, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.over1 << " " << c.over2 << " read " << c.readLen);
+        std::vector<Read> reads;
+        if (c.readLen > 0) {
+            reads.emplace_back(c.holdsBoth ? mid(c1, 20 - c.over1 - 8, 8) + mid(c2, c.over2, 8) + random_dna(rng, c.readLen - 16)
+                                           : random_dna(rng, c.readLen),
+                               0);
+        }
+        int checked = 0;
+        EXPECT_EQ(MinusCheck(reads, c1, c2, c.over1, c.over2, checked), c.expect);
+        EXPECT_EQ(checked, c.checked);
+    }
 }
