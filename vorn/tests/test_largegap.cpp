@@ -548,3 +548,40 @@ TEST_F(LargeGap, BlocksWithoutUsableReadsBecomeNRuns) {
     EXPECT_GE(filled(fill, 600, 1000), 350);
     EXPECT_EQ(filled(fill, 0, 600) + filled(fill, 1000, 1860), 0);
 }
+
+// A first block inside the gap whose reads begin with contig1's last `ov`
+// bases loses them and is placed at the gap start; a last block inside the gap
+// whose reads end with contig2's first `ov` bases loses them and is placed to
+// end at the gap end. Their positions are those of the gap sequence they hold.
+TEST_F(LargeGap, BlocksRepeatingAContigEdgeAreCut) {
+    for (const bool first : {true, false}) {
+        for (const int ov : {6, 20}) {
+            SCOPED_TRACE(testing::Message() << (first ? "first " : "last ") << ov);
+            TearDown();
+            SetUp();
+            make_genome(2000);
+            std::string expect;
+            if (first) {
+                for (int q = -ov; q <= 400 - ov; q += 5) {
+                    gap.reads.push_back(mid(truth, 500 + q, 100));
+                    gap.position.push_back(q + ov);
+                }
+                add_reads(1000, 1500);
+                expect = head(inGap, 500 - ov) + std::string(static_cast<size_t>(500 + ov), 'N') + mid(inGap, 1000, 600) +
+                         std::string(400, 'N');
+            } else {
+                add_reads(100, 500);
+                for (int q = 1500 + ov; q <= 1900 + ov; q += 5) {
+                    gap.reads.push_back(mid(truth, 500 + q, 100));
+                    gap.position.push_back(q - ov);
+                }
+                expect = std::string(100, 'N') + mid(inGap, 100, 500) + std::string(static_cast<size_t>(900 + ov), 'N') +
+                         drop_head(inGap, 1500 + ov);
+            }
+            gap.greadSum = static_cast<Len_t>(gap.reads.size());
+            const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
+            EXPECT_TRUE(logged("block number of the gap 7\t2\n"));
+            EXPECT_EQ(fill, expect);
+        }
+    }
+}
