@@ -585,3 +585,28 @@ TEST_F(LargeGap, BlocksRepeatingAContigEdgeAreCut) {
         }
     }
 }
+
+// One block: a first read before the gap start goes to the left solver, one at
+// the gap start does not; a last read ending at the gap end keeps the block in
+// the gap, one base further goes to the right solver.
+TEST_F(LargeGap, OneBlockSolverByWhereTheBlockLies) {
+    struct Case {
+        int from, to;  // reads every 5 bases
+        const char* solver;
+    } cases[] = {
+        {-5, 500, "Treat as before block in the gap\n"},
+        {0, 500, "Treat the gap as middle block. \n"},
+        {0, 505, "Treat as after block in the gap\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        TearDown();
+        SetUp();
+        make_genome(600);
+        add_reads(c.from, c.to);
+        const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
+        EXPECT_TRUE(logged("block number of the gap 7\t1\n"));
+        EXPECT_TRUE(logged(c.solver));
+        EXPECT_EQ(fill.size(), inGap.size());
+    }
+}
