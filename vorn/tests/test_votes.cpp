@@ -158,6 +158,8 @@ TEST_F(Votes, GapSequenceCuts) {
     m[idx(260)][n - 1] = 60;
     std::vector<int> holds = path({260, 270});
     EXPECT_EQ(get_gap_seq(m, reads, holds, -1, ends.data(), 0), reads[idx(260)].seq);
+    ends[idx(260)] = 1;
+    EXPECT_EQ(get_gap_seq(m, reads, holds, -1, ends.data(), 0), reads[idx(260)].seq);
     // A cell larger than the read adds nothing.
     m[idx(260)][idx(270)] = 500;
     ends[idx(260)] = 0;
@@ -170,6 +172,12 @@ TEST_F(Votes, FlanksOverlappingEachOtherGiveNRun) {
     std::vector<int> order{0, 1, 2};
     EXPECT_EQ(get_gap_seq(m, reads, order, 2, ends.data(), 0), std::string(10, 'N'));
     EXPECT_NE(log().find("Two edge connected with each other: -10\n"), std::string::npos);
+    // Flanks that abut exactly leave an empty gap sequence, not an overlap.
+    make({{0, 200}, {150, 100}, {200, 200}});
+    clear_log();
+    EXPECT_EQ(get_gap_seq(m, reads, order, 2, ends.data(), 0), "");
+    EXPECT_NE(log().find("Raw seq: \t0\n"), std::string::npos);
+    EXPECT_EQ(log().find("Two edge connected"), std::string::npos);
 }
 
 TEST_F(Votes, BrokenPathEndsTheRun) {
@@ -200,6 +208,7 @@ TEST_F(Votes, VoterTable) {
         {"", 'G', {'G', 'G', 'G'}},             // no coverage keeps the old base
         {"AACC", 'C', {'C', 'C', 'C'}},         // tie: A wins the count, C stays
         {"AAC", 'C', {'C', 'C', 'C'}},          // lone old base against two: N, then the old base again
+        {"AAAC", 'C', {'A', 'A', 'A'}},         // ... against three: the vote stands
         {"NN", 'A', {'A', 'A', 'A'}},
     };
     for (const Case& c : cases) {
@@ -226,6 +235,13 @@ TEST_F(Votes, VoteLines) {
     Pile one("T", 5);
     EXPECT_EQ(Enlong_value_base2('T', 5, one.map, 0), 'N');
     EXPECT_EQ(last_line(report()), "5\t0\t0\t0\t1\tN   T\t1\t1\n");
+
+    // A read ending just before the position does not cover it.
+    Pile a3("AAA", 8);
+    const std::string before = "CC";
+    a3.map[&before] = 6;
+    EXPECT_EQ(value_base('C', 8, a3.map, 0), 'A');
+    EXPECT_EQ(last_line(report()), "8\t3\t0\t0\t0\tA   C\t3\t1\n");
 }
 
 TEST_F(Votes, StrictVoterDependsOnMapEntries) {
@@ -433,6 +449,13 @@ TEST(VoteChecks, OrderChecksCompareOnlyInsideSeq) {
     ReadPosMap tm{{&ten[0].seq, 0}};
     EXPECT_FALSE(LastOrderCheck("ACGTACGTAA", tm, ten, {0}));
     EXPECT_TRUE(LastOrderCheck("ACGTACGTAC", tm, ten, {0}));
+    // One base compared is enough; 19 of 20 equal is above 0.9.
+    BlockReads one{Read("TAAA", 0)};
+    ReadPosMap om{{&one[0].seq, 7}};
+    EXPECT_TRUE(LastOrderCheck("ACGTACGT", om, one, {0}));
+    BlockReads twenty{Read("ACGTACGTACGTACGTACGT", 0)};
+    ReadPosMap twm{{&twenty[0].seq, 0}};
+    EXPECT_TRUE(FirstOrderCheck("ACGTACGTACGTACGTACGA", twm, twenty, {0}));
 }
 
 TEST(VoteChecks, DropNTail) {
