@@ -319,6 +319,14 @@ TEST_F(Votes, LeftFlankVoteLengthensWithTheFurthestRead) {
     Get_snp_before(seq, order, m, reads, nullptr, false, 0);
     EXPECT_EQ(seq, S.substr(200, 100));
 
+    // The first base after the flank is voted like every other gap base.
+    for (const bool noreadbreak : {false, true}) {
+        seq = gap;
+        seq[0] = other(seq[0]);
+        Get_snp_before(seq, order, m, reads, nullptr, noreadbreak, 0);
+        EXPECT_EQ(seq.substr(0, 100), S.substr(200, 100)) << noreadbreak;
+    }
+
     // Without the lengthening, a base seen by one read only that disagrees is N
     // and the sequence ends before it; bases no read covers stay.
     seq = S.substr(200, 200);
@@ -386,6 +394,26 @@ TEST_F(Votes, RightFlankVote) {
     Get_snp_after(seq, order, m, reads, ends.data(), true, 0);
     EXPECT_EQ(seq, S.substr(200, 100));
     EXPECT_NE(log().find("no read: 1\t-1\n"), std::string::npos);
+}
+
+// The right-flank vote runs only on a map of more than 2 reads: path read A =
+// S[150,250) and the flank S[200,400) alone leave a wrong base; a second read
+// over it, B = S[170,270), votes it back.
+TEST_F(Votes, RightFlankVoteNeedsThreeReads) {
+    for (const bool withB : {false, true}) {
+        if (withB)
+            make({{150, 100}, {170, 100}, {200, 200}});
+        else
+            make({{150, 100}, {200, 200}});
+        std::vector<int> order = path({150, 200});
+        std::string seq = get_gap_seq(m, reads, order, 1, ends.data(), 0);
+        ASSERT_EQ(seq, S.substr(150, 50));
+        std::string wrong = seq;
+        wrong[30] = other(wrong[30]);
+        seq = wrong;
+        Get_snp_after(seq, order, m, reads, ends.data(), false, 0);
+        EXPECT_EQ(seq, withB ? S.substr(150, 50) : wrong) << withB;
+    }
 }
 
 // The mirror: the read reaching furthest left of the path's first read is kept
