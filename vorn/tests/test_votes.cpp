@@ -499,6 +499,8 @@ TEST(VoteChecks, DropNTail) {
         {"AAAA", ""},                // no base after the first position
         {"NNNN", ""},
         {"GACGTNNACG", "ACGTNNACG"}, // an N at half and no rule: stop
+        {"GANCANAAA", "ANCANAAA"},   // the last N at half: no rule either
+        {"GACGTNACG", "ACG"},        // one N at half is not beyond it: keep what follows
     };
     for (auto& c : cases) {
         std::string s = c.in;
