@@ -228,6 +228,7 @@ std::string one_block(Gap& gap, int n, std::string& contig1, std::string& contig
 // align_connect needs its strings to reach Min - 1 bases; shorter ones have
 // no overlap to offer.
 int connect_or_reject(const std::string& a, const std::string& b, int Min) {
+    // Never true for gaps of 1500 or more: the block is longer than the gap and than Min.
     if (std::max(slen(a), slen(b)) < Min - 1) return -1;
     return align_connect(a, b, Min);
 }

@@ -122,6 +122,10 @@ TEST_F(LargeGap, GetOverlapLen) {
     const std::string x = random_dna(rng, 35);
     std::string a = random_dna(rng, 40) + x, b = x + random_dna(rng, 30);
     EXPECT_EQ(GetOverlapLen(a, b, -20), 35);
+    // An overlap as long as either sequence is still measured.
+    std::string whole1 = x, whole2 = x;
+    EXPECT_EQ(GetOverlapLen(whole1, b, -20), 35);
+    EXPECT_EQ(GetOverlapLen(a, whole2, -20), 35);
 
     // Lengths stop below DELTA - distance: an overlap of 45 is seen from -16 on.
     const std::string y = random_dna(rng, 45);
@@ -226,6 +230,17 @@ TEST_F(LargeGap, SolverReadRuleAndRefusals) {
     add_reads(-50, 0);
     EXPECT_EQ(solve_block_before(gap, shortContig, 0), "");
     EXPECT_EQ(log(), "Treat as before block in the gap\n");
+    EXPECT_EQ(solve_block_after(gap, shortContig, 0), "");
+    EXPECT_FALSE(logged("After  Edge: "));
+    // A contig of 32 bases is taken.
+    std::string contig32 = head(contig1, 32);
+    solve_block_before(gap, contig32, 0);
+    EXPECT_TRUE(logged("Before Edge: " + contig32 + "\t32\n"));
+    contig32 = head(contig2, 32);
+    solve_block_after(gap, contig32, 0);
+    EXPECT_TRUE(logged("After  Edge: " + contig32 + "\t32\n"));
+    TearDown();
+    SetUp();
 
     // One usable gap read with the flank: fewer than three reads.
     gap = Gap();
@@ -234,10 +249,11 @@ TEST_F(LargeGap, SolverReadRuleAndRefusals) {
     add_read(-40, 29);
     EXPECT_EQ(solve_block_before(gap, contig1, 0), "");
     EXPECT_FALSE(logged("Before Edge: "));
-    // Two usable gap reads with the flank: three reads are enough.
+    // Two usable gap reads with the flank: three reads are enough. The flank
+    // is the contig's last 2 x ReadLen bases.
     add_read(-30);
     solve_block_before(gap, contig1, 0);
-    EXPECT_TRUE(logged("Before Edge: "));
+    EXPECT_TRUE(logged("Before Edge: " + tail(contig1, 200) + "\t200\n"));
 
     // The same count towards the right contig: one gap read is too few, two do.
     TearDown();
@@ -250,6 +266,16 @@ TEST_F(LargeGap, SolverReadRuleAndRefusals) {
     add_read(1430);
     solve_block_after(gap, contig2, 0);
     EXPECT_TRUE(logged("the read number is: 3\n"));
+    EXPECT_TRUE(logged("After  Edge: " + head(contig2, 200) + "\t200\n"));
+
+    // Two reads inside the gap are too few.
+    gap = Gap();
+    gap.gap_length = 1500;
+    add_read(200);
+    add_read(220);
+    clear_log();
+    EXPECT_EQ(solve_block_middle(gap, 0), "");
+    EXPECT_FALSE(logged("get kmer finished!\n"));
 
     // Lower-case 'n' and exactly Min_overlap bases are taken; 'N' and 29 bases are not.
     gap = Gap();
@@ -345,13 +371,16 @@ TEST_F(LargeGap, RepeatDecisionAtItsBoundaries) {
         const char* unit;
         int copies;  // as the tandem-repeat test reports them
         bool repeat;
+        bool after = false;  // the right solver instead of the left one
     } cases[] = {
         {true, "C", 29, false},   {true, "C", 30, true},    // one-base unit: 29 times is none
         {true, "CA", 15, true},                             // 30 repeat bases
         {false, "CAG", 33, false}, {false, "CA", 50, true}, // 99 and 100 repeat bases
+        {false, "CAG", 33, false, true}, {false, "CA", 50, true, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.middle ? "middle " : "before ") << c.unit << " x" << c.copies);
+        SCOPED_TRACE(testing::Message() << (c.middle ? "middle " : c.after ? "after " : "before ") << c.unit << " x"
+                                        << c.copies);
         TearDown();
         SetUp();
         make_genome(1500);
@@ -377,7 +406,7 @@ TEST_F(LargeGap, RepeatDecisionAtItsBoundaries) {
         gap.gap_length = 1500;
         for (int p : {10, 11, 12}) {
             gap.reads.push_back(read);
-            gap.position.push_back(c.middle ? p : p - 20);
+            gap.position.push_back(c.middle ? p : c.after ? p + 1480 : p - 20);
         }
         gap.greadSum = 3;
         if (c.middle) {
@@ -386,6 +415,10 @@ TEST_F(LargeGap, RepeatDecisionAtItsBoundaries) {
             for (int i = 0; i < c.copies; ++i) copies += c.unit;
             EXPECT_EQ(seq == copies, c.repeat);
             EXPECT_EQ(logged("the read number is: 3\n"), !c.repeat);
+        } else if (c.after) {
+            solve_block_after(gap, contig2, 0);
+            EXPECT_EQ(logged("Start tandem repeat assembly for after block\n"), c.repeat);
+            EXPECT_EQ(logged("the read number is: 4\n"), !c.repeat);
         } else {
             solve_block_before(gap, contig1, 0);
             EXPECT_EQ(logged("Start tandem repeat assembly for before block\n"), c.repeat);
@@ -547,4 +580,66 @@ TEST_F(LargeGap, BlocksWithoutUsableReadsBecomeNRuns) {
     expect_truth_or_n(fill, 1860);
     EXPECT_GE(filled(fill, 600, 1000), 350);
     EXPECT_EQ(filled(fill, 0, 600) + filled(fill, 1000, 1860), 0);
+}
+
+// A first block inside the gap whose reads begin with contig1's last `ov`
+// bases loses them and is placed at the gap start; a last block inside the gap
+// whose reads end with contig2's first `ov` bases loses them and is placed to
+// end at the gap end. Their positions are those of the gap sequence they hold.
+TEST_F(LargeGap, BlocksRepeatingAContigEdgeAreCut) {
+    for (const bool first : {true, false}) {
+        for (const int ov : {6, 20}) {
+            SCOPED_TRACE(testing::Message() << (first ? "first " : "last ") << ov);
+            TearDown();
+            SetUp();
+            make_genome(2000);
+            std::string expect;
+            if (first) {
+                for (int q = -ov; q <= 400 - ov; q += 5) {
+                    gap.reads.push_back(mid(truth, 500 + q, 100));
+                    gap.position.push_back(q + ov);
+                }
+                add_reads(1000, 1500);
+                expect = head(inGap, 500 - ov) + std::string(static_cast<size_t>(500 + ov), 'N') + mid(inGap, 1000, 600) +
+                         std::string(400, 'N');
+            } else {
+                add_reads(100, 500);
+                for (int q = 1500 + ov; q <= 1900 + ov; q += 5) {
+                    gap.reads.push_back(mid(truth, 500 + q, 100));
+                    gap.position.push_back(q - ov);
+                }
+                expect = std::string(100, 'N') + mid(inGap, 100, 500) + std::string(static_cast<size_t>(900 + ov), 'N') +
+                         drop_head(inGap, 1500 + ov);
+            }
+            gap.greadSum = static_cast<Len_t>(gap.reads.size());
+            const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
+            EXPECT_TRUE(logged("block number of the gap 7\t2\n"));
+            EXPECT_EQ(fill, expect);
+        }
+    }
+}
+
+// One block: a first read before the gap start goes to the left solver, one at
+// the gap start does not; a last read ending at the gap end keeps the block in
+// the gap, one base further goes to the right solver.
+TEST_F(LargeGap, OneBlockSolverByWhereTheBlockLies) {
+    struct Case {
+        int from, to;  // reads every 5 bases
+        const char* solver;
+    } cases[] = {
+        {-5, 500, "Treat as before block in the gap\n"},
+        {0, 500, "Treat the gap as middle block. \n"},
+        {0, 505, "Treat as after block in the gap\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        TearDown();
+        SetUp();
+        make_genome(600);
+        add_reads(c.from, c.to);
+        const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
+        EXPECT_TRUE(logged("block number of the gap 7\t1\n"));
+        EXPECT_TRUE(logged(c.solver));
+        EXPECT_EQ(fill.size(), inGap.size());
+    }
 }

@@ -158,6 +158,8 @@ TEST_F(Votes, GapSequenceCuts) {
     m[idx(260)][n - 1] = 60;
     std::vector<int> holds = path({260, 270});
     EXPECT_EQ(get_gap_seq(m, reads, holds, -1, ends.data(), 0), reads[idx(260)].seq);
+    ends[idx(260)] = 1;
+    EXPECT_EQ(get_gap_seq(m, reads, holds, -1, ends.data(), 0), reads[idx(260)].seq);
     // A cell larger than the read adds nothing.
     m[idx(260)][idx(270)] = 500;
     ends[idx(260)] = 0;
@@ -170,6 +172,12 @@ TEST_F(Votes, FlanksOverlappingEachOtherGiveNRun) {
     std::vector<int> order{0, 1, 2};
     EXPECT_EQ(get_gap_seq(m, reads, order, 2, ends.data(), 0), std::string(10, 'N'));
     EXPECT_NE(log().find("Two edge connected with each other: -10\n"), std::string::npos);
+    // Flanks that abut exactly leave an empty gap sequence, not an overlap.
+    make({{0, 200}, {150, 100}, {200, 200}});
+    clear_log();
+    EXPECT_EQ(get_gap_seq(m, reads, order, 2, ends.data(), 0), "");
+    EXPECT_NE(log().find("Raw seq: \t0\n"), std::string::npos);
+    EXPECT_EQ(log().find("Two edge connected"), std::string::npos);
 }
 
 TEST_F(Votes, BrokenPathEndsTheRun) {
@@ -200,6 +208,7 @@ TEST_F(Votes, VoterTable) {
         {"", 'G', {'G', 'G', 'G'}},             // no coverage keeps the old base
         {"AACC", 'C', {'C', 'C', 'C'}},         // tie: A wins the count, C stays
         {"AAC", 'C', {'C', 'C', 'C'}},          // lone old base against two: N, then the old base again
+        {"AAAC", 'C', {'A', 'A', 'A'}},         // ... against three: the vote stands
         {"NN", 'A', {'A', 'A', 'A'}},
     };
     for (const Case& c : cases) {
@@ -226,6 +235,13 @@ TEST_F(Votes, VoteLines) {
     Pile one("T", 5);
     EXPECT_EQ(Enlong_value_base2('T', 5, one.map, 0), 'N');
     EXPECT_EQ(last_line(report()), "5\t0\t0\t0\t1\tN   T\t1\t1\n");
+
+    // A read ending just before the position does not cover it.
+    Pile a3("AAA", 8);
+    const std::string before = "CC";
+    a3.map[&before] = 6;
+    EXPECT_EQ(value_base('C', 8, a3.map, 0), 'A');
+    EXPECT_EQ(last_line(report()), "8\t3\t0\t0\t0\tA   C\t3\t1\n");
 }
 
 TEST_F(Votes, StrictVoterDependsOnMapEntries) {
@@ -303,6 +319,14 @@ TEST_F(Votes, LeftFlankVoteLengthensWithTheFurthestRead) {
     Get_snp_before(seq, order, m, reads, nullptr, false, 0);
     EXPECT_EQ(seq, S.substr(200, 100));
 
+    // The first base after the flank is voted like every other gap base.
+    for (const bool noreadbreak : {false, true}) {
+        seq = gap;
+        seq[0] = other(seq[0]);
+        Get_snp_before(seq, order, m, reads, nullptr, noreadbreak, 0);
+        EXPECT_EQ(seq.substr(0, 100), S.substr(200, 100)) << noreadbreak;
+    }
+
     // Without the lengthening, a base seen by one read only that disagrees is N
     // and the sequence ends before it; bases no read covers stay.
     seq = S.substr(200, 200);
@@ -372,6 +396,26 @@ TEST_F(Votes, RightFlankVote) {
     EXPECT_NE(log().find("no read: 1\t-1\n"), std::string::npos);
 }
 
+// The right-flank vote runs only on a map of more than 2 reads: path read A =
+// S[150,250) and the flank S[200,400) alone leave a wrong base; a second read
+// over it, B = S[170,270), votes it back.
+TEST_F(Votes, RightFlankVoteNeedsThreeReads) {
+    for (const bool withB : {false, true}) {
+        if (withB)
+            make({{150, 100}, {170, 100}, {200, 200}});
+        else
+            make({{150, 100}, {200, 200}});
+        std::vector<int> order = path({150, 200});
+        std::string seq = get_gap_seq(m, reads, order, 1, ends.data(), 0);
+        ASSERT_EQ(seq, S.substr(150, 50));
+        std::string wrong = seq;
+        wrong[30] = other(wrong[30]);
+        seq = wrong;
+        Get_snp_after(seq, order, m, reads, ends.data(), false, 0);
+        EXPECT_EQ(seq, withB ? S.substr(150, 50) : wrong) << withB;
+    }
+}
+
 // The mirror: the read reaching furthest left of the path's first read is kept
 // only when 99 % of its bases inside the sequence agree. Path: a 150-base read
 // Y = S[170,320), read 250, right flank S[300,500); F = S[120,270) overlaps Y
@@ -433,6 +477,13 @@ TEST(VoteChecks, OrderChecksCompareOnlyInsideSeq) {
     ReadPosMap tm{{&ten[0].seq, 0}};
     EXPECT_FALSE(LastOrderCheck("ACGTACGTAA", tm, ten, {0}));
     EXPECT_TRUE(LastOrderCheck("ACGTACGTAC", tm, ten, {0}));
+    // One base compared is enough; 19 of 20 equal is above 0.9.
+    BlockReads one{Read("TAAA", 0)};
+    ReadPosMap om{{&one[0].seq, 7}};
+    EXPECT_TRUE(LastOrderCheck("ACGTACGT", om, one, {0}));
+    BlockReads twenty{Read("ACGTACGTACGTACGTACGT", 0)};
+    ReadPosMap twm{{&twenty[0].seq, 0}};
+    EXPECT_TRUE(FirstOrderCheck("ACGTACGTACGTACGTACGA", twm, twenty, {0}));
 }
 
 TEST(VoteChecks, DropNTail) {
@@ -448,6 +499,8 @@ TEST(VoteChecks, DropNTail) {
         {"AAAA", ""},                // no base after the first position
         {"NNNN", ""},
         {"GACGTNNACG", "ACGTNNACG"}, // an N at half and no rule: stop
+        {"GANCANAAA", "ANCANAAA"},   // the last N at half: no rule either
+        {"GACGTNACG", "ACG"},        // one N at half is not beyond it: keep what follows
     };
     for (auto& c : cases) {
         std::string s = c.in;
