@@ -2,6 +2,10 @@
 // gaps between two flanks, one-flank blocks and middle blocks.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <initializer_list>
+#include <vector>
+
 #include "Common.h"
 #include "block.h"
 #include "test_util.h"
@@ -23,6 +27,22 @@ protected:
     void TearDown() override {
         if (getenv("BLOCK_LOG")) std::cerr << log();
         WorkerTest::TearDown();
+    }
+    // Runs the two-flank strategy on `b` with a hand-set matrix: the listed
+    // cells {a, b, value}, every other cell 0.
+    std::string solve_hand_set(BlockReads& b, std::initializer_list<std::array<int, 3>> cells, int& realgaplen,
+                               int& type) {
+        const int n = static_cast<int>(b.size());
+        OverlapMatrix m = new uint16_t*[static_cast<size_t>(n)];
+        for (int i = 0; i < n; ++i) m[i] = new uint16_t[static_cast<size_t>(n)]();
+        for (const auto& c : cells) m[c[0]][c[1]] = static_cast<uint16_t>(c[2]);
+        std::vector<int> start(static_cast<size_t>(n)), end(static_cast<size_t>(n));
+        int* sp = start.data();
+        int* ep = end.data();
+        TagInfo* tag = nullptr;
+        std::string fill = solve_matrix(m, b, sp, ep, type, tag, realgaplen, 0);
+        free_matrix(m, static_cast<uint16_t>(n));
+        return fill;
     }
     // Reads of `len` bases every `step` bases starting in [from, to], positions
     // relative to gapStart.
@@ -376,5 +396,118 @@ TEST_F(Block, RewardCheckSupportBounds) {
         TagInfo* tag = nullptr;
         EXPECT_EQ(RewardCheck(before, after, c.gapsize, b, tag, support, 0), c.result);
         EXPECT_EQ(support, c.support);
+    }
+}
+
+// A spanning forward piece holds, at its end, a copy of the 50-base right
+// flank (the gap is 70 bases followed by a duplicate of the flank). The copy
+// is cut only when the gap is longer than ReadLen (100): a gap of exactly
+// ReadLen keeps it.
+TEST_F(Block, LongCutOnlyForAGapLongerThanAReadLength) {
+    const std::string L = S.substr(0, 200), X = S.substr(300, 70), R = S.substr(500, 50);
+    const std::string truth = L + X + R + R;
+    for (int declared : {100, 101}) {
+        SCOPED_TRACE(testing::Message() << "declared " << declared);
+        TearDown();
+        SetUp();
+        // One read from 50 bases into the left flank to 40 bases into the right one.
+        BlockReads b;
+        b.emplace_back(L, -200);
+        b.emplace_back(truth.substr(150, 210), -50);
+        b.emplace_back(R, declared);
+        int realgaplen = 1, type = 3;
+        const std::string fill = solve_hand_set(b, {{{0, 1, 50}}, {{1, 2, 40}}}, realgaplen, type);
+        EXPECT_EQ(fill, declared > 100 ? X : X + R);
+        EXPECT_EQ(vorn_test::contains(log(), "Begin long cut!\tinitial size: 120\n"), declared > 100);
+        EXPECT_EQ(realgaplen, 1);
+    }
+}
+
+// A reverse path that spans the gap while the forward walk takes nothing: the
+// two reads that follow the left flank (by 54 and 30 bases) miss their overlap
+// with each other in the matrix, so the forward walk refuses both. The reverse
+// path L, 2, 4, 5, R gives the 103 true gap bases; with no forward piece
+// nothing backs it, and a piece shorter than a third of the declared gap
+// (integer division) goes to the greedy fallback.
+TEST_F(Block, ReverseSpanningPieceAgainstAThirdOfTheGap) {
+    const std::string truth = S.substr(0, 503);  // flanks [0,200) and [303,503)
+    for (int declared : {309, 311, 312}) {       // 309 / 3 = 103, 311 / 3 = 103, 312 / 3 = 104
+        SCOPED_TRACE(testing::Message() << "declared " << declared);
+        TearDown();
+        SetUp();
+        BlockReads b;
+        b.emplace_back(truth.substr(0, 200), -200);
+        for (int s : {146, 170, 198, 237, 272, 283}) b.emplace_back(truth.substr(static_cast<size_t>(s), 100), s - 200);
+        b.emplace_back(truth.substr(303, 200), declared);
+        int realgaplen = 1, type = 3;
+        const std::string fill = solve_hand_set(b,
+                                                {{{0, 1, 54}}, {{0, 2, 30}}, {{1, 3, 48}}, {{2, 3, 72}}, {{2, 4, 33}},
+                                                 {{3, 4, 61}}, {{4, 5, 65}}, {{4, 7, 34}}, {{5, 6, 89}}, {{5, 7, 69}},
+                                                 {{6, 7, 80}}},
+                                                realgaplen, type);
+        const std::string text = log();
+        EXPECT_TRUE(vorn_test::contains(text, "No reads forward\n"));
+        const bool fallback = declared == 312;
+        EXPECT_EQ(vorn_test::contains(text, "Starting to treat the matrix use max overlap mathod\n"), fallback);
+        if (!fallback) {
+            EXPECT_EQ(fill, truth.substr(200, 103));
+            EXPECT_EQ(realgaplen, 1);
+        }
+    }
+}
+
+// The flanks overlap by 34 bases and the reverse walk goes from the right
+// flank straight to the left one, while the forward walk strays into two
+// reads that leave the left flank for foreign sequence. A path of the two
+// flanks gives no text; below a gap of 3 that empty piece is not shorter than
+// a third of the gap, so the overlap is reported at once; from 3 on the empty
+// piece goes to the greedy fallback, which reports the same overlap.
+TEST_F(Block, ReversePathOfTheTwoFlanks) {
+    const std::string L = S.substr(0, 200), foreign = S.substr(1000, 19);
+    for (int declared : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "declared " << declared);
+        TearDown();
+        SetUp();
+        BlockReads b;
+        b.emplace_back(L, -200);
+        b.emplace_back(L.substr(105) + foreign.substr(0, 5), -95);
+        b.emplace_back(L.substr(119) + foreign, -81);
+        b.emplace_back(S.substr(166, 200), declared);
+        int realgaplen = 1, type = 3;
+        const std::string fill =
+            solve_hand_set(b, {{{0, 1, 95}}, {{0, 2, 81}}, {{0, 3, 34}}, {{1, 2, 86}}}, realgaplen, type);
+        EXPECT_EQ(fill, "");
+        EXPECT_EQ(realgaplen, -34);
+        EXPECT_EQ(vorn_test::contains(log(), "Starting to treat the matrix use max overlap mathod\n"), declared >= 3);
+    }
+}
+
+// A read that starts 60 bases before the left flank's end and holds the whole
+// right flank, which lies inside the left flank: cut to end with the right
+// flank, it is as long as its left-flank cell (60) when the right flank ends
+// where the left one ends, and keeps the cell; the forward path left flank,
+// read, right flank then shows the flanks overlapping by 50 bases. One base
+// shorter, the cell is dropped and the left flank has no partner.
+TEST_F(Block, LeftFlankCellLongerThanTheCutReadIsDropped) {
+    for (int rightEnd : {200, 199}) {
+        SCOPED_TRACE(testing::Message() << "right flank ends at " << rightEnd);
+        TearDown();
+        SetUp();
+        BlockReads b;
+        b.emplace_back(S.substr(0, 200), -200);
+        b.emplace_back(S.substr(140, 100), -60);
+        b.emplace_back(S.substr(150, static_cast<size_t>(rightEnd - 150)), -50);
+        int type = 3, realgaplen = 1;
+        TagInfo* tag = nullptr;
+        const std::string fill = assemble_block(b, Method, type, tag, realgaplen, 0);
+        EXPECT_EQ(b[1].seq, S.substr(140, static_cast<size_t>(rightEnd - 140)));
+        if (rightEnd == 200) {
+            EXPECT_EQ(fill, std::string(50, 'N'));
+            EXPECT_EQ(realgaplen, -50);
+            EXPECT_EQ(type, 3);
+        } else {
+            EXPECT_TRUE(vorn_test::contains(log(), "No reads forward\n"));
+            EXPECT_EQ(type, -1);
+        }
     }
 }
