@@ -511,3 +511,24 @@ TEST_F(Block, LeftFlankCellLongerThanTheCutReadIsDropped) {
         }
     }
 }
+
+// The forward piece (reads at 151 and 152, 52 bases past the left flank) and
+// the reverse piece (from the reads at 234 and 235) overlap: the reads at 152
+// and 234 share 18 bases, a cell the matrix lacks. The
+// reverse walk, continued from its leftmost read away from the forward piece,
+// finds nothing new: a path no longer than before is dropped and the reverse
+// piece stays as it was, so the two pieces join into the true gap.
+TEST_F(Block, ContinuedReverseWalkThatAddsNothingIsDropped) {
+    const std::string truth = S.substr(0, 515);  // flanks [0,200) and [315,515)
+    BlockReads b;
+    b.emplace_back(truth.substr(0, 200), -200);
+    for (int s : {151, 152, 234, 235, 263}) b.emplace_back(truth.substr(static_cast<size_t>(s), 100), s - 200);
+    b.emplace_back(truth.substr(315, 200), 115);
+    int realgaplen = 1, type = 3;
+    const std::string fill = solve_hand_set(
+        b, {{{0, 1, 49}}, {{1, 2, 99}}, {{3, 5, 71}}, {{4, 5, 72}}, {{5, 6, 48}}}, realgaplen, type);
+    EXPECT_TRUE(vorn_test::contains(log(), "after expand end, overlapped with before: "));
+    EXPECT_TRUE(vorn_test::contains(log(), "start continued reward assembly..."));
+    EXPECT_EQ(fill, truth.substr(200, 115));
+    EXPECT_EQ(realgaplen, 1);
+}
