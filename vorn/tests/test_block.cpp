@@ -514,7 +514,7 @@ TEST_F(Block, LeftFlankCellLongerThanTheCutReadIsDropped) {
 
 // The forward piece (reads at 151 and 152, 52 bases past the left flank) and
 // the reverse piece (from the reads at 234 and 235) overlap: the reads at 152
-// and 234 share 18 bases, a cell the matrix lacks. The
+// and 234 share 18 bases, too few for a cell. The
 // reverse walk, continued from its leftmost read away from the forward piece,
 // finds nothing new: a path no longer than before is dropped and the reverse
 // piece stays as it was, so the two pieces join into the true gap.
