@@ -275,6 +275,7 @@ TEST_F(Block, LongCutCountsMismatchesExactly) {
         {100, 0, false},                    // exactly ReadLen: never by the window
         {101, 0, true},  {101, 1, true},   {101, 2, false},  // 100/101 is above 0.99
         {200, 1, true},  {200, 2, false},  // 198/200 is not above 0.99
+        {300, 0, false},                    // as long as the sequence: a flank shorter than it only
     };
     const std::string seq = S.substr(400, 300);
     for (const Case& c : cases) {
@@ -357,6 +358,10 @@ TEST_F(Block, OneSidedPiecesAgainstTheGates) {
             } else {
                 EXPECT_EQ(vorn_test::contains(text, "Starting to treat the matrix use max overlap mathod\n"),
                           c.fallback);
+                // Without a reverse path, only a forward piece above min_align runs the reverse walk again.
+                if (c.rev == 0) {
+                    EXPECT_EQ(vorn_test::contains(text, ">end number: "), c.fwd > 8);
+                }
             }
         }
     }
@@ -385,6 +390,27 @@ TEST_F(Block, RewardCheckSupportBounds) {
          S.substr(200, 260), 100},
         {S.substr(200, 60) + vorn_test::mutate(S.substr(1500, 101), 50), S.substr(200, 260), 100, true,
          S.substr(200, 60), 101},
+        // A right flank of min_align (8) bases at the forward piece's end: the
+        // shortest overlap looked at, and a long one.
+        {S.substr(200, 60) + S.substr(1500, 8), S.substr(200, 260), 100, true, S.substr(200, 60), 8},
+        // The forward piece is the whole 20-base right flank: an overlap as long
+        // as both is still the long one, leaving nothing.
+        {S.substr(1500, 20), S.substr(200, 260), 100, true, "", 20},
+        // The forward piece ends with the first 20 bases of a 200-base right
+        // flank; the overlap is checked and the piece without it (30 bases) or
+        // the reverse piece (90), whichever is closer to the gap, is taken; the
+        // reverse piece on a tie.
+        {S.substr(200, 30) + S.substr(1500, 20), S.substr(200, 90), 60, true, S.substr(200, 90)},
+        {S.substr(200, 30) + S.substr(1500, 20), S.substr(200, 90), 59, true, S.substr(200, 30)},
+        // ... also when the forward piece is nothing but those 20 bases.
+        {S.substr(1500, 20), S.substr(200, 100), 100, true, S.substr(200, 100)},
+        // No overlap with the right flank and a forward piece that does not
+        // match the spanning piece's start: above a gap of ReadLen (100) it is
+        // cut to the gap's length before it is looked for in the spanning piece,
+        // and a find past the start backs the spanning piece without that start.
+        {S.substr(205, 101) + S.substr(1000, 20), S.substr(200, 300), 101, true, S.substr(205, 295)},
+        {S.substr(205, 100) + S.substr(1000, 20), S.substr(200, 300), 100, false, S.substr(200, 300)},
+        {S.substr(200, 101) + S.substr(1000, 20), S.substr(200, 300), 101, false, S.substr(200, 300)},  // found at 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before.size() << " / " << c.after.size() << " gap " << c.gapsize);
@@ -531,4 +557,26 @@ TEST_F(Block, ContinuedReverseWalkThatAddsNothingIsDropped) {
     EXPECT_TRUE(vorn_test::contains(log(), "start continued reward assembly..."));
     EXPECT_EQ(fill, truth.substr(200, 115));
     EXPECT_EQ(realgaplen, 1);
+}
+
+// The one-sidedness test of the flank support: with fewer than 4 reads always
+// one-sided; otherwise when one flank has at least two partners (non-zero
+// cells in row 0 or column n-1) and the other fewer than two.
+TEST_F(Block, UndistriCheckCountsFlankPartners) {
+    struct Case {
+        int num, before, after;
+        bool oneSided;
+    } cases[] = {
+        {3, 2, 2, true}, {3, 0, 0, true},
+        {4, 2, 1, true}, {4, 1, 2, true}, {4, 2, 2, false}, {4, 1, 1, false}, {4, 2, 0, true}, {4, 0, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.num << " reads, " << c.before << " / " << c.after);
+        OverlapMatrix m = new uint16_t*[static_cast<size_t>(c.num)];
+        for (int i = 0; i < c.num; ++i) m[i] = new uint16_t[static_cast<size_t>(c.num)]();
+        for (int k = 0; k < c.before; ++k) m[0][k + 1] = 40;
+        for (int k = 0; k < c.after; ++k) m[k + 1][c.num - 1] = 40;
+        EXPECT_EQ(UndistriCheck(m, c.num, 0), c.oneSided);
+        free_matrix(m, static_cast<uint16_t>(c.num));
+    }
 }
