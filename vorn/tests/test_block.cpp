@@ -580,3 +580,47 @@ TEST_F(Block, UndistriCheckCountsFlankPartners) {
         free_matrix(m, static_cast<uint16_t>(c.num));
     }
 }
+
+// One-flank blocks whose walk from the flank finds no partner: the middle path
+// (two reads overlapping by 50) is joined to the flank through their overlap
+// L, which must be shorter than both the middle piece and the flank; otherwise
+// one N marks the junction. Hand-set matrix, no flank cell.
+TEST_F(Block, MiddlePieceJoinedToItsFlank) {
+    struct Case {
+        int type;
+        int flankFrom, flankLen;  // the flank is S[flankFrom, flankFrom + flankLen)
+        std::string result;
+    } cases[] = {
+        // Middle piece S[100, 250).
+        {1, 90, 60, S.substr(150, 100)},        // the flank's last 50 bases begin it
+        {1, 100, 50, "N" + S.substr(100, 150)},  // ... the whole flank: no cut
+        {1, 0, 249, S.substr(249, 1)},           // 149 of its 150 bases lie in the flank
+        {1, 0, 250, "N" + S.substr(100, 150)},   // all of them
+        {2, 200, 60, S.substr(100, 100)},        // the flank's first 50 bases end it
+        {2, 200, 50, S.substr(100, 150) + "N"},
+        {2, 101, 249, S.substr(100, 1)},
+        {2, 100, 250, S.substr(100, 150) + "N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " flank " << c.flankFrom << " +" << c.flankLen);
+        TearDown();
+        SetUp();
+        const std::string flank = S.substr(static_cast<size_t>(c.flankFrom), static_cast<size_t>(c.flankLen));
+        BlockReads b;
+        if (c.type == 1) b.emplace_back(flank, -c.flankLen);
+        b.emplace_back(S.substr(100, 100), 0);
+        b.emplace_back(S.substr(150, 100), 50);
+        if (c.type == 2) b.emplace_back(flank, 150);
+        const int n = 3, r1 = c.type == 1 ? 1 : 0;
+        OverlapMatrix m = new uint16_t*[n];
+        for (int i = 0; i < n; ++i) m[i] = new uint16_t[n]();
+        m[r1][r1 + 1] = 50;
+        int start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
+        int* sp = start;
+        int* ep = end;
+        int type = c.type, realgaplen = 1;
+        TagInfo* tag = nullptr;
+        EXPECT_EQ(solve_block_matrix(m, b, type, sp, ep, tag, realgaplen, 0), c.result);
+        free_matrix(m, n);
+    }
+}
