@@ -624,3 +624,38 @@ TEST_F(Block, MiddlePieceJoinedToItsFlank) {
         free_matrix(m, n);
     }
 }
+
+// A forward piece of bl bases (one of them wrong) and a reverse piece that
+// begins at the left flank's end: the gap holds the forward piece's sequence
+// D twice (D, 30 bases, D, 28 bases), so the overlap search finds two equal
+// peaks and accepts none. The reverse piece then begins with a copy of the
+// forward piece: with identity above 0.95 (20 of 21) it loses those bases,
+// at 0.95 (19 of 20) it is kept whole. The reads: the left flank, one read
+// reaching bl bases past it, reads at 0, 30, 50 and 60 into the gap of 100,
+// the right flank.
+TEST_F(Block, ReversePieceBeginningWithTheForwardPiece) {
+    const std::string D = S.substr(1000, 21);
+    const std::string gap = D + S.substr(1100, 30) + D + S.substr(1200, 28);
+    const std::string truth = S.substr(0, 200) + gap + S.substr(300, 200);
+    for (int bl : {20, 21}) {
+        SCOPED_TRACE(testing::Message() << "forward piece " << bl);
+        TearDown();
+        SetUp();
+        const std::string f1 = vorn_test::mutate(truth.substr(static_cast<size_t>(100 + bl), 100), 100 - bl + 5);
+        BlockReads b;
+        b.emplace_back(truth.substr(0, 200), -200);
+        b.emplace_back(f1, bl - 100);
+        for (int s : {200, 230, 250, 260}) b.emplace_back(truth.substr(static_cast<size_t>(s), 100), s - 200);
+        b.emplace_back(truth.substr(300, 200), 100);
+        int realgaplen = 1, type = 3;
+        const std::string fill = solve_hand_set(b,
+                                                {{{0, 1, 100 - bl}}, {{2, 3, 70}}, {{2, 4, 50}}, {{2, 5, 40}},
+                                                 {{3, 4, 80}}, {{3, 5, 70}}, {{4, 5, 90}}, {{3, 6, 30}}, {{4, 6, 50}},
+                                                 {{5, 6, 60}}},
+                                                realgaplen, type);
+        EXPECT_TRUE(vorn_test::contains(log(), ">end number: 3\t" + std::to_string(bl == 21 ? 79 : 100) + "\n"));
+        if (bl == 20) {
+            EXPECT_EQ(fill, gap);  // the whole reverse piece is the gap
+        }
+    }
+}
