@@ -48,6 +48,7 @@ void flank_row_pass(OverlapMatrix matrix, BlockReads& reads, int method, int* st
             matrix[0][i] = cell_of(flen);
             std::string& s = reads[static_cast<size_t>(i)].seq;
             s = drop_head(s, before_len);
+            // The cut read holds the whole flank: it is never shorter than the flank.
             if (slen(s) == flen) matrix[0][i] = 0;
         } else {
             start[i] = 0;
@@ -76,6 +77,7 @@ void flank_column_pass(OverlapMatrix matrix, BlockReads& reads, int method, int*
             std::string& s = reads[static_cast<size_t>(i)].seq;
             s = head(s, slen(s) - after_len);
             if (matrix[0][i] > slen(s)) matrix[0][i] = 0;
+            // The cut read holds the whole flank: it is never shorter than the flank.
             if (slen(s) == flen) matrix[i][n - 1] = 0;
         } else {
             end[i] = 0;

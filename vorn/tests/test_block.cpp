@@ -2,6 +2,10 @@
 // gaps between two flanks, one-flank blocks and middle blocks.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <initializer_list>
+#include <vector>
+
 #include "Common.h"
 #include "block.h"
 #include "test_util.h"
@@ -23,6 +27,22 @@ protected:
     void TearDown() override {
         if (getenv("BLOCK_LOG")) std::cerr << log();
         WorkerTest::TearDown();
+    }
+    // Runs the two-flank strategy on `b` with a hand-set matrix: the listed
+    // cells {a, b, value}, every other cell 0.
+    std::string solve_hand_set(BlockReads& b, std::initializer_list<std::array<int, 3>> cells, int& realgaplen,
+                               int& type) {
+        const int n = static_cast<int>(b.size());
+        OverlapMatrix m = new uint16_t*[static_cast<size_t>(n)];
+        for (int i = 0; i < n; ++i) m[i] = new uint16_t[static_cast<size_t>(n)]();
+        for (const auto& c : cells) m[c[0]][c[1]] = static_cast<uint16_t>(c[2]);
+        std::vector<int> start(static_cast<size_t>(n)), end(static_cast<size_t>(n));
+        int* sp = start.data();
+        int* ep = end.data();
+        TagInfo* tag = nullptr;
+        std::string fill = solve_matrix(m, b, sp, ep, type, tag, realgaplen, 0);
+        free_matrix(m, static_cast<uint16_t>(n));
+        return fill;
     }
     // Reads of `len` bases every `step` bases starting in [from, to], positions
     // relative to gapStart.
@@ -255,6 +275,7 @@ TEST_F(Block, LongCutCountsMismatchesExactly) {
         {100, 0, false},                    // exactly ReadLen: never by the window
         {101, 0, true},  {101, 1, true},   {101, 2, false},  // 100/101 is above 0.99
         {200, 1, true},  {200, 2, false},  // 198/200 is not above 0.99
+        {300, 0, false},                    // as long as the sequence: a flank shorter than it only
     };
     const std::string seq = S.substr(400, 300);
     for (const Case& c : cases) {
@@ -337,6 +358,10 @@ TEST_F(Block, OneSidedPiecesAgainstTheGates) {
             } else {
                 EXPECT_EQ(vorn_test::contains(text, "Starting to treat the matrix use max overlap mathod\n"),
                           c.fallback);
+                // Without a reverse path, only a forward piece above min_align runs the reverse walk again.
+                if (c.rev == 0) {
+                    EXPECT_EQ(vorn_test::contains(text, ">end number: "), c.fwd > 8);
+                }
             }
         }
     }
@@ -365,6 +390,27 @@ TEST_F(Block, RewardCheckSupportBounds) {
          S.substr(200, 260), 100},
         {S.substr(200, 60) + vorn_test::mutate(S.substr(1500, 101), 50), S.substr(200, 260), 100, true,
          S.substr(200, 60), 101},
+        // A right flank of min_align (8) bases at the forward piece's end: the
+        // shortest overlap looked at, and a long one.
+        {S.substr(200, 60) + S.substr(1500, 8), S.substr(200, 260), 100, true, S.substr(200, 60), 8},
+        // The forward piece is the whole 20-base right flank: an overlap as long
+        // as both is still the long one, leaving nothing.
+        {S.substr(1500, 20), S.substr(200, 260), 100, true, "", 20},
+        // The forward piece ends with the first 20 bases of a 200-base right
+        // flank; the overlap is checked and the piece without it (30 bases) or
+        // the reverse piece (90), whichever is closer to the gap, is taken; the
+        // reverse piece on a tie.
+        {S.substr(200, 30) + S.substr(1500, 20), S.substr(200, 90), 60, true, S.substr(200, 90)},
+        {S.substr(200, 30) + S.substr(1500, 20), S.substr(200, 90), 59, true, S.substr(200, 30)},
+        // ... also when the forward piece is nothing but those 20 bases.
+        {S.substr(1500, 20), S.substr(200, 100), 100, true, S.substr(200, 100)},
+        // No overlap with the right flank and a forward piece that does not
+        // match the spanning piece's start: above a gap of ReadLen (100) it is
+        // cut to the gap's length before it is looked for in the spanning piece,
+        // and a find past the start backs the spanning piece without that start.
+        {S.substr(205, 101) + S.substr(1000, 20), S.substr(200, 300), 101, true, S.substr(205, 295)},
+        {S.substr(205, 100) + S.substr(1000, 20), S.substr(200, 300), 100, false, S.substr(200, 300)},
+        {S.substr(200, 101) + S.substr(1000, 20), S.substr(200, 300), 101, false, S.substr(200, 300)},  // found at 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before.size() << " / " << c.after.size() << " gap " << c.gapsize);
@@ -376,5 +422,240 @@ TEST_F(Block, RewardCheckSupportBounds) {
         TagInfo* tag = nullptr;
         EXPECT_EQ(RewardCheck(before, after, c.gapsize, b, tag, support, 0), c.result);
         EXPECT_EQ(support, c.support);
+    }
+}
+
+// A spanning forward piece holds, at its end, a copy of the 50-base right
+// flank (the gap is 70 bases followed by a duplicate of the flank). The copy
+// is cut only when the gap is longer than ReadLen (100): a gap of exactly
+// ReadLen keeps it.
+TEST_F(Block, LongCutOnlyForAGapLongerThanAReadLength) {
+    const std::string L = S.substr(0, 200), X = S.substr(300, 70), R = S.substr(500, 50);
+    const std::string truth = L + X + R + R;
+    for (int declared : {100, 101}) {
+        SCOPED_TRACE(testing::Message() << "declared " << declared);
+        TearDown();
+        SetUp();
+        // One read from 50 bases into the left flank to 40 bases into the right one.
+        BlockReads b;
+        b.emplace_back(L, -200);
+        b.emplace_back(truth.substr(150, 210), -50);
+        b.emplace_back(R, declared);
+        int realgaplen = 1, type = 3;
+        const std::string fill = solve_hand_set(b, {{{0, 1, 50}}, {{1, 2, 40}}}, realgaplen, type);
+        EXPECT_EQ(fill, declared > 100 ? X : X + R);
+        EXPECT_EQ(vorn_test::contains(log(), "Begin long cut!\tinitial size: 120\n"), declared > 100);
+        EXPECT_EQ(realgaplen, 1);
+    }
+}
+
+// A reverse path that spans the gap while the forward walk takes nothing: the
+// two reads that follow the left flank (by 54 and 30 bases) miss their overlap
+// with each other in the matrix, so the forward walk refuses both. The reverse
+// path L, 2, 4, 5, R gives the 103 true gap bases; with no forward piece
+// nothing backs it, and a piece shorter than a third of the declared gap
+// (integer division) goes to the greedy fallback.
+TEST_F(Block, ReverseSpanningPieceAgainstAThirdOfTheGap) {
+    const std::string truth = S.substr(0, 503);  // flanks [0,200) and [303,503)
+    for (int declared : {309, 311, 312}) {       // 309 / 3 = 103, 311 / 3 = 103, 312 / 3 = 104
+        SCOPED_TRACE(testing::Message() << "declared " << declared);
+        TearDown();
+        SetUp();
+        BlockReads b;
+        b.emplace_back(truth.substr(0, 200), -200);
+        for (int s : {146, 170, 198, 237, 272, 283}) b.emplace_back(truth.substr(static_cast<size_t>(s), 100), s - 200);
+        b.emplace_back(truth.substr(303, 200), declared);
+        int realgaplen = 1, type = 3;
+        const std::string fill = solve_hand_set(b,
+                                                {{{0, 1, 54}}, {{0, 2, 30}}, {{1, 3, 48}}, {{2, 3, 72}}, {{2, 4, 33}},
+                                                 {{3, 4, 61}}, {{4, 5, 65}}, {{4, 7, 34}}, {{5, 6, 89}}, {{5, 7, 69}},
+                                                 {{6, 7, 80}}},
+                                                realgaplen, type);
+        const std::string text = log();
+        EXPECT_TRUE(vorn_test::contains(text, "No reads forward\n"));
+        const bool fallback = declared == 312;
+        EXPECT_EQ(vorn_test::contains(text, "Starting to treat the matrix use max overlap mathod\n"), fallback);
+        if (!fallback) {
+            EXPECT_EQ(fill, truth.substr(200, 103));
+            EXPECT_EQ(realgaplen, 1);
+        }
+    }
+}
+
+// The flanks overlap by 34 bases and the reverse walk goes from the right
+// flank straight to the left one, while the forward walk strays into two
+// reads that leave the left flank for foreign sequence. A path of the two
+// flanks gives no text; below a gap of 3 that empty piece is not shorter than
+// a third of the gap, so the overlap is reported at once; from 3 on the empty
+// piece goes to the greedy fallback, which reports the same overlap.
+TEST_F(Block, ReversePathOfTheTwoFlanks) {
+    const std::string L = S.substr(0, 200), foreign = S.substr(1000, 19);
+    for (int declared : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "declared " << declared);
+        TearDown();
+        SetUp();
+        BlockReads b;
+        b.emplace_back(L, -200);
+        b.emplace_back(L.substr(105) + foreign.substr(0, 5), -95);
+        b.emplace_back(L.substr(119) + foreign, -81);
+        b.emplace_back(S.substr(166, 200), declared);
+        int realgaplen = 1, type = 3;
+        const std::string fill =
+            solve_hand_set(b, {{{0, 1, 95}}, {{0, 2, 81}}, {{0, 3, 34}}, {{1, 2, 86}}}, realgaplen, type);
+        EXPECT_EQ(fill, "");
+        EXPECT_EQ(realgaplen, -34);
+        EXPECT_EQ(vorn_test::contains(log(), "Starting to treat the matrix use max overlap mathod\n"), declared >= 3);
+    }
+}
+
+// A read that starts 60 bases before the left flank's end and holds the whole
+// right flank, which lies inside the left flank: cut to end with the right
+// flank, it is as long as its left-flank cell (60) when the right flank ends
+// where the left one ends, and keeps the cell; the forward path left flank,
+// read, right flank then shows the flanks overlapping by 50 bases. One base
+// shorter, the cell is dropped and the left flank has no partner.
+TEST_F(Block, LeftFlankCellLongerThanTheCutReadIsDropped) {
+    for (int rightEnd : {200, 199}) {
+        SCOPED_TRACE(testing::Message() << "right flank ends at " << rightEnd);
+        TearDown();
+        SetUp();
+        BlockReads b;
+        b.emplace_back(S.substr(0, 200), -200);
+        b.emplace_back(S.substr(140, 100), -60);
+        b.emplace_back(S.substr(150, static_cast<size_t>(rightEnd - 150)), -50);
+        int type = 3, realgaplen = 1;
+        TagInfo* tag = nullptr;
+        const std::string fill = assemble_block(b, Method, type, tag, realgaplen, 0);
+        EXPECT_EQ(b[1].seq, S.substr(140, static_cast<size_t>(rightEnd - 140)));
+        if (rightEnd == 200) {
+            EXPECT_EQ(fill, std::string(50, 'N'));
+            EXPECT_EQ(realgaplen, -50);
+            EXPECT_EQ(type, 3);
+        } else {
+            EXPECT_TRUE(vorn_test::contains(log(), "No reads forward\n"));
+            EXPECT_EQ(type, -1);
+        }
+    }
+}
+
+// The forward piece (reads at 151 and 152, 52 bases past the left flank) and
+// the reverse piece (from the reads at 234 and 235) overlap: the reads at 152
+// and 234 share 18 bases, too few for a cell. The
+// reverse walk, continued from its leftmost read away from the forward piece,
+// finds nothing new: a path no longer than before is dropped and the reverse
+// piece stays as it was, so the two pieces join into the true gap.
+TEST_F(Block, ContinuedReverseWalkThatAddsNothingIsDropped) {
+    const std::string truth = S.substr(0, 515);  // flanks [0,200) and [315,515)
+    BlockReads b;
+    b.emplace_back(truth.substr(0, 200), -200);
+    for (int s : {151, 152, 234, 235, 263}) b.emplace_back(truth.substr(static_cast<size_t>(s), 100), s - 200);
+    b.emplace_back(truth.substr(315, 200), 115);
+    int realgaplen = 1, type = 3;
+    const std::string fill = solve_hand_set(
+        b, {{{0, 1, 49}}, {{1, 2, 99}}, {{3, 5, 71}}, {{4, 5, 72}}, {{5, 6, 48}}}, realgaplen, type);
+    EXPECT_TRUE(vorn_test::contains(log(), "after expand end, overlapped with before: "));
+    EXPECT_TRUE(vorn_test::contains(log(), "start continued reward assembly..."));
+    EXPECT_EQ(fill, truth.substr(200, 115));
+    EXPECT_EQ(realgaplen, 1);
+}
+
+// The one-sidedness test of the flank support: with fewer than 4 reads always
+// one-sided; otherwise when one flank has at least two partners (non-zero
+// cells in row 0 or column n-1) and the other fewer than two.
+TEST_F(Block, UndistriCheckCountsFlankPartners) {
+    struct Case {
+        int num, before, after;
+        bool oneSided;
+    } cases[] = {
+        {3, 2, 2, true}, {3, 0, 0, true},
+        {4, 2, 1, true}, {4, 1, 2, true}, {4, 2, 2, false}, {4, 1, 1, false}, {4, 2, 0, true}, {4, 0, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.num << " reads, " << c.before << " / " << c.after);
+        OverlapMatrix m = new uint16_t*[static_cast<size_t>(c.num)];
+        for (int i = 0; i < c.num; ++i) m[i] = new uint16_t[static_cast<size_t>(c.num)]();
+        for (int k = 0; k < c.before; ++k) m[0][k + 1] = 40;
+        for (int k = 0; k < c.after; ++k) m[k + 1][c.num - 1] = 40;
+        EXPECT_EQ(UndistriCheck(m, c.num, 0), c.oneSided);
+        free_matrix(m, static_cast<uint16_t>(c.num));
+    }
+}
+
+// One-flank blocks whose walk from the flank finds no partner: the middle path
+// (two reads overlapping by 50) is joined to the flank through their overlap
+// L, which must be shorter than both the middle piece and the flank; otherwise
+// one N marks the junction. Hand-set matrix, no flank cell.
+TEST_F(Block, MiddlePieceJoinedToItsFlank) {
+    struct Case {
+        int type;
+        int flankFrom, flankLen;  // the flank is S[flankFrom, flankFrom + flankLen)
+        std::string result;
+    } cases[] = {
+        // Middle piece S[100, 250).
+        {1, 90, 60, S.substr(150, 100)},        // the flank's last 50 bases begin it
+        {1, 100, 50, "N" + S.substr(100, 150)},  // ... the whole flank: no cut
+        {1, 0, 249, S.substr(249, 1)},           // 149 of its 150 bases lie in the flank
+        {1, 0, 250, "N" + S.substr(100, 150)},   // all of them
+        {2, 200, 60, S.substr(100, 100)},        // the flank's first 50 bases end it
+        {2, 200, 50, S.substr(100, 150) + "N"},
+        {2, 101, 249, S.substr(100, 1)},
+        {2, 100, 250, S.substr(100, 150) + "N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " flank " << c.flankFrom << " +" << c.flankLen);
+        TearDown();
+        SetUp();
+        const std::string flank = S.substr(static_cast<size_t>(c.flankFrom), static_cast<size_t>(c.flankLen));
+        BlockReads b;
+        if (c.type == 1) b.emplace_back(flank, -c.flankLen);
+        b.emplace_back(S.substr(100, 100), 0);
+        b.emplace_back(S.substr(150, 100), 50);
+        if (c.type == 2) b.emplace_back(flank, 150);
+        const int n = 3, r1 = c.type == 1 ? 1 : 0;
+        OverlapMatrix m = new uint16_t*[n];
+        for (int i = 0; i < n; ++i) m[i] = new uint16_t[n]();
+        m[r1][r1 + 1] = 50;
+        int start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
+        int* sp = start;
+        int* ep = end;
+        int type = c.type, realgaplen = 1;
+        TagInfo* tag = nullptr;
+        EXPECT_EQ(solve_block_matrix(m, b, type, sp, ep, tag, realgaplen, 0), c.result);
+        free_matrix(m, n);
+    }
+}
+
+// A forward piece of bl bases (one of them wrong) and a reverse piece that
+// begins at the left flank's end: the gap holds the forward piece's sequence
+// D twice (D, 30 bases, D, 28 bases), so the overlap search finds two equal
+// peaks and accepts none. The reverse piece then begins with a copy of the
+// forward piece: with identity above 0.95 (20 of 21) it loses those bases,
+// at 0.95 (19 of 20) it is kept whole. The reads: the left flank, one read
+// reaching bl bases past it, reads at 0, 30, 50 and 60 into the gap of 100,
+// the right flank.
+TEST_F(Block, ReversePieceBeginningWithTheForwardPiece) {
+    const std::string D = S.substr(1000, 21);
+    const std::string gap = D + S.substr(1100, 30) + D + S.substr(1200, 28);
+    const std::string truth = S.substr(0, 200) + gap + S.substr(300, 200);
+    for (int bl : {20, 21}) {
+        SCOPED_TRACE(testing::Message() << "forward piece " << bl);
+        TearDown();
+        SetUp();
+        const std::string f1 = vorn_test::mutate(truth.substr(static_cast<size_t>(100 + bl), 100), 100 - bl + 5);
+        BlockReads b;
+        b.emplace_back(truth.substr(0, 200), -200);
+        b.emplace_back(f1, bl - 100);
+        for (int s : {200, 230, 250, 260}) b.emplace_back(truth.substr(static_cast<size_t>(s), 100), s - 200);
+        b.emplace_back(truth.substr(300, 200), 100);
+        int realgaplen = 1, type = 3;
+        const std::string fill = solve_hand_set(b,
+                                                {{{0, 1, 100 - bl}}, {{2, 3, 70}}, {{2, 4, 50}}, {{2, 5, 40}},
+                                                 {{3, 4, 80}}, {{3, 5, 70}}, {{4, 5, 90}}, {{3, 6, 30}}, {{4, 6, 50}},
+                                                 {{5, 6, 60}}},
+                                                realgaplen, type);
+        EXPECT_TRUE(vorn_test::contains(log(), ">end number: 3\t" + std::to_string(bl == 21 ? 79 : 100) + "\n"));
+        if (bl == 20) {
+            EXPECT_EQ(fill, gap);  // the whole reverse piece is the gap
+        }
     }
 }

@@ -161,6 +161,7 @@ TEST_F(MiddleGap, SeveralUnitsGoToTheirOwnFill) {
 // times over more than the declared gap.
 TEST_F(MiddleGap, BlockAssemblyFillsTheGapExactly) {
     const std::string u11 = dna(rng, 11);
+    const std::string u11x2 = u11 + u11 + u11.substr(0, 5);  // two copies and five bases: 3 as the test counts
     struct Case {
         std::string unit;
         int copies;
@@ -180,6 +181,11 @@ TEST_F(MiddleGap, BlockAssemblyFillsTheGapExactly) {
         {"A", 40, "find the type 1\trepeat time: 42\trepeat unit: A\n", true, 42},     // 42 is not
         // 4 copies of 11 bases over a declared gap of 43, ReadLen 21: more than 3 copies.
         {u11, 3, "find the type 11\trepeat time: 4\trepeat unit: " + u11 + "\n", true, 21, 43},
+        // 3 copies of 11 bases: 33 over a declared 32 with ReadLen 21 goes to the block
+        // assembly; not over a declared 33, nor with ReadLen 22 (22 is not above 22).
+        {u11x2, 1, "find the type 11\trepeat time: 3\trepeat unit: " + u11 + "\n", false, 21, 32},
+        {u11x2, 1, "find the type 11\trepeat time: 3\trepeat unit: " + u11 + "\n", true, 21, 33},
+        {u11x2, 1, "find the type 11\trepeat time: 3\trepeat unit: " + u11 + "\n", true, 22, 32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.unit << " x " << c.copies);

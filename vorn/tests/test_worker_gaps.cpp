@@ -1,0 +1,98 @@
+// The gap worker on a scaffold of two contigs and one gap without reads: the
+// gap's estimated length picks the strategy, and the gap record tells the
+// fill's length unless the strategy found the flanks overlapping.
+#include <gtest/gtest.h>
+
+#include "Common.h"
+#include "gap.h"
+#include "test_util.h"
+#include "vorn2.h"
+
+using namespace vorn;
+
+namespace {
+
+class WorkerGaps : public vorn_test::WorkerTest {
+protected:
+    void SetUp() override {
+        WorkerTest::SetUp();
+        ReadLen = 100;
+        Min_overlap = 30;
+        savedGapId = GapId;
+        savedStartId = StartId;
+        GapId = -1;
+        StartId = -1;
+        fout[0].open(dir.path() + "/seq");
+    }
+    void TearDown() override {
+        scaffolds.clear();
+        scafid.clear();
+        GapId = savedGapId;
+        StartId = savedStartId;
+        WorkerTest::TearDown();
+    }
+    // Runs the worker over scaffold 1 (contigs c1, c2, one gap of gapLen) and
+    // returns what it writes to standard output.
+    std::string run(const std::string& c1, const std::string& c2, int gapLen) {
+        Scaf sc;
+        sc.gapSum = 1;
+        sc.contigs = {c1, c2};
+        sc.front_gap_lens = {0, gapLen};
+        Gap g;
+        g.id = 0;
+        g.gap_length = gapLen;
+        sc.gaps = {g};
+        scaffolds = {sc};
+        scafid = {{1, 0}};
+        scafidItr = scafid.begin();
+        int id = 0;
+        testing::internal::CaptureStdout();
+        fill_gap_by_type(&id);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    int savedGapId = -1, savedStartId = -1;
+};
+
+}  // namespace
+
+// Up to ReadLen bases the small-gap strategy (which, with no read to measure
+// the gap, hands it on to the middle-gap one), up to 1499 the middle-gap one,
+// from 1500 on the large-gap one.
+TEST_F(WorkerGaps, GapLengthPicksTheStrategy) {
+    const std::string c1 = vorn_test::random_dna(5, 300), c2 = vorn_test::random_dna(6, 300);
+    struct Case {
+        int gapLen;
+        bool small, middle, large;
+    } cases[] = {
+        {100, true, true, false},
+        {101, false, true, false},
+        {1499, false, true, false},
+        {1500, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gapLen);
+        TearDown();
+        SetUp();
+        const std::string out = run(c1, c2, c.gapLen);
+        const std::string text = log();
+        EXPECT_EQ(vorn_test::contains(text, "Filling small gap using Small gap assemble"), c.small);
+        EXPECT_EQ(vorn_test::contains(text, "Treat the gap as middle size gap!\n"), c.middle);
+        EXPECT_EQ(vorn_test::contains(text, "Treat as big size gap \n"), c.large);
+        EXPECT_EQ(out.rfind(">gap0\t", 0), 0u);
+    }
+}
+
+// The record's second field: the fill's length, or the strategy's negative
+// overlap of the flanks (the left contig is cut by it and the fill is empty).
+TEST_F(WorkerGaps, RecordTellsTheFillLengthOrTheOverlap) {
+    const std::string c1 = vorn_test::random_dna(5, 300);
+    std::string out = run(c1, vorn_test::random_dna(6, 300), 200);
+    const std::string fill(200, 'N');
+    EXPECT_EQ(out, ">gap0\t200\t200\tscaffold1\t0\t300\t300\n" + fill + "\n");
+
+    TearDown();
+    SetUp();
+    out = run(c1, tail(c1, 40) + vorn_test::random_dna(6, 260), 200);
+    EXPECT_EQ(out, ">gap0\t-40\t200\tscaffold1\t0\t260\t300\n\n");
+}
