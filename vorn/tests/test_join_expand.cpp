@@ -98,6 +98,20 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          {}, true, true, S(1000, 1300), 1, "The after sequence overlapped with the before edge\n"},
         {"trusted long overlap, short fill: N in front", "", S(600, 1200), S(400, 1000), S(1200, 1400), 600, {}, true,
          true, n_run(400) + S(1000, 1200), 1, "Pass overlap check!\n"},
+        // The N run goes in front only for a trusted overlap longer than 2.5 x
+        // ReadLen (250) and a fill shorter than gapsize / 2 in integers.
+        {"trusted overlap of 2.5 x ReadLen: no N", "", S(750, 1200), S(700, 1000), S(1200, 1400), 450, {}, true, true,
+         S(1000, 1200), 1, "Pass overlap check!\n"},
+        {"trusted overlap of 251: N in front", "", S(749, 1200), S(700, 1000), S(1200, 1400), 450, {}, true, true,
+         n_run(250) + S(1000, 1200), 1, "Pass overlap check!\n"},
+        {"fill of 401 / 2 bases: no N", "", S(749, 1200), S(700, 1000), S(1200, 1400), 401, {}, true, true,
+         S(1000, 1200), 1, "Pass overlap check!\n"},
+        {"mirror: trusted overlap of 2.5 x ReadLen: no N", S(1000, 1450), "", S(800, 1000), S(1200, 1500), 450, {}, true,
+         true, S(1000, 1200), 1, "Pass overlap check!\n"},
+        {"mirror: trusted overlap of 251: N behind", S(1000, 1451), "", S(800, 1000), S(1200, 1500), 450, {}, true, true,
+         S(1000, 1200) + n_run(250), 1, "Pass overlap check!\n"},
+        {"mirror: fill of 401 / 2 bases: no N", S(1000, 1451), "", S(800, 1000), S(1200, 1500), 401, {}, true, true,
+         S(1000, 1200), 1, "Pass overlap check!\n"},
         // The overlap covering exactly one whole extension reaches into that
         // side's flank; one base less and the extensions only overlap.
         {"overlap of exactly |before|", S(1000, 1020), S(1000, 1300), S(800, 1000), S(1300, 1500), 300, {}, true,
@@ -118,6 +132,13 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          true, true, S(1000, 1008), 1, "two expand overlapped with two edge!\n", "Pass small repeat check!"},
         {"both over the edges, gap of min_align + 1", S(1000, 1051), S(958, 1009), S(800, 1000), S(1009, 1209), 9,
          {}, true, true, S(1000, 1009), 1, "Pass small repeat check!\n"},
+        // A candidate fill of up to ReadLen bases is trusted as it is; one base
+        // more, with neither extension ReadLen / 2 past it and the fill at most
+        // half the gap, gives two copies around an N run.
+        {"both over the edges, fill of ReadLen", S(2000, 2120), S(1980, 2100), S(1800, 2000), S(2100, 2300), 210, {},
+         true, true, S(2000, 2100), 1, "Pass small repeat check!\n"},
+        {"both over the edges, fill of ReadLen + 1", S(2000, 2121), S(1980, 2101), S(1800, 2000), S(2101, 2301), 210,
+         {}, true, true, S(2000, 2101) + n_run(8) + S(2000, 2101), 1, "The edge of gap region maybe the same!\n"},
         // One extension longer than the gap, the other wrong.
         {"left extension crosses the gap", S(1000, 1400), Z(1, 40), S(800, 1000), S(1300, 1500), 300, {}, true, true,
          S(1000, 1300), 1, "overlap between before and after edge is clear\t100\n"},
@@ -130,6 +151,13 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          "The gap sequence is part of before sequence."},
         {"right extension crosses the gap", Z(2, 40), S(900, 1300), S(800, 1000), S(1300, 1500), 300, {}, true, true,
          S(1000, 1300), 1, "overlap between after and before edge is clear\t100\n"},
+        // Mirror: cut at the left flank, the right extension is the fill
+        // outright only when longer than 0.7 x gapsize.
+        {"right extension cut to 0.7 x gapsize", Z(2, 40), S(990, 1300), S(890, 1090), S(1300, 1500), 300, {}, true,
+         true, S(1090, 1300), 1, "Have overlap between after and before edge!\n"},
+        {"right extension cut to one more", Z(2, 40), S(989, 1300), S(889, 1089), S(1300, 1500), 300, {}, true, true,
+         S(1089, 1300), 1, "overlap between after and before edge is clear\t100\n",
+         "Have overlap between after and before edge!"},
         // Flanks overlapping by 50: only the left-extension stage reports it.
         {"left extension: flanks overlap", S(1000, 1110), Z(3, 40), S(800, 1000), S(950, 1150), 100, {}, true, true,
          n_run(100), -50, "Have overlap between the two edge!\t-50\n"},
@@ -301,6 +329,33 @@ TEST_F(JoinStages, LeftExtensionOverTheGapNeedsMoreThanGBases) {
     clear_log();
     join_stage::before_over_gap(st2);
     EXPECT_NE(log().find("overlap between before and after edge is clear\t10\n"), std::string::npos) << log();
+}
+
+TEST_F(JoinStages, CrossingWithoutCutNeedsMoreThanMinAlignOnBothSides) {
+    // The gap is X[1000, 1200); a read crosses from the extended left flank to
+    // the extended right one.
+    struct Case {
+        int beforeEnd, afterStart;  // before = X[1000, beforeEnd), after = X[afterStart, 1200)
+        int readFrom, readTo;
+        bool runs;
+    };
+    const Case cases[] = {{1008, 1100, 950, 1140, false},
+                          {1009, 1100, 950, 1140, true},
+                          {1100, 1192, 1060, 1240, false},
+                          {1100, 1191, 1060, 1240, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.beforeEnd) + "/" + std::to_string(c.afterStart));
+        before = S(1000, c.beforeEnd);
+        after = S(c.afterStart, 1200);
+        auto st = state(S(800, 1000), S(1200, 1400), 200, {S(c.readFrom, c.readTo)});
+        st.before_seq = L + before;
+        st.after_seq = after + R;
+        const join_stage::Road road = join_stage::cross_without_cut(st);
+        EXPECT_EQ(road, c.runs ? join_stage::Road::Done : join_stage::Road::Next);
+        if (c.runs) {
+            EXPECT_EQ(st.result, S(1000, 1200));
+        }
+    }
 }
 
 TEST_F(JoinStages, RightEdgeCheckLengthWindow) {
