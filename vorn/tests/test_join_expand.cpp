@@ -109,6 +109,16 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          n_run(250) + S(1000, 1200), 1, "Pass overlap check!\n"},
         {"fill of 401 / 2 bases: no N", "", S(749, 1200), S(700, 1000), S(1200, 1400), 401, {}, true, true,
          S(1000, 1200), 1, "Pass overlap check!\n"},
+        // A trusted fill longer than the right flank and shorter than 2 x
+        // ReadLen is cut where a copy of that flank begins.
+        {"flank copy in a fill of 2 x ReadLen", "", S(900, 1170) + S(1200, 1230), S(800, 1000), S(1200, 1230), 250, {},
+         true, true, S(1000, 1170) + S(1200, 1230), 1, "Pass overlap check!\n", "after edge is part of gap sequence"},
+        {"flank copy in a fill of 2 x ReadLen - 1", "", S(900, 1169) + S(1200, 1230), S(800, 1000), S(1200, 1230), 250,
+         {}, true, true, S(1000, 1169), 1, " after edge is part of gap sequence, cut tail, and final length is 169\n"},
+        {"fill that is the flank", "", S(900, 1000) + S(1200, 1230), S(800, 1000), S(1200, 1230), 100, {}, true, true,
+         S(1200, 1230), 1, "Pass overlap check!\n", "after edge is part of gap sequence"},
+        {"fill of the flank and one base in front", "", S(900, 1000) + S(1199, 1230), S(800, 1000), S(1200, 1230), 100,
+         {}, true, true, S(1199, 1200), 1, " after edge is part of gap sequence, cut tail, and final length is 1\n"},
         {"mirror: trusted overlap of 2.5 x ReadLen: no N", S(1000, 1450), "", S(800, 1000), S(1200, 1500), 450, {}, true,
          true, S(1000, 1200), 1, "Pass overlap check!\n"},
         {"mirror: trusted overlap of 251: N behind", S(1000, 1451), "", S(800, 1000), S(1200, 1500), 450, {}, true, true,
@@ -382,28 +392,77 @@ TEST_F(JoinStages, LeftExtensionOverTheGapNeedsMoreThanGBases) {
     EXPECT_NE(log().find("overlap between before and after edge is clear\t10\n"), std::string::npos) << log();
 }
 
-TEST_F(JoinStages, CrossingWithoutCutNeedsMoreThanMinAlignOnBothSides) {
-    // The gap is X[1000, 1200); a read crosses from the extended left flank to
-    // the extended right one.
+TEST_F(JoinStages, CrossingWithoutCut) {
+    // A read crosses from the extended left flank to the extended right one.
     struct Case {
-        int beforeEnd, afterStart;  // before = X[1000, beforeEnd), after = X[afterStart, 1200)
-        int readFrom, readTo;
+        const char* name;
+        std::string before, after, left, right, read;
         bool runs;
+        std::string fill;
+        int realgaplen;
     };
-    const Case cases[] = {{1008, 1100, 950, 1140, false},
-                          {1009, 1100, 950, 1140, true},
-                          {1100, 1192, 1060, 1240, false},
-                          {1100, 1191, 1060, 1240, true}};
+    const Case cases[] = {
+        // Gap X[1000, 1200): the stage needs more than min_align bases on each side.
+        {"before of min_align", S(1000, 1008), S(1100, 1200), S(800, 1000), S(1200, 1400), S(950, 1140), false, "", 1},
+        {"before of min_align + 1", S(1000, 1009), S(1100, 1200), S(800, 1000), S(1200, 1400), S(950, 1140), true,
+         S(1000, 1200), 1},
+        {"after of min_align", S(1000, 1100), S(1192, 1200), S(800, 1000), S(1200, 1400), S(1060, 1240), false, "", 1},
+        {"after of min_align + 1", S(1000, 1100), S(1191, 1200), S(800, 1000), S(1200, 1400), S(1060, 1240), true,
+         S(1000, 1200), 1},
+        // Reads over ReadLen bases cross only when an extension is shorter than ReadLen.
+        {"both of ReadLen: 180-base read too long", S(1000, 1100), S(1100, 1200), S(800, 1000), S(1200, 1400),
+         S(1060, 1240), false, "", 1},
+        {"before of ReadLen - 1", S(1000, 1099), S(1100, 1200), S(800, 1000), S(1200, 1400), S(1060, 1240), true,
+         S(1000, 1200), 1},
+        {"after of ReadLen - 1", S(1000, 1100), S(1101, 1200), S(800, 1000), S(1200, 1400), S(1060, 1240), true,
+         S(1000, 1200), 1},
+        // The flanks meet; the left extension ran 10 bases into the right flank:
+        // the join reaching exactly |before| bases into it leaves nothing.
+        {"join reaches |before| into the right flank", S(1000, 1010), S(990, 1000), S(800, 1000), S(1000, 1200),
+         S(950, 1050), true, "", 1},
+        // The flanks overlap by 10, the left extension holds 9 of them.
+        {"join reaches past before", S(1000, 1009), S(980, 990), S(800, 1000), S(990, 1200), S(950, 1050), true,
+         n_run(200), -10},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.beforeEnd) + "/" + std::to_string(c.afterStart));
-        before = S(1000, c.beforeEnd);
-        after = S(c.afterStart, 1200);
-        auto st = state(S(800, 1000), S(1200, 1400), 200, {S(c.readFrom, c.readTo)});
+        SCOPED_TRACE(c.name);
+        before = c.before;
+        after = c.after;
+        realgaplen = 1;
+        auto st = state(c.left, c.right, 200, {c.read});
         st.before_seq = L + before;
         st.after_seq = after + R;
         const join_stage::Road road = join_stage::cross_without_cut(st);
         EXPECT_EQ(road, c.runs ? join_stage::Road::Done : join_stage::Road::Next);
         if (c.runs) {
+            EXPECT_EQ(st.result, c.fill);
+        }
+        EXPECT_EQ(realgaplen, c.realgaplen);
+    }
+}
+
+TEST_F(JoinStages, OverlapCopiedInsideBothFlanksIsNotTrusted) {
+    // The extensions share X[1080, 1100); a copy at offset 0 of a flank does
+    // not count, copies further inside both flanks make the overlap a repeat.
+    const std::string o = S(1080, 1100);
+    struct Case {
+        const char* name;
+        std::string left, right;
+        bool merged;
+    };
+    const Case cases[] = {
+        {"copy at the start of the left flank", o + S(800, 1000), S(1200, 1300) + o + S(1300, 1400), true},
+        {"copy at the start of the right flank", S(800, 900) + o + S(900, 1000), o + S(1200, 1400), true},
+        {"copies inside both flanks", S(800, 900) + o + S(900, 1000), S(1200, 1300) + o + S(1300, 1400), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before = S(1000, 1100);
+        after = S(1080, 1200);
+        auto st = state(c.left, c.right, 200);
+        const join_stage::Road road = join_stage::direct_overlap(st);
+        EXPECT_EQ(road, c.merged ? join_stage::Road::Done : join_stage::Road::Next);
+        if (c.merged) {
             EXPECT_EQ(st.result, S(1000, 1200));
         }
     }
@@ -517,6 +576,14 @@ TEST_F(JoinStages, CutOverlapRebuildsTheExtendedFlanks) {
     EXPECT_EQ(before, S(1000, 1140));  // the untrusted 60 bases left the longer extension
     EXPECT_EQ(st.before_seq, L + before);
     EXPECT_EQ(st.after_seq, after + R);
+
+    // Extensions of equal length: the right one loses them.
+    before = S(1000, 1200);
+    after = S(1140, 1340);
+    auto st2 = state(S(800, 1000), S(1340, 1540), 340);
+    EXPECT_EQ(join_stage::direct_overlap(st2), join_stage::Road::Next);
+    EXPECT_EQ(before, S(1000, 1200));
+    EXPECT_EQ(after, S(1200, 1340));
 }
 
 TEST_F(JoinStages, FlanksOverlappingBeyondBothExtensionsLeaveTheGapOpen) {
