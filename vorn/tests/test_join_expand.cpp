@@ -468,6 +468,92 @@ TEST_F(JoinStages, OverlapCopiedInsideBothFlanksIsNotTrusted) {
     }
 }
 
+// One extension longer than the gap, run alone with the extended flanks as
+// the covering branch builds them.
+struct OverGapCase {
+    const char* name;
+    std::string before, after, left, right;
+    int gapsize;
+    std::vector<std::string> reads;
+    bool done;
+    std::string fill;
+    int realgaplen;
+};
+
+class OverGapStages : public JoinStages {
+protected:
+    void run(const OverGapCase& c, join_stage::Road (*stage)(join_stage::JoinState&)) {
+        SCOPED_TRACE(c.name);
+        before = c.before;
+        after = c.after;
+        realgaplen = 1;
+        auto st = state(c.left, c.right, c.gapsize, c.reads);
+        st.before_seq = L + before;
+        st.after_seq = after + R;
+        const join_stage::Road road = stage(st);
+        EXPECT_EQ(road, c.done ? join_stage::Road::Done : join_stage::Road::Next);
+        if (c.done) {
+            EXPECT_EQ(st.result, c.fill);
+        }
+        EXPECT_EQ(realgaplen, c.realgaplen);
+    }
+};
+
+TEST_F(OverGapStages, LeftExtensionReachingTheRightFlank) {
+    const std::string L0 = S(800, 1000);
+    const std::string A = Z(11, 1201);  // a right extension that agrees with nothing
+    const std::string twice8 = S(1000, 1008) + Z(17, 20) + S(1000, 1008);
+    const OverGapCase cases[] = {
+        // The overlap with the right flank: all of `before` means the flanks meet.
+        {"overlap of |before|", S(1000, 1110), "", L0, S(1000, 1200), 100, {}, true, "", 1},
+        {"overlap of |before| + 1", S(1000, 1110), "", L0, S(999, 1200), 100, {}, true, n_run(100), -1},
+        // A fill over 10 x ReadLen, overlap over ReadLen, 0.9 g < fill < 1.1 g
+        // is taken before the right extension is asked.
+        {"long fill", S(1000, 2102), A, L0, S(2001, 2301), 1000, {}, true, S(1000, 2001), 1},
+        {"fill of 10 x ReadLen", S(1000, 2101), A, L0, S(2000, 2300), 1000, {}, false, "", 1},
+        {"overlap of ReadLen", S(1000, 2101), A, L0, S(2001, 2301), 1000, {}, false, "", 1},
+        {"fill of 1.1 x gapsize", S(1000, 2201), A, L0, S(2100, 2400), 1000, {}, false, "", 1},
+        {"fill of 1.1 x gapsize - 1", S(1000, 2200), A, L0, S(2099, 2399), 1000, {}, true, S(1000, 2099), 1},
+        {"fill of 0.9 x gapsize", S(1000, 2128), A, L0, S(2008, 2308), 1120, {}, false, "", 1},
+        {"fill of 0.9 x gapsize + 1", S(1000, 2129), A, L0, S(2009, 2309), 1120, {}, true, S(1000, 2009), 1},
+        // A disagreeing right extension empties the fill when it is longer
+        // than the fill (not found in it) or than the gap.
+        {"disagreeing after as long as fill and gap", S(1000, 1150), Z(12, 100), L0, S(1100, 1300), 100, {}, true,
+         S(1000, 1100), 1},
+        {"disagreeing after one longer than the gap", S(1000, 1151), Z(12, 101), L0, S(1101, 1301), 100, {}, false, "",
+         1},
+        // The right extension is compared only when it and the fill exceed min_align.
+        {"after of min_align", S(1000, 1059), Z(13, 8), L0, S(1009, 1209), 7, {}, true, S(1000, 1009), 1},
+        {"after of min_align + 1", S(1000, 1059), Z(13, 9), L0, S(1009, 1209), 7, {}, false, "", 1},
+        {"fill of min_align", S(1000, 1108), Z(14, 40), L0, S(1008, 1208), 100, {}, true, S(1000, 1008), 1},
+        {"fill of min_align + 1", S(1000, 1109), Z(14, 40), L0, S(1009, 1209), 100, {}, false, "", 1},
+        // Agreement of 0.9 passes, with exactly one difference it fails.
+        {"agreement of 0.9", S(1000, 1070), vorn_test::mutate(vorn_test::mutate(S(1000, 1020), 5), 12), L0,
+         S(1020, 1220), 19, {}, true, S(1000, 1020), 1},
+        {"agreement of 0.85", S(1000, 1070),
+         vorn_test::mutate(vorn_test::mutate(vorn_test::mutate(S(1000, 1020), 5), 12), 17), L0, S(1020, 1220), 19, {},
+         false, "", 1},
+        {"one difference", S(1000, 1070), vorn_test::mutate(S(1000, 1020), 5), L0, S(1020, 1220), 19, {}, false, "", 1},
+        // An agreeing right extension holding the fill twice: repeat, no fill.
+        {"fill twice in after", S(1000, 1150), S(1000, 1100) + Z(15, 20) + S(1000, 1100), L0, S(1100, 1300), 100, {},
+         false, "", 1},
+        {"fill once in after", S(1000, 1150), Z(15, 20) + S(1000, 1100), L0, S(1100, 1300), 100, {}, true,
+         S(1000, 1100), 1},
+        // Untrusted short fills: under min_align bases the right extension's
+        // end decides; from min_align on it must exceed the fill by min_align.
+        {"fill of 7, after ends with it", S(1000, 1107), Z(16, 4) + S(1000, 1007), L0, S(1007, 1207), 100, {}, true,
+         S(1000, 1007), 1},
+        {"fill of 7, after is the fill", S(1000, 1107), S(1000, 1007), L0, S(1007, 1207), 100, {}, false, "", 1},
+        {"fill of 8, after of 12", S(1000, 1108), Z(16, 4) + S(1000, 1008), L0, S(1008, 1208), 100, {twice8}, false, "",
+         1},
+        {"fill of 8, after of 16", S(1000, 1108), Z(18, 8) + S(1000, 1008), L0, S(1008, 1208), 100, {twice8}, false, "",
+         1},
+        {"fill of 8, after of 17", S(1000, 1108), Z(18, 9) + S(1000, 1008), L0, S(1008, 1208), 100, {twice8}, true,
+         S(1000, 1008), 1},
+    };
+    for (const OverGapCase& c : cases) run(c, join_stage::before_over_gap);
+}
+
 TEST_F(JoinStages, RightEdgeCheckLengthWindow) {
     // `after` starts 10 bases inside the left flank and ends at the right one;
     // it is checked only when 0.8 x g < |after| <= g.
