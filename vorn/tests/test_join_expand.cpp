@@ -554,6 +554,47 @@ TEST_F(OverGapStages, LeftExtensionReachingTheRightFlank) {
     for (const OverGapCase& c : cases) run(c, join_stage::before_over_gap);
 }
 
+TEST_F(OverGapStages, RightExtensionReachingTheLeftFlank) {
+    const std::string L0 = S(800, 1000);
+    const std::string J = Z(20, 10);  // bases the right extension holds in front of the fill
+    const std::string twice8 = S(1000, 1008) + Z(17, 20) + S(1000, 1008);
+    const std::string twice10 = S(1000, 1010) + Z(21, 20) + S(1000, 1010);
+    const OverGapCase cases[] = {
+        // The overlap with the left flank: all of `after` means the flanks meet.
+        {"overlap of |after|", "", S(890, 1000), L0, S(1000, 1200), 100, {}, true, "", 1},
+        {"overlap of |after| + 1", "", S(890, 1000), S(800, 1001), S(1000, 1200), 100, {}, true, n_run(100), 1},
+        // The start of the fill is checked against `before` only when
+        // min_align < |before| < |fill|; `before` found in `after` then places it.
+        {"before of min_align", S(1000, 1008), S(900, 1000) + J + S(1000, 1100), L0, S(1100, 1300), 100, {}, true,
+         J + S(1000, 1100), 1},
+        {"before of min_align + 1", S(1000, 1009), S(900, 1000) + J + S(1000, 1100), L0, S(1100, 1300), 100, {}, true,
+         S(1000, 1100), 1},
+        {"before as long as the fill", S(995, 1000) + J + S(1000, 1095), S(900, 1000) + J + S(1000, 1100), L0,
+         S(1100, 1300), 100, {}, true, J + S(1000, 1100), 1},
+        {"before one shorter than the fill", S(995, 1000) + J + S(1000, 1094), S(900, 1000) + J + S(1000, 1100), L0,
+         S(1100, 1300), 100, {}, true, S(995, 1000) + J + S(1000, 1100), 1},
+        // Untrusted short fills: under min_align bases the start of `before`
+        // decides; from min_align on `before` must exceed the fill by min_align.
+        {"fill of 7, before starts with it", S(1000, 1007) + Z(22, 4), S(900, 1007), L0, S(1007, 1207), 100, {}, true,
+         S(1000, 1007), 1},
+        {"fill of 7, before is the fill", S(1000, 1007), S(900, 1007), L0, S(1007, 1207), 100, {}, true,
+         S(1000, 1007) + n_run(86) + S(1000, 1007), 1},
+        {"fill of 8, before of 12", S(1000, 1008) + Z(22, 4), S(900, 1008), L0, S(1008, 1208), 100, {twice8}, false, "",
+         1},
+        {"fill of 8, before of 16", S(1000, 1008) + Z(24, 8), S(900, 1008), L0, S(1008, 1208), 100, {twice8}, false, "",
+         1},
+        {"fill of 8, before of 17", S(1000, 1008) + Z(24, 9), S(900, 1008), L0, S(1008, 1208), 100, {twice8}, true,
+         S(1000, 1008), 1},
+        // `before` equal to the untrusted fill: both copies around the rest of
+        // the gap, at least one N.
+        {"fill of half the gap, before the same", S(1000, 1010), S(900, 1010), L0, S(1010, 1210), 20, {twice10}, true,
+         S(1000, 1010) + "N" + S(1000, 1010), 1},
+        {"fill under half the gap, before the same", S(1000, 1010), S(900, 1010), L0, S(1010, 1210), 22, {twice10}, true,
+         S(1000, 1010) + "NN" + S(1000, 1010), 1},
+    };
+    for (const OverGapCase& c : cases) run(c, join_stage::after_over_gap);
+}
+
 TEST_F(JoinStages, RightEdgeCheckLengthWindow) {
     // `after` starts 10 bases inside the left flank and ends at the right one;
     // it is checked only when 0.8 x g < |after| <= g.
