@@ -28,6 +28,12 @@ struct Tags {
     }
 };
 
+// s with a different base at each of the given positions.
+std::string flipped(std::string s, std::initializer_list<int> at) {
+    for (int i : at) s.at(static_cast<size_t>(i)) = vorn_test::other(s.at(static_cast<size_t>(i)));
+    return s;
+}
+
 struct Row {
     const char* name;
     std::string before, after, left, right;  // extensions and flanks
@@ -478,6 +484,7 @@ struct OverGapCase {
     bool done;
     std::string fill;
     int realgaplen;
+    std::string leftAfter = "?";  // `before` as the stage leaves it ("?": not checked)
 };
 
 class OverGapStages : public JoinStages {
@@ -496,6 +503,9 @@ protected:
             EXPECT_EQ(st.result, c.fill);
         }
         EXPECT_EQ(realgaplen, c.realgaplen);
+        if (c.leftAfter != "?") {
+            EXPECT_EQ(before, c.leftAfter);
+        }
     }
 };
 
@@ -528,12 +538,12 @@ TEST_F(OverGapStages, LeftExtensionReachingTheRightFlank) {
         {"fill of min_align", S(1000, 1108), Z(14, 40), L0, S(1008, 1208), 100, {}, true, S(1000, 1008), 1},
         {"fill of min_align + 1", S(1000, 1109), Z(14, 40), L0, S(1009, 1209), 100, {}, false, "", 1},
         // Agreement of 0.9 passes, with exactly one difference it fails.
-        {"agreement of 0.9", S(1000, 1070), vorn_test::mutate(vorn_test::mutate(S(1000, 1020), 5), 12), L0,
+        {"agreement of 0.9", S(1000, 1070), flipped(S(1000, 1020), {5, 12}), L0,
          S(1020, 1220), 19, {}, true, S(1000, 1020), 1},
         {"agreement of 0.85", S(1000, 1070),
-         vorn_test::mutate(vorn_test::mutate(vorn_test::mutate(S(1000, 1020), 5), 12), 17), L0, S(1020, 1220), 19, {},
+         flipped(S(1000, 1020), {5, 12, 17}), L0, S(1020, 1220), 19, {},
          false, "", 1},
-        {"one difference", S(1000, 1070), vorn_test::mutate(S(1000, 1020), 5), L0, S(1020, 1220), 19, {}, false, "", 1},
+        {"one difference", S(1000, 1070), flipped(S(1000, 1020), {5}), L0, S(1020, 1220), 19, {}, false, "", 1},
         // An agreeing right extension holding the fill twice: repeat, no fill.
         {"fill twice in after", S(1000, 1150), S(1000, 1100) + Z(15, 20) + S(1000, 1100), L0, S(1100, 1300), 100, {},
          false, "", 1},
@@ -550,6 +560,38 @@ TEST_F(OverGapStages, LeftExtensionReachingTheRightFlank) {
          1},
         {"fill of 8, after of 17", S(1000, 1108), Z(18, 9) + S(1000, 1008), L0, S(1008, 1208), 100, {twice8}, true,
          S(1000, 1008), 1},
+    };
+    for (const OverGapCase& c : cases) run(c, join_stage::before_over_gap);
+}
+
+TEST_F(OverGapStages, LeftExtensionMissingTheRightFlank) {
+    const std::string L0 = S(800, 1000), R0 = S(1000, 1200);
+    const std::string B = Z(30, 150);
+    // `before` starts with the first 50 bases of the right flank: the read
+    // joins the left flank straight to the right one.
+    const std::string copy = S(1000, 1050) + Z(32, 20);
+    const std::string cross = S(980, 1080);
+    const OverGapCase cases[] = {
+        // A right extension over the gap and not longer than `before` halves
+        // it; at gapsize it is left to the crossing checks and the rest of the gap.
+        {"after of gapsize", B, Z(31, 100), L0, R0, 100, {}, false, "", 1, ""},
+        {"after of gapsize + 1", B, Z(31, 101), L0, R0, 100, {}, false, "", 1, B.substr(0, 50)},
+        {"after as long as before", B, Z(31, 150), L0, R0, 100, {}, false, "", 1, B.substr(0, 50)},
+        {"after one longer than before", B, Z(31, 151), L0, R0, 100, {}, false, "", 1, B},
+        // A crossing read that takes the left piece back to the left flank's end.
+        {"longer after, read to the right flank", copy, Z(33, 80), L0, R0, 50, {cross}, true, "", 1},
+        {"empty after, read to the right flank", copy, "", L0, R0, 50, {cross}, true, "", 1},
+        {"short after, read to the right flank", copy, Z(36, 30), L0, R0, 50, {cross}, true, "", 1},
+        // Without a read, a left extension starting as the right flank (0.97)
+        // is that flank; else its first gapsize bases and one N.
+        {"start agreeing 0.97 with the right flank", flipped(S(1000, 1100), {10, 40, 70}) + Z(34, 60), "",
+         L0, R0, 100, {}, true, "", 1},
+        {"start agreeing 0.96 with the right flank",
+         flipped(S(1000, 1100), {10, 40, 70, 90}) + Z(34, 60), "", L0, R0, 100, {}, true,
+         flipped(S(1000, 1100), {10, 40, 70, 90}) + "N", 1},
+        // It is cut to the gap first only when the gap exceeds min_align.
+        {"gap of min_align", S(1000, 1008) + Z(35, 30), "", L0, R0, 8, {}, true, S(1000, 1008) + "N", 1},
+        {"gap of min_align + 1", S(1000, 1009) + Z(35, 30), "", L0, R0, 9, {}, true, "", 1},
     };
     for (const OverGapCase& c : cases) run(c, join_stage::before_over_gap);
 }
