@@ -484,7 +484,8 @@ struct OverGapCase {
     bool done;
     std::string fill;
     int realgaplen;
-    std::string leftAfter = "?";  // `before` as the stage leaves it ("?": not checked)
+    std::string leftAfter = "?";   // `before` as the stage leaves it ("?": not checked)
+    std::string rightAfter = "?";  // `after` likewise
 };
 
 class OverGapStages : public JoinStages {
@@ -505,6 +506,9 @@ protected:
         EXPECT_EQ(realgaplen, c.realgaplen);
         if (c.leftAfter != "?") {
             EXPECT_EQ(before, c.leftAfter);
+        }
+        if (c.rightAfter != "?") {
+            EXPECT_EQ(after, c.rightAfter);
         }
     }
 };
@@ -633,6 +637,37 @@ TEST_F(OverGapStages, RightExtensionReachingTheLeftFlank) {
          S(1000, 1010) + "N" + S(1000, 1010), 1},
         {"fill under half the gap, before the same", S(1000, 1010), S(900, 1010), L0, S(1010, 1210), 22, {twice10}, true,
          S(1000, 1010) + "NN" + S(1000, 1010), 1},
+    };
+    for (const OverGapCase& c : cases) run(c, join_stage::after_over_gap);
+}
+
+TEST_F(OverGapStages, RightExtensionMissingTheLeftFlank) {
+    const std::string L0 = S(800, 1000), R0 = S(1000, 1200);
+    // `after` ends with the last 50 bases of the left flank: the read joins
+    // the left flank straight to the right one.
+    const std::string copy = Z(37, 20) + S(950, 1000);
+    const std::string cross = S(920, 1020);
+    const std::string A = Z(45, 150);
+    const OverGapCase cases[] = {
+        // `before` empty: the right extension is cut to gapsize + ReadLen / 2
+        // only when longer than that and the gap is over ReadLen.
+        {"after of gapsize + ReadLen / 2", "", Z(40, 250), L0, R0, 200, {}, true, "N" + Z(40, 250).substr(50), 1},
+        {"after of gapsize + ReadLen / 2 + 1", "", Z(40, 251), L0, R0, 200, {}, true, "N" + Z(40, 251).substr(1), 1},
+        {"gap of ReadLen", "", Z(41, 160), L0, R0, 100, {}, true, "N" + Z(41, 160).substr(60), 1},
+        {"gap of ReadLen + 1", "", Z(41, 160), L0, R0, 101, {}, true, "N" + Z(41, 160).substr(9), 1},
+        // ... and loses its first min_align + 1 bases when under gapsize + min_align.
+        {"after of gapsize + min_align - 1", "", Z(42, 107), L0, R0, 100, {}, true, "NN" + Z(42, 107).substr(9), 1},
+        {"after of gapsize + min_align", "", Z(42, 108), L0, R0, 100, {}, true, "N" + Z(42, 108).substr(8), 1},
+        {"after of min_align + 1", "", Z(43, 9), L0, R0, 8, {}, true, "N" + Z(43, 9).substr(1), 1},
+        {"after of min_align + 2", "", Z(43, 10), L0, R0, 8, {}, true, n_run(7) + Z(43, 10).substr(9), 1},
+        {"before empty, read to the right flank", "", copy, L0, R0, 50, {cross}, true, "", 1},
+        // `before` shorter than the gap: `after` is cut to gapsize, then to the
+        // rest of the gap; from gapsize on it keeps gapsize (min_align + 1
+        // when the gap is not over min_align).
+        {"before of gapsize", Z(44, 100), A, L0, R0, 100, {}, false, "", 1, "?", A.substr(50)},
+        {"before of gapsize - 1", Z(44, 99), A, L0, R0, 100, {}, false, "", 1, "?", A.substr(149)},
+        {"gap of min_align", Z(47, 20), Z(48, 30), L0, R0, 8, {}, false, "", 1, "?", Z(48, 30).substr(21)},
+        {"short before, read to the right flank", Z(46, 20), copy, L0, R0, 50, {cross}, true, "", 1},
     };
     for (const OverGapCase& c : cases) run(c, join_stage::after_over_gap);
 }
