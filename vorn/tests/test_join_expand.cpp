@@ -245,6 +245,19 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          true, n_run(200), -1, "The gap size may be minus!\t-1\n"},
         {"short: flanks meet", S(3000, 3050), S(2950, 3000), S(2800, 3000), S(3000, 3200), 200, {}, true, true, "", 1,
          "The real gap size maybe zero!\n"},
+        // Short extensions: the overlap covering exactly one whole extension
+        // reaches into that side's flank; one base less, or both whole
+        // extensions, and the extensions only overlap.
+        {"short: overlap of exactly |before|", S(1000, 1020), S(1000, 1100), S(800, 1000), S(1300, 1500), 300, {}, true,
+         true, S(1000, 1020) + n_run(200) + S(1020, 1100), 1, "The after sequence overlapped with the before edge\n"},
+        {"short: overlap one short of |before|", S(1000, 1021), S(1001, 1100), S(800, 1000), S(1300, 1500), 300, {},
+         true, true, S(1000, 1100), 1, "Have overlap between before and after\n", "overlapped with the"},
+        {"short: overlap of both whole extensions", S(1000, 1020), S(1000, 1020), S(800, 1000), S(1300, 1500), 300, {},
+         true, true, S(1000, 1020), 1, "Have overlap between before and after\n", "overlapped with the"},
+        // The right flank starts with another copy of `after`, which the
+        // extensions' overlap check would count against it.
+        {"short: overlap of exactly |after|", S(1000, 1100), S(1080, 1100), S(800, 1000), S(1080, 1100) + S(1300, 1480),
+         300, {}, true, true, S(1000, 1100), 1, "The before sequence overlapped with the after edge\n"},
         // Both short extensions reach the opposite flank. Under a gap of 300 a
         // trusted fill is taken; from 300 on it must also be under ReadLen
         // with fewer than 3 x ReadLen N beside it, or overlap more than 2 x
