@@ -238,6 +238,28 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          "No read can connect"},
         {"short: crossing read, both walks stopped", S(1000, 1090), S(1210, 1300), S(800, 1000), S(1300, 1500), 300,
          {S(1050, 1250)}, true, true, S(1000, 1300), 1, "before and after connected!\t1\t1\n"},
+        // The crossing read's join is taken only between 0.7 and 1.3 x gapsize.
+        {"short: joined to 0.7 x gapsize", S(1000, 1090), S(1190, 1280), S(800, 1000), S(1280, 1480), 400,
+         {S(1050, 1230)}, true, true, S(1000, 1090) + n_run(220) + S(1190, 1280), 1, "The connect may be wrong!\n"},
+        {"short: joined to 0.7 x gapsize, gap one less", S(1000, 1090), S(1190, 1280), S(800, 1000), S(1280, 1480), 399,
+         {S(1050, 1230)}, true, true, S(1000, 1280), 1, "before and after connected!\t1\t1\n"},
+        {"short: joined to 1.3 x gapsize", S(1000, 1040), S(1090, 1130), S(800, 1000), S(1130, 1330), 100,
+         {S(1010, 1120)}, true, true, S(1000, 1040) + n_run(20) + S(1090, 1130), 1, "The connect may be wrong!\n"},
+        {"short: joined to 1.3 x gapsize - 1", S(1000, 1040), S(1089, 1129), S(800, 1000), S(1129, 1329), 100,
+         {S(1010, 1119)}, true, true, S(1000, 1129), 1, "before and after connected!\t1\t1\n"},
+        // A read too long to join the extensions joins the left extension to
+        // the right flank only when that extension exceeds min_align and half
+        // the gap.
+        {"short: left piece of half the gap", S(1000, 1100), S(1170, 1200), S(800, 1000), S(1200, 1400), 200,
+         {S(1000, 1250)}, true, true, S(1000, 1100) + n_run(70) + S(1170, 1200), 1, "No read can connect before and after!\n",
+         "before and after edge connected!"},
+        {"short: left piece over half the gap", S(1000, 1101), S(1170, 1200), S(800, 1000), S(1200, 1400), 200,
+         {S(1000, 1250)}, true, true, S(1000, 1200), 1, "before and after edge connected!\n"},
+        {"short: left piece of min_align", S(1000, 1008), S(1010, 1015), S(800, 1000), S(1015, 1215), 15,
+         {S(900, 1120)}, true, true, S(1000, 1008) + n_run(2) + S(1010, 1015), 1, "No read can connect before and after!\n",
+         "before and after edge connected!"},
+        {"short: left piece of min_align + 1", S(1000, 1009), S(1010, 1015), S(800, 1000), S(1015, 1215), 15,
+         {S(900, 1120)}, true, true, S(1000, 1015), 1, "before and after edge connected!\n"},
         {"short: crossing read, one walk went on", S(1000, 1090), S(1210, 1300), S(800, 1000), S(1300, 1500), 300,
          {S(1050, 1250)}, true, false, S(1000, 1090) + n_run(120) + S(1210, 1300), 1,
          "before and after connected!\t1\t0\n"},
