@@ -404,6 +404,37 @@ TEST_F(Joins, LongExpandFillSidesDiffer) {
     EXPECT_NE(log().find("try cut before!\n"), std::string::npos);
 }
 
+TEST_F(Joins, LongExpandFillAgreementAbove09) {
+    // The other extension must agree with the cut fill at more than 0.9:
+    // one difference in 10 bases fails, one in 20 passes.
+    const std::string L = S(800, 1000), R10 = S(1010, 1210), R20 = S(1020, 1220);
+    struct Case {
+        const char* name;
+        std::string before, after, right;
+        bool pass;
+    };
+    const Case cases[] = {
+        // Long left extension: the fill is what precedes the right flank in it.
+        {"after longer than the fill, 0.9", S(1000, 1220), flipped(S(990, 1010), {15}), R10, false},
+        {"after longer than the fill, 0.95", S(1000, 1230), flipped(S(990, 1020), {15}), R20, true},
+        {"after inside the fill, 0.9", S(1000, 1230), flipped(S(1010, 1020), {5}), R20, false},
+        {"after as long as the fill, 0.95", S(1000, 1230), flipped(S(1000, 1020), {5}), R20, true},
+        // Long right extension: the fill is what follows the left flank in it.
+        {"before longer than the fill, 0.9", flipped(S(1000, 1020), {5}), S(780, 1010), R10, false},
+        {"before longer than the fill, 0.95", flipped(S(1000, 1030), {5}), S(780, 1020), R20, true},
+        {"before inside the fill, 0.9", flipped(S(1000, 1010), {5}), S(780, 1020), R20, false},
+        {"before as long as the fill, 0.95", flipped(S(1000, 1020), {5}), S(780, 1020), R20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string before = c.before, seq = "untouched";
+        EXPECT_EQ(LongExpandFill(before, c.after, L, c.right, 10, seq, 0), c.pass);
+        if (c.pass) {
+            EXPECT_EQ(seq, S(1000, 1020));
+        }
+    }
+}
+
 // Stages run alone where the earlier stages settle every consistent gap first.
 class JoinStages : public Joins {
 protected:
