@@ -471,6 +471,66 @@ TEST_F(JoinStages, LeftEdgeCheck) {
     EXPECT_EQ(join_stage::left_edge_check(st4), join_stage::Road::Next);
 }
 
+TEST_F(JoinStages, EdgeChecksAgreementAbove09) {
+    // The piece cut at the opposite flank is taken when the other extension
+    // agrees at more than 0.9, or when it covers all of the extension; the
+    // zero-gap check finds a flank at the outer end of an extension likewise.
+    const std::string L0 = S(800, 1000);
+    struct Case {
+        const char* name;
+        char stage;  // 'L' left-edge, 'R' right-edge, 'Z' zero-gap check
+        std::string before, after, right;
+        bool done;
+        std::string fill;
+        std::string left = "";  // "" for X[800, 1000)
+    };
+    const Case cases[] = {
+        {"left: ends agree at 0.9", 'L', S(1000, 1095), flipped(S(1075, 1085), {5}), S(1085, 1285), false, ""},
+        {"left: ends agree at 0.95", 'L', S(1000, 1095), flipped(S(1065, 1085), {5}), S(1085, 1285), true,
+         S(1000, 1085)},
+        {"left: longer after agrees at 0.9", 'L', S(1000, 1090), flipped(S(980, 1080), {25, 35, 45, 55, 65, 75, 85, 95}),
+         S(1080, 1280), false, ""},
+        {"left: longer after agrees at 0.9125", 'L', S(1000, 1090), flipped(S(980, 1080), {25, 35, 45, 55, 65, 75, 85}),
+         S(1080, 1280), true, S(1000, 1080)},
+        {"left: all of before in the right flank", 'L', S(1000, 1090), "", S(1000, 1200), true, ""},
+        {"left: after ends as the left flank at 0.9", 'L', S(1000, 1090), flipped(S(990, 1000), {5}), S(1000, 1200),
+         false, ""},
+        {"left: after ends as the left flank at 0.95", 'L', S(1000, 1090), flipped(S(980, 1000), {5}), S(1000, 1200),
+         true, ""},
+        {"right: starts agree at 0.9", 'R', flipped(S(1000, 1010), {5}), S(990, 1085), S(1085, 1285), false, ""},
+        {"right: starts agree at 0.95", 'R', flipped(S(1000, 1020), {5}), S(990, 1085), S(1085, 1285), true,
+         S(1000, 1085)},
+        {"right: longer before agrees at 0.9", 'R', flipped(S(1000, 1100), {5, 15, 25, 35, 45, 55, 65, 75}),
+         S(990, 1080), S(1080, 1280), false, ""},
+        {"right: longer before agrees at 0.9125", 'R', flipped(S(1000, 1100), {5, 15, 25, 35, 45, 55, 65}),
+         S(990, 1080), S(1080, 1280), true, S(1000, 1080)},
+        {"right: all of after in the left flank", 'R', "", S(910, 1000), S(1000, 1200), true, ""},
+        {"zero gap: after ends as a short left flank at 0.9", 'Z', Z(71, 10), flipped(S(800, 820), {3, 15}),
+         S(1000, 1200), true, n_run(100), S(800, 820)},
+        {"zero gap: after ends as a short left flank at 0.95", 'Z', Z(71, 10), flipped(S(800, 820), {15}),
+         S(1000, 1200), true, "", S(800, 820)},
+        {"zero gap: before starts as a short right flank at 0.9", 'Z', flipped(S(1000, 1020), {3, 15}), Z(70, 10),
+         S(1000, 1020), true, n_run(100)},
+        {"zero gap: before starts as a short right flank at 0.95", 'Z', flipped(S(1000, 1020), {3}), Z(70, 10),
+         S(1000, 1020), true, ""},
+        {"zero gap: min_align outer bases equal", 'Z', flipped(S(1000, 1010), {8}), flipped(S(990, 1000), {1}),
+         S(1000, 1200), true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before = c.before;
+        after = c.after;
+        auto st = state(c.left.empty() ? L0 : c.left, c.right, 100);
+        const join_stage::Road road = c.stage == 'L'   ? join_stage::left_edge_check(st)
+                                      : c.stage == 'R' ? join_stage::right_edge_check(st)
+                                                       : join_stage::zero_gap_check(st);
+        EXPECT_EQ(road, c.done ? join_stage::Road::Done : join_stage::Road::Next);
+        if (c.done) {
+            EXPECT_EQ(st.result, c.fill);
+        }
+    }
+}
+
 TEST_F(JoinStages, LeftExtensionOverTheGapNeedsMoreThanGBases) {
     // `before` ends 10 bases into the right flank in both cases.
     before = S(1000, 1100);
