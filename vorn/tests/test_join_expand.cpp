@@ -412,25 +412,39 @@ TEST_F(Joins, LongExpandFillAgreementAbove09) {
         const char* name;
         std::string before, after, right;
         bool pass;
+        std::string fill;
+        std::string left = "";  // "" for X[800, 1000)
     };
+    const std::string R0 = S(3000, 3200), extra = S(3200, 3220), F = S(1000, 1020);
     const Case cases[] = {
         // Long left extension: the fill is what precedes the right flank in it.
-        {"after longer than the fill, 0.9", S(1000, 1220), flipped(S(990, 1010), {15}), R10, false},
-        {"after longer than the fill, 0.95", S(1000, 1230), flipped(S(990, 1020), {15}), R20, true},
-        {"after inside the fill, 0.9", S(1000, 1230), flipped(S(1010, 1020), {5}), R20, false},
-        {"after as long as the fill, 0.95", S(1000, 1230), flipped(S(1000, 1020), {5}), R20, true},
+        {"after longer than the fill, 0.9", S(1000, 1220), flipped(S(990, 1010), {15}), R10, false, ""},
+        {"after longer than the fill, 0.95", S(1000, 1230), flipped(S(990, 1020), {15}), R20, true, F},
+        {"after inside the fill, 0.9", S(1000, 1230), flipped(S(1010, 1020), {5}), R20, false, ""},
+        {"after as long as the fill, 0.95", S(1000, 1230), flipped(S(1000, 1020), {5}), R20, true, F},
         // Long right extension: the fill is what follows the left flank in it.
-        {"before longer than the fill, 0.9", flipped(S(1000, 1020), {5}), S(780, 1010), R10, false},
-        {"before longer than the fill, 0.95", flipped(S(1000, 1030), {5}), S(780, 1020), R20, true},
-        {"before inside the fill, 0.9", flipped(S(1000, 1010), {5}), S(780, 1020), R20, false},
-        {"before as long as the fill, 0.95", flipped(S(1000, 1020), {5}), S(780, 1020), R20, true},
+        {"before longer than the fill, 0.9", flipped(S(1000, 1020), {5}), S(780, 1010), R10, false, ""},
+        {"before longer than the fill, 0.95", flipped(S(1000, 1030), {5}), S(780, 1020), R20, true, F},
+        {"before inside the fill, 0.9", flipped(S(1000, 1010), {5}), S(780, 1020), R20, false, ""},
+        {"before as long as the fill, 0.95", flipped(S(1000, 1020), {5}), S(780, 1020), R20, true, F},
+        // The right flank at the start of `before`: an `after` over min_align
+        // must end as the left flank does.
+        {"flanks meet, after of min_align", R0 + extra, Z(80, 8), R0, true, "", S(2800, 3000)},
+        {"flanks meet, after of min_align + 1", R0 + extra, Z(80, 9), R0, false, "", S(2800, 3000)},
+        // A disagreeing `after` over ReadLen cuts a fill over 2 x ReadLen at
+        // the unique copy of its first bases.
+        {"cut: after of ReadLen", S(1000, 1250) + R0 + extra, S(1100, 1200), R0, false, ""},
+        {"cut: after of ReadLen + 1", S(1000, 1250) + R0 + extra, S(1100, 1201), R0, true, S(1000, 1201)},
+        {"cut: fill of 2 x ReadLen", S(1000, 1200) + R0 + extra, S(1100, 1220), R0, false, ""},
+        {"cut: fill of 2 x ReadLen + 1", S(1000, 1201) + R0 + extra, S(1100, 1220), R0, true, S(1000, 1220)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string before = c.before, seq = "untouched";
-        EXPECT_EQ(LongExpandFill(before, c.after, L, c.right, 10, seq, 0), c.pass);
+        const int g = c.before.size() > 300 ? 100 : 10;
+        EXPECT_EQ(LongExpandFill(before, c.after, c.left.empty() ? L : c.left, c.right, g, seq, 0), c.pass);
         if (c.pass) {
-            EXPECT_EQ(seq, S(1000, 1020));
+            EXPECT_EQ(seq, c.fill);
         }
     }
 }
