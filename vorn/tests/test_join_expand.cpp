@@ -404,7 +404,7 @@ TEST_F(Joins, LongExpandFillSidesDiffer) {
     EXPECT_NE(log().find("try cut before!\n"), std::string::npos);
 }
 
-TEST_F(Joins, LongExpandFillAgreementAbove09) {
+TEST_F(Joins, LongExpandFillBoundaries) {
     // The other extension must agree with the cut fill at more than 0.9:
     // one difference in 10 bases fails, one in 20 passes.
     const std::string L = S(800, 1000), R10 = S(1010, 1210), R20 = S(1020, 1220);
@@ -414,6 +414,7 @@ TEST_F(Joins, LongExpandFillAgreementAbove09) {
         bool pass;
         std::string fill;
         std::string left = "";  // "" for X[800, 1000)
+        int gapsize = 0;        // 0: 100 for a `before` over 300 bases, else 10
     };
     const std::string R0 = S(3000, 3200), extra = S(3200, 3220), F = S(1000, 1020);
     const Case cases[] = {
@@ -433,15 +434,19 @@ TEST_F(Joins, LongExpandFillAgreementAbove09) {
         {"flanks meet, after of min_align + 1", R0 + extra, Z(80, 9), R0, false, "", S(2800, 3000)},
         // A disagreeing `after` over ReadLen cuts a fill over 2 x ReadLen at
         // the unique copy of its first bases.
-        {"cut: after of ReadLen", S(1000, 1250) + R0 + extra, S(1100, 1200), R0, false, ""},
-        {"cut: after of ReadLen + 1", S(1000, 1250) + R0 + extra, S(1100, 1201), R0, true, S(1000, 1201)},
-        {"cut: fill of 2 x ReadLen", S(1000, 1200) + R0 + extra, S(1100, 1220), R0, false, ""},
-        {"cut: fill of 2 x ReadLen + 1", S(1000, 1201) + R0 + extra, S(1100, 1220), R0, true, S(1000, 1220)},
+        // Otherwise the right side is tried: there the right extension holds
+        // a short left flank.
+        {"cut: after of ReadLen", S(1000, 1250) + R0 + extra, S(950, 1050), R0, true, S(1000, 1050), S(950, 1000), 10},
+        {"cut: after of ReadLen + 1", S(1000, 1250) + R0 + extra, S(949, 1050), R0, false, "", S(950, 1000), 10},
+        {"cut: after of ReadLen + 1, cut", S(1000, 1250) + R0 + extra, S(1100, 1201), R0, true, S(1000, 1201)},
+        {"cut: fill of 2 x ReadLen", S(1000, 1200) + R0 + extra, S(950, 1070), R0, true, S(1000, 1070), S(950, 1000), 10},
+        {"cut: fill of 2 x ReadLen + 1", S(1000, 1201) + R0 + extra, S(950, 1070), R0, false, "", S(950, 1000), 10},
+        {"cut: fill of 2 x ReadLen + 1, cut", S(1000, 1201) + R0 + extra, S(1100, 1220), R0, true, S(1000, 1220)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string before = c.before, seq = "untouched";
-        const int g = c.before.size() > 300 ? 100 : 10;
+        const int g = c.gapsize > 0 ? c.gapsize : c.before.size() > 300 ? 100 : 10;
         EXPECT_EQ(LongExpandFill(before, c.after, c.left.empty() ? L : c.left, c.right, g, seq, 0), c.pass);
         if (c.pass) {
             EXPECT_EQ(seq, c.fill);
