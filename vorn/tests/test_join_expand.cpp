@@ -901,6 +901,33 @@ TEST_F(JoinStages, OverlappingExtensions) {
     EXPECT_NE(log().find("The gap size is quite small!\n"), std::string::npos);
 }
 
+TEST_F(JoinStages, RightExtensionInsideTheLeftOne) {
+    // `after` (the gap's last 10 bases) lies inside `before`, which runs 20
+    // bases into the right flank: `before` up to the end of that copy when
+    // the bases behind it agree with the right flank at more than 0.9, else
+    // the part in front of the overlap, N for the rest of the gap, `after`.
+    struct Case {
+        const char* name;
+        std::string before;
+        int gapsize;
+        std::string fill;
+    };
+    const Case cases[] = {
+        {"flank agreement 0.95", flipped(S(1000, 1090), {80}), 100, S(1000, 1070)},
+        {"flank agreement 0.9, no room for N", flipped(S(1000, 1090), {75, 85}), 70,
+         S(1000, 1060) + "N" + S(1060, 1070)},
+        {"flank agreement 0.9", flipped(S(1000, 1090), {75, 85}), 100, S(1000, 1060) + n_run(30) + S(1060, 1070)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before = c.before;
+        after = S(1060, 1070);
+        auto st = state(S(800, 1000), S(1070, 1270), c.gapsize);
+        ASSERT_EQ(join_stage::overlapping_extensions(st), join_stage::Road::Done);
+        EXPECT_EQ(st.result, c.fill);
+    }
+}
+
 TEST_F(JoinStages, OverlappingExtensionsNeedMinAlignOnBothSides) {
     struct Case {
         int beforeLen, afterLen;
