@@ -928,6 +928,58 @@ TEST_F(JoinStages, RightExtensionInsideTheLeftOne) {
     }
 }
 
+TEST_F(JoinStages, ExchangedExtensions) {
+    // The end of `after` overlaps the start of `before`: a very small gap when
+    // a flank sits next to the shared bases (agreement over 0.9) or the shared
+    // part is 2/5 of the gap; else both pieces around the rest of the gap.
+    struct Case {
+        const char* name;
+        std::string before, after, left, right;
+        int gapsize;
+        bool leftWalkStopped;
+        bool done;
+        std::string fill;
+    };
+    const std::string L0 = S(800, 1000), R0 = S(1300, 1500);
+    const Case cases[] = {
+        // Shared bases X[3000, 3050) or X[3000, 3049); the left walk went on.
+        {"ReadLen / 2 shared", S(3000, 3100), S(2950, 3050), S(2800, 3000), R0, 300, false, true,
+         S(3000, 3050) + n_run(150) + S(2950, 3050)},
+        {"ReadLen / 2 - 1 shared", S(3000, 3100), S(2951, 3049), S(2800, 3000), R0, 300, false, false, ""},
+        // Shared X[3000, 3080), no room left in the gap: one N.
+        {"pieces fill the gap", S(3000, 3150), S(2930, 3080), S(2800, 3000), R0, 230, true, true,
+         S(3000, 3080) + "N" + S(2930, 3080)},
+        // Shared X[1020, 1050); a 20-base left flank X[1000, 1020) in `after`.
+        {"left flank right in front", S(1020, 1100), S(990, 1050), S(1000, 1020), R0, 200, true, true, S(1020, 1050)},
+        {"left flank at the start of after", S(1020, 1100), S(1000, 1050), S(1000, 1020), R0, 200, true, true,
+         S(1020, 1050) + n_run(120) + S(1000, 1050)},
+        {"left flank agreeing 0.9", S(1020, 1100), flipped(S(990, 1050), {12, 17}), S(1000, 1020), R0, 200, true, true,
+         S(1020, 1050) + n_run(110) + flipped(S(990, 1050), {12, 17})},
+        {"left flank agreeing 0.95", S(1020, 1100), flipped(S(990, 1050), {12}), S(1000, 1020), R0, 200, true, true,
+         S(1020, 1050)},
+        // A 20-base right flank X[1050, 1070) in `before`.
+        {"right flank right behind", S(1020, 1080), S(1000, 1050), L0, S(1050, 1070), 200, true, true, S(1020, 1050)},
+        {"right flank at the end of before", S(1020, 1070), S(1000, 1050), L0, S(1050, 1070), 200, true, true,
+         S(1020, 1050) + n_run(120) + S(1000, 1050)},
+        {"right flank agreeing 0.9", flipped(S(1020, 1080), {32, 37}), S(1000, 1050), L0, S(1050, 1070), 200, true,
+         true, S(1020, 1050) + n_run(120) + S(1000, 1050)},
+        {"right flank agreeing 0.95", flipped(S(1020, 1080), {32}), S(1000, 1050), L0, S(1050, 1070), 200, true, true,
+         S(1020, 1050)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before = c.before;
+        after = c.after;
+        auto st = state(c.left, c.right, c.gapsize);
+        st.noreadbreak1 = c.leftWalkStopped;
+        const join_stage::Road road = join_stage::overlapping_extensions(st);
+        EXPECT_EQ(road, c.done ? join_stage::Road::Done : join_stage::Road::Next);
+        if (c.done) {
+            EXPECT_EQ(st.result, c.fill);
+        }
+    }
+}
+
 TEST_F(JoinStages, OverlappingExtensionsNeedMinAlignOnBothSides) {
     struct Case {
         int beforeLen, afterLen;
