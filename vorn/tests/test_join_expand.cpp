@@ -980,6 +980,69 @@ TEST_F(JoinStages, ExchangedExtensions) {
     }
 }
 
+TEST_F(JoinStages, UnrelatedExtensionsAreCutToTheGapBeforeCrossing) {
+    // Extensions that share nothing: the longer one (the left one on a tie)
+    // is cut by |before| + |after| - gapsize when both are under 0.8 x
+    // gapsize and together over it.
+    struct Case {
+        int b, a;
+        std::string logged;  // "" for no cut
+    };
+    const Case cases[] = {{80, 30, ""},
+                          {79, 30, "cut before for 9 bp.\n"},
+                          {30, 80, ""},
+                          {30, 79, "cut after for 9 bp.\n"},
+                          {70, 30, ""},
+                          {70, 31, "cut before for 1 bp.\n"},
+                          {60, 60, "cut before for 20 bp.\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.b) + "/" + std::to_string(c.a));
+        before = Z(90, c.b);
+        after = Z(91, c.a);
+        auto st = state(S(800, 1000), S(1300, 1500), 100);
+        clear_log();
+        EXPECT_EQ(join_stage::overlapping_extensions(st), join_stage::Road::Next);
+        const std::string text = log();
+        if (c.logged.empty()) {
+            EXPECT_EQ(text.find(" bp.\n"), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+        }
+    }
+
+    // Then the strictly longer extension, longer than min_align + 1 while
+    // the other is shorter than the gap, is cut to the rest of the gap (at
+    // least min_align bases, else min_align + 1) and crossed alone.
+    const Case cases2[] = {{60, 60, ""},
+                           {100, 101, ""},
+                           {99, 101, "cut after: " + Z(91, 101).substr(92) + "\n"},
+                           {8, 9, ""},
+                           {8, 10, "cut after: " + Z(91, 10) + "\n"},
+                           {101, 100, ""},
+                           {101, 99, "cut before: " + Z(90, 9) + "\n"},
+                           {9, 8, ""},
+                           {10, 8, "cut before: " + Z(90, 10) + "\n"},
+                           {92, 93, "cut after: " + Z(91, 93).substr(85) + "\n"},
+                           {93, 94, "cut after: " + Z(91, 94).substr(85) + "\n"},
+                           {93, 92, "cut before: " + Z(90, 8) + "\n"},
+                           {94, 93, "cut before: " + Z(90, 9) + "\n"}};
+    for (const Case& c : cases2) {
+        SCOPED_TRACE(std::to_string(c.b) + "/" + std::to_string(c.a));
+        before = Z(90, c.b);
+        after = Z(91, c.a);
+        auto st = state(S(800, 1000), S(1300, 1500), 100);
+        clear_log();
+        EXPECT_EQ(join_stage::overlapping_extensions(st), join_stage::Road::Next);
+        const std::string text = log();
+        if (c.logged.empty()) {
+            EXPECT_EQ(text.find("cut after: "), std::string::npos) << text;
+            EXPECT_EQ(text.find("cut before: "), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+        }
+    }
+}
+
 TEST_F(JoinStages, OverlappingExtensionsNeedMinAlignOnBothSides) {
     struct Case {
         int beforeLen, afterLen;
