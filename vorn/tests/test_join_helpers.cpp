@@ -117,4 +117,17 @@ TEST_F(JoinHelpers, PassMinusCheck) {
     EXPECT_FALSE(pass_minus_check(S(0, 100), S(500, 600), 40));
 }
 
+TEST_F(JoinHelpers, CrossLimitDoublesForShortOrNearlyCoveringExtensions) {
+    // 2 x ReadLen when an extension is under ReadLen or within ReadLen of the gap.
+    struct Case {
+        int before, after, gapsize, limit;
+    };
+    const Case cases[] = {{100, 100, 200, 100}, {99, 100, 300, 200}, {100, 99, 300, 200},
+                          {101, 100, 200, 200}, {100, 101, 200, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + "/" + std::to_string(c.after) + "/" + std::to_string(c.gapsize));
+        EXPECT_EQ(join_stage::cross_limit(c.before, c.after, c.gapsize), c.limit);
+    }
+}
+
 }  // namespace
