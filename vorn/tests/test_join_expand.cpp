@@ -1043,6 +1043,24 @@ TEST_F(JoinStages, UnrelatedExtensionsAreCutToTheGapBeforeCrossing) {
     }
 }
 
+TEST_F(JoinStages, OverlapOfAWholeExtensionMerges) {
+    // An overlap as long as one extension lies inside both: merged.
+    struct Case {
+        const char* name;
+        std::string before, after;
+    };
+    const Case cases[] = {{"overlap of |after|", S(1000, 1100), S(1080, 1100)},
+                          {"overlap of |before|", S(1000, 1020), S(1000, 1100)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before = c.before;
+        after = c.after;
+        auto st = state(S(800, 1000), S(1100, 1300), 100);
+        ASSERT_EQ(join_stage::overlapping_extensions(st), join_stage::Road::Done);
+        EXPECT_EQ(st.result, S(1000, 1100));
+    }
+}
+
 TEST_F(JoinStages, OverlappingExtensionsNeedMinAlignOnBothSides) {
     struct Case {
         int beforeLen, afterLen;
