@@ -118,13 +118,16 @@ TEST_F(JoinHelpers, PassMinusCheck) {
 }
 
 TEST_F(JoinHelpers, CrossChecksTakeOverlapsAtTheirBounds) {
-    // BeforeCrossCheck: Min_overlap on the right; a left overlap may span the
-    // whole tail it is sought in.
+    // BeforeCrossCheck: Min_overlap on the right; the overlaps may span the
+    // whole tail the left one is sought in and the whole edge.
     std::string seq = S(0, 150);
     EXPECT_TRUE(BeforeCrossCheck(seq, block({S(120, 200)}), S(170, 270), 0));
     EXPECT_EQ(seq, S(0, 170));
     seq = S(0, 150);
     EXPECT_TRUE(BeforeCrossCheck(seq, block({S(0, 210)}), S(170, 270), 0));
+    EXPECT_EQ(seq, S(0, 170));
+    seq = S(0, 150);
+    EXPECT_TRUE(BeforeCrossCheck(seq, block({S(120, 200)}), S(170, 200), 0));  // all of the edge
     EXPECT_EQ(seq, S(0, 170));
 
     // AfterCrossCheck: min_align on the left, Min_overlap on the right; an
