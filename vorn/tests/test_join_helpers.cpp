@@ -113,7 +113,11 @@ TEST_F(JoinHelpers, CutBeforeGrowsItsAnchorUntilItIsUnique) {
 
 TEST_F(JoinHelpers, PassMinusCheck) {
     EXPECT_FALSE(pass_minus_check(S(0, 100), S(60, 160), 7));
+    EXPECT_TRUE(pass_minus_check(S(0, 100), S(60, 160), 8));
     EXPECT_TRUE(pass_minus_check(S(0, 100), S(60, 160), 40));
+    // 36 bases agree backwards and forwards: 72 matched of a claimed 80 is 0.9, not enough.
+    EXPECT_FALSE(pass_minus_check(S(0, 100), S(64, 164), 80));
+    EXPECT_TRUE(pass_minus_check(S(0, 100), S(64, 164), 79));
     EXPECT_FALSE(pass_minus_check(S(0, 100), S(500, 600), 40));
 }
 
