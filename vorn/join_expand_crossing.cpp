@@ -284,6 +284,7 @@ Road after_misses_before_edge(JoinState& st) {
         }
         after = tail(after, gapsize - slen(before));
     } else {
+        // |after| > gapsize always holds here (the stage's entry test): only the gap decides.
         if (slen(after) > gapsize && gapsize > min_align)
             after = tail(after, gapsize);
         else if (slen(after) > min_align + 1)

@@ -36,6 +36,7 @@ struct Overlapping {
         const std::string over_seq = head(after(), over);
         const std::string over_seq1 = tail(before(), over);
         if (CheckOver(over_seq, st.tagInfo, st.reads)) {
+            // Never true: the overlap search accepts 0.9 identity, exact up to 9 bases.
             if (slen(over_seq) <= 9 && over_seq != over_seq1) {
                 st.log() << "over region is too short, cannot connect!\n";
                 return done(n_run(g()));

@@ -70,12 +70,14 @@ struct ShortJoin {
             log() << "The real gap size may be quite small!\n";
             const std::string tmp = head(before(), over_part);
             log() << "repeat check: " << tmp << "\n";
+            // Never 1: over_part <= min(|before|, |after|) and |before| + |after| < gapsize.
             const int n_len = slen(tmp) >= g() / 2 ? 1 : g() - 2 * slen(tmp);
             if (CheckOver(tmp, st.tagInfo, st.reads)) return st.done(tmp);
             return st.done(tmp + n_run(n_len) + tmp);
         }
         log() << "The edge of gap region maybe the same!\n";
         const int n_len = g() - 2 * over_part;
+        // Never true: 2 x over_part <= |before| + |after| < gapsize on this branch.
         if (n_len < 0) {
             log() << "The gapsize maybe minus!\n";
             // Whatever an earlier stage left in seq, the gap stays unresolved here.

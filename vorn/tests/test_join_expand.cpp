@@ -28,6 +28,12 @@ struct Tags {
     }
 };
 
+// s with a different base at each of the given positions.
+std::string flipped(std::string s, std::initializer_list<int> at) {
+    for (int i : at) s.at(static_cast<size_t>(i)) = vorn_test::other(s.at(static_cast<size_t>(i)));
+    return s;
+}
+
 struct Row {
     const char* name;
     std::string before, after, left, right;  // extensions and flanks
@@ -89,6 +95,9 @@ TEST_F(Joins, StagesSettleTheirGaps) {
         {"one of 8 passes the guard", S(1000, 1007), S(1092, 1100), S(800, 1000), S(1100, 1300), 100, {}, true, true,
          S(1000, 1007) + n_run(85) + S(1092, 1100), 1, "expand sequence may be not cover the gap!\n",
          "Expand too short!"},
+        {"the other of 8 passes the guard", S(1000, 1008), S(1093, 1100), S(800, 1000), S(1100, 1300), 100, {}, true,
+         true, S(1000, 1008) + n_run(85) + S(1093, 1100), 1, "expand sequence may be not cover the gap!\n",
+         "Expand too short!"},
         // Direct overlap of the extended flanks.
         {"extensions overlap inside the gap", S(1000, 1200), S(1150, 1300), S(800, 1000), S(1300, 1500), 300, {},
          true, true, S(1000, 1300), 1, "Have overlap between before and after\n"},
@@ -98,6 +107,30 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          {}, true, true, S(1000, 1300), 1, "The after sequence overlapped with the before edge\n"},
         {"trusted long overlap, short fill: N in front", "", S(600, 1200), S(400, 1000), S(1200, 1400), 600, {}, true,
          true, n_run(400) + S(1000, 1200), 1, "Pass overlap check!\n"},
+        // The N run goes in front only for a trusted overlap longer than 2.5 x
+        // ReadLen (250) and a fill shorter than gapsize / 2 in integers.
+        {"trusted overlap of 2.5 x ReadLen: no N", "", S(750, 1200), S(700, 1000), S(1200, 1400), 450, {}, true, true,
+         S(1000, 1200), 1, "Pass overlap check!\n"},
+        {"trusted overlap of 251: N in front", "", S(749, 1200), S(700, 1000), S(1200, 1400), 450, {}, true, true,
+         n_run(250) + S(1000, 1200), 1, "Pass overlap check!\n"},
+        {"fill of 401 / 2 bases: no N", "", S(749, 1200), S(700, 1000), S(1200, 1400), 401, {}, true, true,
+         S(1000, 1200), 1, "Pass overlap check!\n"},
+        // A trusted fill longer than the right flank and shorter than 2 x
+        // ReadLen is cut where a copy of that flank begins.
+        {"flank copy in a fill of 2 x ReadLen", "", S(900, 1170) + S(1200, 1230), S(800, 1000), S(1200, 1230), 250, {},
+         true, true, S(1000, 1170) + S(1200, 1230), 1, "Pass overlap check!\n", "after edge is part of gap sequence"},
+        {"flank copy in a fill of 2 x ReadLen - 1", "", S(900, 1169) + S(1200, 1230), S(800, 1000), S(1200, 1230), 250,
+         {}, true, true, S(1000, 1169), 1, " after edge is part of gap sequence, cut tail, and final length is 169\n"},
+        {"fill that is the flank", "", S(900, 1000) + S(1200, 1230), S(800, 1000), S(1200, 1230), 100, {}, true, true,
+         S(1200, 1230), 1, "Pass overlap check!\n", "after edge is part of gap sequence"},
+        {"fill of the flank and one base in front", "", S(900, 1000) + S(1199, 1230), S(800, 1000), S(1200, 1230), 100,
+         {}, true, true, S(1199, 1200), 1, " after edge is part of gap sequence, cut tail, and final length is 1\n"},
+        {"mirror: trusted overlap of 2.5 x ReadLen: no N", S(1000, 1450), "", S(800, 1000), S(1200, 1500), 450, {}, true,
+         true, S(1000, 1200), 1, "Pass overlap check!\n"},
+        {"mirror: trusted overlap of 251: N behind", S(1000, 1451), "", S(800, 1000), S(1200, 1500), 450, {}, true, true,
+         S(1000, 1200) + n_run(250), 1, "Pass overlap check!\n"},
+        {"mirror: fill of 401 / 2 bases: no N", S(1000, 1451), "", S(800, 1000), S(1200, 1500), 401, {}, true, true,
+         S(1000, 1200), 1, "Pass overlap check!\n"},
         // The overlap covering exactly one whole extension reaches into that
         // side's flank; one base less and the extensions only overlap.
         {"overlap of exactly |before|", S(1000, 1020), S(1000, 1300), S(800, 1000), S(1300, 1500), 300, {}, true,
@@ -118,6 +151,61 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          true, true, S(1000, 1008), 1, "two expand overlapped with two edge!\n", "Pass small repeat check!"},
         {"both over the edges, gap of min_align + 1", S(1000, 1051), S(958, 1009), S(800, 1000), S(1009, 1209), 9,
          {}, true, true, S(1000, 1009), 1, "Pass small repeat check!\n"},
+        // A candidate fill of up to ReadLen bases is trusted as it is; one base
+        // more, with neither extension ReadLen / 2 past it and the fill at most
+        // half the gap, gives two copies around an N run.
+        {"both over the edges, fill of ReadLen", S(2000, 2120), S(1980, 2100), S(1800, 2000), S(2100, 2300), 210, {},
+         true, true, S(2000, 2100), 1, "Pass small repeat check!\n"},
+        {"both over the edges, fill of ReadLen + 1", S(2000, 2121), S(1980, 2101), S(1800, 2000), S(2101, 2301), 210,
+         {}, true, true, S(2000, 2101) + n_run(8) + S(2000, 2101), 1, "The edge of gap region maybe the same!\n"},
+        // A fill over ReadLen: taken when both extensions run ReadLen / 2 past
+        // it, when it is over half the gap, or when both extensions are over
+        // half the gap and overlap by more than 2 x ReadLen; otherwise two
+        // copies around gapsize - 2 x |fill| N (one N when that is negative).
+        {"fill of half the gap", S(3000, 3130), S(2980, 3110), S(2800, 3000), S(3110, 3310), 220, {}, true, true,
+         S(3000, 3110) + S(3000, 3110), 1, "The edge of gap region maybe the same!\n"},
+        {"fill of one more than half the gap", S(3000, 3131), S(2980, 3111), S(2800, 3000), S(3111, 3311), 220, {}, true,
+         true, S(3000, 3111), 1, "Both of the expand sequence crossed the gap region!\n"},
+        {"extensions overlapping by 2 x ReadLen", S(3000, 3160), S(2960, 3120), S(2800, 3000), S(3120, 3320), 300, {},
+         true, true, S(3000, 3120) + n_run(60) + S(3000, 3120), 1, "The edge of gap region maybe the same!\n"},
+        {"extensions overlapping by 201", S(3000, 3160), S(2959, 3120), S(2800, 3000), S(3120, 3320), 300, {}, true,
+         true, S(3000, 3120), 1, "Both of the expand sequence crossed the gap region!\n"},
+        {"left extension of half the gap", S(3000, 3150), S(2949, 3120), S(2800, 3000), S(3120, 3320), 300, {}, true,
+         true, S(3000, 3120) + n_run(60) + S(3000, 3120), 1, "The edge of gap region maybe the same!\n"},
+        {"right extension of half the gap", S(3000, 3171), S(2970, 3120), S(2800, 3000), S(3120, 3320), 300, {}, true,
+         true, S(3000, 3120) + n_run(60) + S(3000, 3120), 1, "The edge of gap region maybe the same!\n"},
+        {"left extension ReadLen / 2 past the fill", S(3000, 3170), S(2949, 3120), S(2800, 3000), S(3120, 3320), 340,
+         {}, true, true, S(3000, 3120) + n_run(100) + S(3000, 3120), 1, "The edge of gap region maybe the same!\n"},
+        {"both extensions ReadLen / 2 + 1 past the fill", S(3000, 3171), S(2949, 3120), S(2800, 3000), S(3120, 3320),
+         340, {}, true, true, S(3000, 3120), 1, "Two expand support, accept the small gap!\n"},
+        {"right extension ReadLen / 2 past the fill", S(3000, 3171), S(2950, 3120), S(2800, 3000), S(3120, 3320), 341,
+         {}, true, true, S(3000, 3120) + n_run(101) + S(3000, 3120), 1, "The edge of gap region maybe the same!\n"},
+        // An untrusted fill under ReadLen / 10 between long extended flanks
+        // is taken when ReadLen < gapsize < 5 x ReadLen, the overlap is over
+        // ReadLen and both extended flanks over 2 x ReadLen; else two copies.
+        {"long edges, small fill", S(4000, 4025), S(3900, 4005), S(3400, 4000), S(4005, 4205), 110, {}, true, true,
+         S(4000, 4005), 1, "Long edge, over estimated gapsize and small real size gap.\n"},
+        {"long edges, gap of ReadLen", S(4000, 4025), S(3900, 4005), S(3400, 4000), S(4005, 4205), 100, {}, true, true,
+         S(4000, 4005) + n_run(90) + S(4000, 4005), 1, "maybe edge same TE!\n", "Long edge"},
+        {"long edges, gap under 5 x ReadLen", S(4000, 4025), S(3530, 4005), S(3400, 4000), S(4005, 4205), 499, {}, true,
+         true, S(4000, 4005), 1, "Long edge, over estimated gapsize and small real size gap.\n"},
+        {"long edges, gap of 5 x ReadLen", S(4000, 4025), S(3530, 4005), S(3400, 4000), S(4005, 4205), 500, {}, true,
+         true, S(4000, 4005) + n_run(490) + S(4000, 4005), 1, "maybe edge same TE!\n", "Long edge"},
+        {"long edges, overlap of ReadLen", S(4000, 4025), S(3925, 4005), S(3400, 4000), S(4005, 4205), 102, {}, true,
+         true, S(4000, 4005) + n_run(92) + S(4000, 4005), 1, "maybe edge same TE!\n", "Long edge"},
+        {"long edges, overlap of ReadLen + 1", S(4000, 4025), S(3924, 4005), S(3400, 4000), S(4005, 4205), 102, {}, true,
+         true, S(4000, 4005), 1, "Long edge, over estimated gapsize and small real size gap.\n"},
+        {"long edges, left one of 2 x ReadLen", S(4000, 4025), S(3900, 4005), S(3825, 4000), S(4005, 4205), 110, {}, true,
+         true, S(4000, 4005) + n_run(100) + S(4000, 4005), 1, "maybe edge same TE!\n", "Long edge"},
+        {"long edges, right one of 2 x ReadLen", S(4000, 4025), S(3900, 4005), S(3400, 4000), S(4005, 4100), 110, {}, true,
+         true, S(4000, 4005) + n_run(100) + S(4000, 4005), 1, "maybe edge same TE!\n", "Long edge"},
+        // A read holding the fill twice makes a fill of 9 or 10 bases untrusted.
+        {"long edges, fill of ReadLen / 10 - 1", S(4000, 4029), S(3900, 4009), S(3400, 4000), S(4009, 4209), 110,
+         {S(4000, 4009) + Z(9, 30) + S(4000, 4009)}, true, true, S(4000, 4009), 1,
+         "Long edge, over estimated gapsize and small real size gap.\n"},
+        {"long edges, fill of ReadLen / 10", S(4000, 4030), S(3900, 4010), S(3400, 4000), S(4010, 4210), 110,
+         {S(4000, 4010) + Z(9, 30) + S(4000, 4010)}, true, true, S(4000, 4010) + n_run(90) + S(4000, 4010), 1,
+         "maybe edge same TE!\n", "Long edge"},
         // One extension longer than the gap, the other wrong.
         {"left extension crosses the gap", S(1000, 1400), Z(1, 40), S(800, 1000), S(1300, 1500), 300, {}, true, true,
          S(1000, 1300), 1, "overlap between before and after edge is clear\t100\n"},
@@ -130,6 +218,13 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          "The gap sequence is part of before sequence."},
         {"right extension crosses the gap", Z(2, 40), S(900, 1300), S(800, 1000), S(1300, 1500), 300, {}, true, true,
          S(1000, 1300), 1, "overlap between after and before edge is clear\t100\n"},
+        // Mirror: cut at the left flank, the right extension is the fill
+        // outright only when longer than 0.7 x gapsize.
+        {"right extension cut to 0.7 x gapsize", Z(2, 40), S(990, 1300), S(890, 1090), S(1300, 1500), 300, {}, true,
+         true, S(1090, 1300), 1, "Have overlap between after and before edge!\n"},
+        {"right extension cut to one more", Z(2, 40), S(989, 1300), S(889, 1089), S(1300, 1500), 300, {}, true, true,
+         S(1089, 1300), 1, "overlap between after and before edge is clear\t100\n",
+         "Have overlap between after and before edge!"},
         // Flanks overlapping by 50: only the left-extension stage reports it.
         {"left extension: flanks overlap", S(1000, 1110), Z(3, 40), S(800, 1000), S(950, 1150), 100, {}, true, true,
          n_run(100), -50, "Have overlap between the two edge!\t-50\n"},
@@ -143,11 +238,70 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          "No read can connect"},
         {"short: crossing read, both walks stopped", S(1000, 1090), S(1210, 1300), S(800, 1000), S(1300, 1500), 300,
          {S(1050, 1250)}, true, true, S(1000, 1300), 1, "before and after connected!\t1\t1\n"},
+        // The crossing read's join is taken only between 0.7 and 1.3 x gapsize.
+        {"short: joined to 0.7 x gapsize", S(1000, 1090), S(1190, 1280), S(800, 1000), S(1280, 1480), 400,
+         {S(1050, 1230)}, true, true, S(1000, 1090) + n_run(220) + S(1190, 1280), 1, "The connect may be wrong!\n"},
+        {"short: joined to 0.7 x gapsize, gap one less", S(1000, 1090), S(1190, 1280), S(800, 1000), S(1280, 1480), 399,
+         {S(1050, 1230)}, true, true, S(1000, 1280), 1, "before and after connected!\t1\t1\n"},
+        {"short: joined to 1.3 x gapsize", S(1000, 1040), S(1090, 1130), S(800, 1000), S(1130, 1330), 100,
+         {S(1010, 1120)}, true, true, S(1000, 1040) + n_run(20) + S(1090, 1130), 1, "The connect may be wrong!\n"},
+        {"short: joined to 1.3 x gapsize - 1", S(1000, 1040), S(1089, 1129), S(800, 1000), S(1129, 1329), 100,
+         {S(1010, 1119)}, true, true, S(1000, 1129), 1, "before and after connected!\t1\t1\n"},
+        // A read too long to join the extensions joins the left extension to
+        // the right flank only when that extension exceeds min_align and half
+        // the gap.
+        {"short: left piece of half the gap", S(1000, 1100), S(1170, 1200), S(800, 1000), S(1200, 1400), 200,
+         {S(1000, 1250)}, true, true, S(1000, 1100) + n_run(70) + S(1170, 1200), 1, "No read can connect before and after!\n",
+         "before and after edge connected!"},
+        {"short: left piece over half the gap", S(1000, 1101), S(1170, 1200), S(800, 1000), S(1200, 1400), 200,
+         {S(1000, 1250)}, true, true, S(1000, 1200), 1, "before and after edge connected!\n"},
+        {"short: left piece of min_align", S(1000, 1008), S(1010, 1015), S(800, 1000), S(1015, 1215), 15,
+         {S(900, 1120)}, true, true, S(1000, 1008) + n_run(2) + S(1010, 1015), 1, "No read can connect before and after!\n",
+         "before and after edge connected!"},
+        {"short: left piece of min_align + 1", S(1000, 1009), S(1010, 1015), S(800, 1000), S(1015, 1215), 15,
+         {S(900, 1120)}, true, true, S(1000, 1015), 1, "before and after edge connected!\n"},
         {"short: crossing read, one walk went on", S(1000, 1090), S(1210, 1300), S(800, 1000), S(1300, 1500), 300,
          {S(1050, 1250)}, true, false, S(1000, 1090) + n_run(120) + S(1210, 1300), 1,
          "before and after connected!\t1\t0\n"},
         {"short: flanks overlap by one", S(3000, 3050), S(2949, 2999), S(2960, 3000), S(2999, 3199), 200, {}, true,
          true, n_run(200), -1, "The gap size may be minus!\t-1\n"},
+        {"short: flanks meet", S(3000, 3050), S(2950, 3000), S(2800, 3000), S(3000, 3200), 200, {}, true, true, "", 1,
+         "The real gap size maybe zero!\n"},
+        // Short extensions: the overlap covering exactly one whole extension
+        // reaches into that side's flank; one base less, or both whole
+        // extensions, and the extensions only overlap.
+        {"short: overlap of exactly |before|", S(1000, 1020), S(1000, 1100), S(800, 1000), S(1300, 1500), 300, {}, true,
+         true, S(1000, 1020) + n_run(200) + S(1020, 1100), 1, "The after sequence overlapped with the before edge\n"},
+        {"short: overlap one short of |before|", S(1000, 1021), S(1001, 1100), S(800, 1000), S(1300, 1500), 300, {},
+         true, true, S(1000, 1100), 1, "Have overlap between before and after\n", "overlapped with the"},
+        {"short: overlap of both whole extensions", S(1000, 1020), S(1000, 1020), S(800, 1000), S(1300, 1500), 300, {},
+         true, true, S(1000, 1020), 1, "Have overlap between before and after\n", "overlapped with the"},
+        // The right flank starts with another copy of `after`, which the
+        // extensions' overlap check would count against it.
+        {"short: overlap of exactly |after|", S(1000, 1100), S(1080, 1100), S(800, 1000), S(1080, 1100) + S(1300, 1480),
+         300, {}, true, true, S(1000, 1100), 1, "The before sequence overlapped with the after edge\n"},
+        // Both short extensions reach the opposite flank. Under a gap of 300 a
+        // trusted fill is taken; from 300 on it must also be under ReadLen
+        // with fewer than 3 x ReadLen N beside it, or overlap more than 2 x
+        // ReadLen and exceed 0.4 x gapsize; else two copies.
+        {"short: fill of 121, gap of 299", S(3000, 3141), S(2980, 3121), S(2800, 3000), S(3121, 3321), 299, {}, true,
+         true, S(3000, 3121), 1, "The real gap size may be quite small!\n"},
+        {"short: fill of 121, gap of 300", S(3000, 3141), S(2980, 3121), S(2800, 3000), S(3121, 3321), 300, {}, true,
+         true, S(3000, 3121) + n_run(58) + S(3000, 3121), 1, "The edge of gap region maybe the same!\n"},
+        {"short: fill of ReadLen", S(3000, 3120), S(2980, 3100), S(2800, 3000), S(3100, 3300), 300, {}, true, true,
+         S(3000, 3100) + n_run(100) + S(3000, 3100), 1, "The edge of gap region maybe the same!\n"},
+        {"short: fill of ReadLen - 1", S(3000, 3119), S(2980, 3099), S(2800, 3000), S(3099, 3299), 300, {}, true, true,
+         S(3000, 3099), 1, "The edge of gap region maybe the same!\n"},
+        {"short: fill of 10 beside 3 x ReadLen N", S(3000, 3030), S(2980, 3010), S(2800, 3000), S(3010, 3210), 320, {},
+         true, true, S(3000, 3010) + n_run(300) + S(3000, 3010), 1, "The edge of gap region maybe the same!\n"},
+        {"short: fill of 10 beside 299 N", S(3000, 3030), S(2980, 3010), S(2800, 3000), S(3010, 3210), 319, {}, true,
+         true, S(3000, 3010), 1, "The edge of gap region maybe the same!\n"},
+        {"short: overlap of 2 x ReadLen", S(3000, 3170), S(2970, 3140), S(2800, 3000), S(3140, 3340), 345, {}, true,
+         true, S(3000, 3140) + n_run(65) + S(3000, 3140), 1, "The edge of gap region maybe the same!\n"},
+        {"short: overlap of 201", S(3000, 3170), S(2969, 3140), S(2800, 3000), S(3140, 3340), 345, {}, true, true,
+         S(3000, 3140), 1, "The edge of gap region maybe the same!\n"},
+        {"short: fill of 0.4 x gapsize", S(3000, 3170), S(2969, 3140), S(2800, 3000), S(3140, 3340), 350, {}, true,
+         true, S(3000, 3140) + n_run(70) + S(3000, 3140), 1, "The edge of gap region maybe the same!\n"},
         {"short: overlap into left flank, before empty", "", S(970, 1150), S(800, 1000), S(1150, 1350), 400, {}, true,
          true, S(1000, 1150), 1, "Check overlap with before edge: "},
         {"short: overlap into left flank, before not empty", S(1000, 1020), S(970, 1150), S(800, 1000),
@@ -250,6 +404,56 @@ TEST_F(Joins, LongExpandFillSidesDiffer) {
     EXPECT_NE(log().find("try cut before!\n"), std::string::npos);
 }
 
+TEST_F(Joins, LongExpandFillBoundaries) {
+    // The other extension must agree with the cut fill at more than 0.9:
+    // one difference in 10 bases fails, one in 20 passes.
+    const std::string L = S(800, 1000), R10 = S(1010, 1210), R20 = S(1020, 1220);
+    struct Case {
+        const char* name;
+        std::string before, after, right;
+        bool pass;
+        std::string fill;
+        std::string left = "";  // "" for X[800, 1000)
+        int gapsize = 0;        // 0: 100 for a `before` over 300 bases, else 10
+    };
+    const std::string R0 = S(3000, 3200), extra = S(3200, 3220), F = S(1000, 1020);
+    const Case cases[] = {
+        // Long left extension: the fill is what precedes the right flank in it.
+        {"after longer than the fill, 0.9", S(1000, 1220), flipped(S(990, 1010), {15}), R10, false, ""},
+        {"after longer than the fill, 0.95", S(1000, 1230), flipped(S(990, 1020), {15}), R20, true, F},
+        {"after inside the fill, 0.9", S(1000, 1230), flipped(S(1010, 1020), {5}), R20, false, ""},
+        {"after as long as the fill, 0.95", S(1000, 1230), flipped(S(1000, 1020), {5}), R20, true, F},
+        // Long right extension: the fill is what follows the left flank in it.
+        {"before longer than the fill, 0.9", flipped(S(1000, 1020), {5}), S(780, 1010), R10, false, ""},
+        {"before longer than the fill, 0.95", flipped(S(1000, 1030), {5}), S(780, 1020), R20, true, F},
+        {"before inside the fill, 0.9", flipped(S(1000, 1010), {5}), S(780, 1020), R20, false, ""},
+        {"before as long as the fill, 0.95", flipped(S(1000, 1020), {5}), S(780, 1020), R20, true, F},
+        // The right flank at the start of `before`: an `after` over min_align
+        // must end as the left flank does.
+        {"flanks meet, after of min_align", R0 + extra, Z(80, 8), R0, true, "", S(2800, 3000)},
+        {"flanks meet, after of min_align + 1", R0 + extra, Z(80, 9), R0, false, "", S(2800, 3000)},
+        // A disagreeing `after` over ReadLen cuts a fill over 2 x ReadLen at
+        // the unique copy of its first bases.
+        // Otherwise the right side is tried: there the right extension holds
+        // a short left flank.
+        {"cut: after of ReadLen", S(1000, 1250) + R0 + extra, S(950, 1050), R0, true, S(1000, 1050), S(950, 1000), 10},
+        {"cut: after of ReadLen + 1", S(1000, 1250) + R0 + extra, S(949, 1050), R0, false, "", S(950, 1000), 10},
+        {"cut: after of ReadLen + 1, cut", S(1000, 1250) + R0 + extra, S(1100, 1201), R0, true, S(1000, 1201)},
+        {"cut: fill of 2 x ReadLen", S(1000, 1200) + R0 + extra, S(950, 1070), R0, true, S(1000, 1070), S(950, 1000), 10},
+        {"cut: fill of 2 x ReadLen + 1", S(1000, 1201) + R0 + extra, S(950, 1070), R0, false, "", S(950, 1000), 10},
+        {"cut: fill of 2 x ReadLen + 1, cut", S(1000, 1201) + R0 + extra, S(1100, 1220), R0, true, S(1000, 1220)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string before = c.before, seq = "untouched";
+        const int g = c.gapsize > 0 ? c.gapsize : c.before.size() > 300 ? 100 : 10;
+        EXPECT_EQ(LongExpandFill(before, c.after, c.left.empty() ? L : c.left, c.right, g, seq, 0), c.pass);
+        if (c.pass) {
+            EXPECT_EQ(seq, c.fill);
+        }
+    }
+}
+
 // Stages run alone where the earlier stages settle every consistent gap first.
 class JoinStages : public Joins {
 protected:
@@ -286,6 +490,66 @@ TEST_F(JoinStages, LeftEdgeCheck) {
     EXPECT_EQ(join_stage::left_edge_check(st4), join_stage::Road::Next);
 }
 
+TEST_F(JoinStages, EdgeChecksAgreementAbove09) {
+    // The piece cut at the opposite flank is taken when the other extension
+    // agrees at more than 0.9, or when it covers all of the extension; the
+    // zero-gap check finds a flank at the outer end of an extension likewise.
+    const std::string L0 = S(800, 1000);
+    struct Case {
+        const char* name;
+        char stage;  // 'L' left-edge, 'R' right-edge, 'Z' zero-gap check
+        std::string before, after, right;
+        bool done;
+        std::string fill;
+        std::string left = "";  // "" for X[800, 1000)
+    };
+    const Case cases[] = {
+        {"left: ends agree at 0.9", 'L', S(1000, 1095), flipped(S(1075, 1085), {5}), S(1085, 1285), false, ""},
+        {"left: ends agree at 0.95", 'L', S(1000, 1095), flipped(S(1065, 1085), {5}), S(1085, 1285), true,
+         S(1000, 1085)},
+        {"left: longer after agrees at 0.9", 'L', S(1000, 1090), flipped(S(980, 1080), {25, 35, 45, 55, 65, 75, 85, 95}),
+         S(1080, 1280), false, ""},
+        {"left: longer after agrees at 0.9125", 'L', S(1000, 1090), flipped(S(980, 1080), {25, 35, 45, 55, 65, 75, 85}),
+         S(1080, 1280), true, S(1000, 1080)},
+        {"left: all of before in the right flank", 'L', S(1000, 1090), "", S(1000, 1200), true, ""},
+        {"left: after ends as the left flank at 0.9", 'L', S(1000, 1090), flipped(S(990, 1000), {5}), S(1000, 1200),
+         false, ""},
+        {"left: after ends as the left flank at 0.95", 'L', S(1000, 1090), flipped(S(980, 1000), {5}), S(1000, 1200),
+         true, ""},
+        {"right: starts agree at 0.9", 'R', flipped(S(1000, 1010), {5}), S(990, 1085), S(1085, 1285), false, ""},
+        {"right: starts agree at 0.95", 'R', flipped(S(1000, 1020), {5}), S(990, 1085), S(1085, 1285), true,
+         S(1000, 1085)},
+        {"right: longer before agrees at 0.9", 'R', flipped(S(1000, 1100), {5, 15, 25, 35, 45, 55, 65, 75}),
+         S(990, 1080), S(1080, 1280), false, ""},
+        {"right: longer before agrees at 0.9125", 'R', flipped(S(1000, 1100), {5, 15, 25, 35, 45, 55, 65}),
+         S(990, 1080), S(1080, 1280), true, S(1000, 1080)},
+        {"right: all of after in the left flank", 'R', "", S(910, 1000), S(1000, 1200), true, ""},
+        {"zero gap: after ends as a short left flank at 0.9", 'Z', Z(71, 10), flipped(S(800, 820), {3, 15}),
+         S(1000, 1200), true, n_run(100), S(800, 820)},
+        {"zero gap: after ends as a short left flank at 0.95", 'Z', Z(71, 10), flipped(S(800, 820), {15}),
+         S(1000, 1200), true, "", S(800, 820)},
+        {"zero gap: before starts as a short right flank at 0.9", 'Z', flipped(S(1000, 1020), {3, 15}), Z(70, 10),
+         S(1000, 1020), true, n_run(100)},
+        {"zero gap: before starts as a short right flank at 0.95", 'Z', flipped(S(1000, 1020), {3}), Z(70, 10),
+         S(1000, 1020), true, ""},
+        {"zero gap: min_align outer bases equal", 'Z', flipped(S(1000, 1010), {8}), flipped(S(990, 1000), {1}),
+         S(1000, 1200), true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before = c.before;
+        after = c.after;
+        auto st = state(c.left.empty() ? L0 : c.left, c.right, 100);
+        const join_stage::Road road = c.stage == 'L'   ? join_stage::left_edge_check(st)
+                                      : c.stage == 'R' ? join_stage::right_edge_check(st)
+                                                       : join_stage::zero_gap_check(st);
+        EXPECT_EQ(road, c.done ? join_stage::Road::Done : join_stage::Road::Next);
+        if (c.done) {
+            EXPECT_EQ(st.result, c.fill);
+        }
+    }
+}
+
 TEST_F(JoinStages, LeftExtensionOverTheGapNeedsMoreThanGBases) {
     // `before` ends 10 bases into the right flank in both cases.
     before = S(1000, 1100);
@@ -301,6 +565,280 @@ TEST_F(JoinStages, LeftExtensionOverTheGapNeedsMoreThanGBases) {
     clear_log();
     join_stage::before_over_gap(st2);
     EXPECT_NE(log().find("overlap between before and after edge is clear\t10\n"), std::string::npos) << log();
+}
+
+TEST_F(JoinStages, CrossingWithoutCut) {
+    // A read crosses from the extended left flank to the extended right one.
+    struct Case {
+        const char* name;
+        std::string before, after, left, right, read;
+        bool runs;
+        std::string fill;
+        int realgaplen;
+    };
+    const Case cases[] = {
+        // Gap X[1000, 1200): the stage needs more than min_align bases on each side.
+        {"before of min_align", S(1000, 1008), S(1100, 1200), S(800, 1000), S(1200, 1400), S(950, 1140), false, "", 1},
+        {"before of min_align + 1", S(1000, 1009), S(1100, 1200), S(800, 1000), S(1200, 1400), S(950, 1140), true,
+         S(1000, 1200), 1},
+        {"after of min_align", S(1000, 1100), S(1192, 1200), S(800, 1000), S(1200, 1400), S(1060, 1240), false, "", 1},
+        {"after of min_align + 1", S(1000, 1100), S(1191, 1200), S(800, 1000), S(1200, 1400), S(1060, 1240), true,
+         S(1000, 1200), 1},
+        // Reads over ReadLen bases cross only when an extension is shorter than ReadLen.
+        {"both of ReadLen: 180-base read too long", S(1000, 1100), S(1100, 1200), S(800, 1000), S(1200, 1400),
+         S(1060, 1240), false, "", 1},
+        {"before of ReadLen - 1", S(1000, 1099), S(1100, 1200), S(800, 1000), S(1200, 1400), S(1060, 1240), true,
+         S(1000, 1200), 1},
+        {"after of ReadLen - 1", S(1000, 1100), S(1101, 1200), S(800, 1000), S(1200, 1400), S(1060, 1240), true,
+         S(1000, 1200), 1},
+        // The flanks meet; the left extension ran 10 bases into the right flank:
+        // the join reaching exactly |before| bases into it leaves nothing.
+        {"join reaches |before| into the right flank", S(1000, 1010), S(990, 1000), S(800, 1000), S(1000, 1200),
+         S(950, 1050), true, "", 1},
+        // The flanks overlap by 10, the left extension holds 9 of them.
+        {"join reaches past before", S(1000, 1009), S(980, 990), S(800, 1000), S(990, 1200), S(950, 1050), true,
+         n_run(200), -10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before = c.before;
+        after = c.after;
+        realgaplen = 1;
+        auto st = state(c.left, c.right, 200, {c.read});
+        st.before_seq = L + before;
+        st.after_seq = after + R;
+        const join_stage::Road road = join_stage::cross_without_cut(st);
+        EXPECT_EQ(road, c.runs ? join_stage::Road::Done : join_stage::Road::Next);
+        if (c.runs) {
+            EXPECT_EQ(st.result, c.fill);
+        }
+        EXPECT_EQ(realgaplen, c.realgaplen);
+    }
+}
+
+TEST_F(JoinStages, OverlapCopiedInsideBothFlanksIsNotTrusted) {
+    // The extensions share X[1080, 1100); a copy at offset 0 of a flank does
+    // not count, copies further inside both flanks make the overlap a repeat.
+    const std::string o = S(1080, 1100);
+    struct Case {
+        const char* name;
+        std::string left, right;
+        bool merged;
+    };
+    const Case cases[] = {
+        {"copy at the start of the left flank", o + S(800, 1000), S(1200, 1300) + o + S(1300, 1400), true},
+        {"copy at the start of the right flank", S(800, 900) + o + S(900, 1000), o + S(1200, 1400), true},
+        {"copies inside both flanks", S(800, 900) + o + S(900, 1000), S(1200, 1300) + o + S(1300, 1400), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before = S(1000, 1100);
+        after = S(1080, 1200);
+        auto st = state(c.left, c.right, 200);
+        const join_stage::Road road = join_stage::direct_overlap(st);
+        EXPECT_EQ(road, c.merged ? join_stage::Road::Done : join_stage::Road::Next);
+        if (c.merged) {
+            EXPECT_EQ(st.result, S(1000, 1200));
+        }
+    }
+}
+
+// One extension longer than the gap, run alone with the extended flanks as
+// the covering branch builds them.
+struct OverGapCase {
+    const char* name;
+    std::string before, after, left, right;
+    int gapsize;
+    std::vector<std::string> reads;
+    bool done;
+    std::string fill;
+    int realgaplen;
+    std::string leftAfter = "?";   // `before` as the stage leaves it ("?": not checked)
+    std::string rightAfter = "?";  // `after` likewise
+};
+
+class OverGapStages : public JoinStages {
+protected:
+    void run(const OverGapCase& c, join_stage::Road (*stage)(join_stage::JoinState&)) {
+        SCOPED_TRACE(c.name);
+        before = c.before;
+        after = c.after;
+        realgaplen = 1;
+        auto st = state(c.left, c.right, c.gapsize, c.reads);
+        st.before_seq = L + before;
+        st.after_seq = after + R;
+        const join_stage::Road road = stage(st);
+        EXPECT_EQ(road, c.done ? join_stage::Road::Done : join_stage::Road::Next);
+        if (c.done) {
+            EXPECT_EQ(st.result, c.fill);
+        }
+        EXPECT_EQ(realgaplen, c.realgaplen);
+        if (c.leftAfter != "?") {
+            EXPECT_EQ(before, c.leftAfter);
+        }
+        if (c.rightAfter != "?") {
+            EXPECT_EQ(after, c.rightAfter);
+        }
+    }
+};
+
+TEST_F(OverGapStages, LeftExtensionReachingTheRightFlank) {
+    const std::string L0 = S(800, 1000);
+    const std::string A = Z(11, 1201);  // a right extension that agrees with nothing
+    const std::string twice8 = S(1000, 1008) + Z(17, 20) + S(1000, 1008);
+    const OverGapCase cases[] = {
+        // The overlap with the right flank: all of `before` means the flanks meet.
+        {"overlap of |before|", S(1000, 1110), "", L0, S(1000, 1200), 100, {}, true, "", 1},
+        {"overlap of |before| + 1", S(1000, 1110), "", L0, S(999, 1200), 100, {}, true, n_run(100), -1},
+        // A fill over 10 x ReadLen, overlap over ReadLen, 0.9 g < fill < 1.1 g
+        // is taken before the right extension is asked.
+        {"long fill", S(1000, 2102), A, L0, S(2001, 2301), 1000, {}, true, S(1000, 2001), 1},
+        {"fill of 10 x ReadLen", S(1000, 2101), A, L0, S(2000, 2300), 1000, {}, false, "", 1},
+        {"overlap of ReadLen", S(1000, 2101), A, L0, S(2001, 2301), 1000, {}, false, "", 1},
+        {"fill of 1.1 x gapsize", S(1000, 2201), A, L0, S(2100, 2400), 1000, {}, false, "", 1},
+        {"fill of 1.1 x gapsize - 1", S(1000, 2200), A, L0, S(2099, 2399), 1000, {}, true, S(1000, 2099), 1},
+        {"fill of 0.9 x gapsize", S(1000, 2128), A, L0, S(2008, 2308), 1120, {}, false, "", 1},
+        {"fill of 0.9 x gapsize + 1", S(1000, 2129), A, L0, S(2009, 2309), 1120, {}, true, S(1000, 2009), 1},
+        // A disagreeing right extension empties the fill when it is longer
+        // than the fill (not found in it) or than the gap.
+        {"disagreeing after as long as fill and gap", S(1000, 1150), Z(12, 100), L0, S(1100, 1300), 100, {}, true,
+         S(1000, 1100), 1},
+        {"disagreeing after one longer than the gap", S(1000, 1151), Z(12, 101), L0, S(1101, 1301), 100, {}, false, "",
+         1},
+        // The right extension is compared only when it and the fill exceed min_align.
+        {"after of min_align", S(1000, 1059), Z(13, 8), L0, S(1009, 1209), 7, {}, true, S(1000, 1009), 1},
+        {"after of min_align + 1", S(1000, 1059), Z(13, 9), L0, S(1009, 1209), 7, {}, false, "", 1},
+        {"fill of min_align", S(1000, 1108), Z(14, 40), L0, S(1008, 1208), 100, {}, true, S(1000, 1008), 1},
+        {"fill of min_align + 1", S(1000, 1109), Z(14, 40), L0, S(1009, 1209), 100, {}, false, "", 1},
+        // Agreement of 0.9 passes, with exactly one difference it fails.
+        {"agreement of 0.9", S(1000, 1070), flipped(S(1000, 1020), {5, 12}), L0,
+         S(1020, 1220), 19, {}, true, S(1000, 1020), 1},
+        {"agreement of 0.85", S(1000, 1070),
+         flipped(S(1000, 1020), {5, 12, 17}), L0, S(1020, 1220), 19, {},
+         false, "", 1},
+        {"one difference", S(1000, 1070), flipped(S(1000, 1020), {5}), L0, S(1020, 1220), 19, {}, false, "", 1},
+        // An agreeing right extension holding the fill twice: repeat, no fill.
+        {"fill twice in after", S(1000, 1150), S(1000, 1100) + Z(15, 20) + S(1000, 1100), L0, S(1100, 1300), 100, {},
+         false, "", 1},
+        {"fill once in after", S(1000, 1150), Z(15, 20) + S(1000, 1100), L0, S(1100, 1300), 100, {}, true,
+         S(1000, 1100), 1},
+        // Untrusted short fills: under min_align bases the right extension's
+        // end decides; from min_align on it must exceed the fill by min_align.
+        {"fill of 7, after ends with it", S(1000, 1107), Z(16, 4) + S(1000, 1007), L0, S(1007, 1207), 100, {}, true,
+         S(1000, 1007), 1},
+        {"fill of 7, after is the fill", S(1000, 1107), S(1000, 1007), L0, S(1007, 1207), 100, {}, false, "", 1},
+        {"fill of 8, after of 12", S(1000, 1108), Z(16, 4) + S(1000, 1008), L0, S(1008, 1208), 100, {twice8}, false, "",
+         1},
+        {"fill of 8, after of 16", S(1000, 1108), Z(18, 8) + S(1000, 1008), L0, S(1008, 1208), 100, {twice8}, false, "",
+         1},
+        {"fill of 8, after of 17", S(1000, 1108), Z(18, 9) + S(1000, 1008), L0, S(1008, 1208), 100, {twice8}, true,
+         S(1000, 1008), 1},
+    };
+    for (const OverGapCase& c : cases) run(c, join_stage::before_over_gap);
+}
+
+TEST_F(OverGapStages, LeftExtensionMissingTheRightFlank) {
+    const std::string L0 = S(800, 1000), R0 = S(1000, 1200);
+    const std::string B = Z(30, 150);
+    // `before` starts with the first 50 bases of the right flank: the read
+    // joins the left flank straight to the right one.
+    const std::string copy = S(1000, 1050) + Z(32, 20);
+    const std::string cross = S(980, 1080);
+    const OverGapCase cases[] = {
+        // A right extension over the gap and not longer than `before` halves
+        // it; at gapsize it is left to the crossing checks and the rest of the gap.
+        {"after of gapsize", B, Z(31, 100), L0, R0, 100, {}, false, "", 1, ""},
+        {"after of gapsize + 1", B, Z(31, 101), L0, R0, 100, {}, false, "", 1, B.substr(0, 50)},
+        {"after as long as before", B, Z(31, 150), L0, R0, 100, {}, false, "", 1, B.substr(0, 50)},
+        {"after one longer than before", B, Z(31, 151), L0, R0, 100, {}, false, "", 1, B},
+        // A crossing read that takes the left piece back to the left flank's end.
+        {"longer after, read to the right flank", copy, Z(33, 80), L0, R0, 50, {cross}, true, "", 1},
+        {"empty after, read to the right flank", copy, "", L0, R0, 50, {cross}, true, "", 1},
+        {"short after, read to the right flank", copy, Z(36, 30), L0, R0, 50, {cross}, true, "", 1},
+        // Without a read, a left extension starting as the right flank (0.97)
+        // is that flank; else its first gapsize bases and one N.
+        {"start agreeing 0.97 with the right flank", flipped(S(1000, 1100), {10, 40, 70}) + Z(34, 60), "",
+         L0, R0, 100, {}, true, "", 1},
+        {"start agreeing 0.96 with the right flank",
+         flipped(S(1000, 1100), {10, 40, 70, 90}) + Z(34, 60), "", L0, R0, 100, {}, true,
+         flipped(S(1000, 1100), {10, 40, 70, 90}) + "N", 1},
+        // It is cut to the gap first only when the gap exceeds min_align.
+        {"gap of min_align", S(1000, 1008) + Z(35, 30), "", L0, R0, 8, {}, true, S(1000, 1008) + "N", 1},
+        {"gap of min_align + 1", S(1000, 1009) + Z(35, 30), "", L0, R0, 9, {}, true, "", 1},
+    };
+    for (const OverGapCase& c : cases) run(c, join_stage::before_over_gap);
+}
+
+TEST_F(OverGapStages, RightExtensionReachingTheLeftFlank) {
+    const std::string L0 = S(800, 1000);
+    const std::string J = Z(20, 10);  // bases the right extension holds in front of the fill
+    const std::string twice8 = S(1000, 1008) + Z(17, 20) + S(1000, 1008);
+    const std::string twice10 = S(1000, 1010) + Z(21, 20) + S(1000, 1010);
+    const OverGapCase cases[] = {
+        // The overlap with the left flank: all of `after` means the flanks meet.
+        {"overlap of |after|", "", S(890, 1000), L0, S(1000, 1200), 100, {}, true, "", 1},
+        {"overlap of |after| + 1", "", S(890, 1000), S(800, 1001), S(1000, 1200), 100, {}, true, n_run(100), 1},
+        // The start of the fill is checked against `before` only when
+        // min_align < |before| < |fill|; `before` found in `after` then places it.
+        {"before of min_align", S(1000, 1008), S(900, 1000) + J + S(1000, 1100), L0, S(1100, 1300), 100, {}, true,
+         J + S(1000, 1100), 1},
+        {"before of min_align + 1", S(1000, 1009), S(900, 1000) + J + S(1000, 1100), L0, S(1100, 1300), 100, {}, true,
+         S(1000, 1100), 1},
+        {"before as long as the fill", S(995, 1000) + J + S(1000, 1095), S(900, 1000) + J + S(1000, 1100), L0,
+         S(1100, 1300), 100, {}, true, J + S(1000, 1100), 1},
+        {"before one shorter than the fill", S(995, 1000) + J + S(1000, 1094), S(900, 1000) + J + S(1000, 1100), L0,
+         S(1100, 1300), 100, {}, true, S(995, 1000) + J + S(1000, 1100), 1},
+        // Untrusted short fills: under min_align bases the start of `before`
+        // decides; from min_align on `before` must exceed the fill by min_align.
+        {"fill of 7, before starts with it", S(1000, 1007) + Z(22, 4), S(900, 1007), L0, S(1007, 1207), 100, {}, true,
+         S(1000, 1007), 1},
+        {"fill of 7, before is the fill", S(1000, 1007), S(900, 1007), L0, S(1007, 1207), 100, {}, true,
+         S(1000, 1007) + n_run(86) + S(1000, 1007), 1},
+        {"fill of 8, before of 12", S(1000, 1008) + Z(22, 4), S(900, 1008), L0, S(1008, 1208), 100, {twice8}, false, "",
+         1},
+        {"fill of 8, before of 16", S(1000, 1008) + Z(24, 8), S(900, 1008), L0, S(1008, 1208), 100, {twice8}, false, "",
+         1},
+        {"fill of 8, before of 17", S(1000, 1008) + Z(24, 9), S(900, 1008), L0, S(1008, 1208), 100, {twice8}, true,
+         S(1000, 1008), 1},
+        // `before` equal to the untrusted fill: both copies around the rest of
+        // the gap, at least one N.
+        {"fill of half the gap, before the same", S(1000, 1010), S(900, 1010), L0, S(1010, 1210), 20, {twice10}, true,
+         S(1000, 1010) + "N" + S(1000, 1010), 1},
+        {"fill under half the gap, before the same", S(1000, 1010), S(900, 1010), L0, S(1010, 1210), 22, {twice10}, true,
+         S(1000, 1010) + "NN" + S(1000, 1010), 1},
+    };
+    for (const OverGapCase& c : cases) run(c, join_stage::after_over_gap);
+}
+
+TEST_F(OverGapStages, RightExtensionMissingTheLeftFlank) {
+    const std::string L0 = S(800, 1000), R0 = S(1000, 1200);
+    // `after` ends with the last 50 bases of the left flank: the read joins
+    // the left flank straight to the right one.
+    const std::string copy = Z(37, 20) + S(950, 1000);
+    const std::string cross = S(920, 1020);
+    const std::string A = Z(45, 150);
+    const OverGapCase cases[] = {
+        // `before` empty: the right extension is cut to gapsize + ReadLen / 2
+        // only when longer than that and the gap is over ReadLen.
+        {"after of gapsize + ReadLen / 2", "", Z(40, 250), L0, R0, 200, {}, true, "N" + Z(40, 250).substr(50), 1},
+        {"after of gapsize + ReadLen / 2 + 1", "", Z(40, 251), L0, R0, 200, {}, true, "N" + Z(40, 251).substr(1), 1},
+        {"gap of ReadLen", "", Z(41, 160), L0, R0, 100, {}, true, "N" + Z(41, 160).substr(60), 1},
+        {"gap of ReadLen + 1", "", Z(41, 160), L0, R0, 101, {}, true, "N" + Z(41, 160).substr(9), 1},
+        // ... and loses its first min_align + 1 bases when under gapsize + min_align.
+        {"after of gapsize + min_align - 1", "", Z(42, 107), L0, R0, 100, {}, true, "NN" + Z(42, 107).substr(9), 1},
+        {"after of gapsize + min_align", "", Z(42, 108), L0, R0, 100, {}, true, "N" + Z(42, 108).substr(8), 1},
+        {"after of min_align + 1", "", Z(43, 9), L0, R0, 8, {}, true, "N" + Z(43, 9).substr(1), 1},
+        {"after of min_align + 2", "", Z(43, 10), L0, R0, 8, {}, true, n_run(7) + Z(43, 10).substr(9), 1},
+        {"before empty, read to the right flank", "", copy, L0, R0, 50, {cross}, true, "", 1},
+        // `before` shorter than the gap: `after` is cut to gapsize, then to the
+        // rest of the gap; from gapsize on it keeps gapsize (min_align + 1
+        // when the gap is not over min_align).
+        {"before of gapsize", Z(44, 100), A, L0, R0, 100, {}, false, "", 1, "?", A.substr(50)},
+        {"before of gapsize - 1", Z(44, 99), A, L0, R0, 100, {}, false, "", 1, "?", A.substr(149)},
+        {"gap of min_align", Z(47, 20), Z(48, 30), L0, R0, 8, {}, false, "", 1, "?", Z(48, 30).substr(21)},
+        {"short before, read to the right flank", Z(46, 20), copy, L0, R0, 50, {cross}, true, "", 1},
+    };
+    for (const OverGapCase& c : cases) run(c, join_stage::after_over_gap);
 }
 
 TEST_F(JoinStages, RightEdgeCheckLengthWindow) {
@@ -363,6 +901,166 @@ TEST_F(JoinStages, OverlappingExtensions) {
     EXPECT_NE(log().find("The gap size is quite small!\n"), std::string::npos);
 }
 
+TEST_F(JoinStages, RightExtensionInsideTheLeftOne) {
+    // `after` (the gap's last 10 bases) lies inside `before`, which runs 20
+    // bases into the right flank: `before` up to the end of that copy when
+    // the bases behind it agree with the right flank at more than 0.9, else
+    // the part in front of the overlap, N for the rest of the gap, `after`.
+    struct Case {
+        const char* name;
+        std::string before;
+        int gapsize;
+        std::string fill;
+    };
+    const Case cases[] = {
+        {"flank agreement 0.95", flipped(S(1000, 1090), {80}), 100, S(1000, 1070)},
+        {"flank agreement 0.9, no room for N", flipped(S(1000, 1090), {75, 85}), 70,
+         S(1000, 1060) + "N" + S(1060, 1070)},
+        {"flank agreement 0.9", flipped(S(1000, 1090), {75, 85}), 100, S(1000, 1060) + n_run(30) + S(1060, 1070)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before = c.before;
+        after = S(1060, 1070);
+        auto st = state(S(800, 1000), S(1070, 1270), c.gapsize);
+        ASSERT_EQ(join_stage::overlapping_extensions(st), join_stage::Road::Done);
+        EXPECT_EQ(st.result, c.fill);
+    }
+}
+
+TEST_F(JoinStages, ExchangedExtensions) {
+    // The end of `after` overlaps the start of `before`: a very small gap when
+    // a flank sits next to the shared bases (agreement over 0.9) or the shared
+    // part is 2/5 of the gap; else both pieces around the rest of the gap.
+    struct Case {
+        const char* name;
+        std::string before, after, left, right;
+        int gapsize;
+        bool leftWalkStopped;
+        bool done;
+        std::string fill;
+    };
+    const std::string L0 = S(800, 1000), R0 = S(1300, 1500);
+    const Case cases[] = {
+        // Shared bases X[3000, 3050) or X[3000, 3049); the left walk went on.
+        {"ReadLen / 2 shared", S(3000, 3100), S(2950, 3050), S(2800, 3000), R0, 300, false, true,
+         S(3000, 3050) + n_run(150) + S(2950, 3050)},
+        {"ReadLen / 2 - 1 shared", S(3000, 3100), S(2951, 3049), S(2800, 3000), R0, 300, false, false, ""},
+        // Shared X[3000, 3080), no room left in the gap: one N.
+        {"pieces fill the gap", S(3000, 3150), S(2930, 3080), S(2800, 3000), R0, 230, true, true,
+         S(3000, 3080) + "N" + S(2930, 3080)},
+        // Shared X[1020, 1050); a 20-base left flank X[1000, 1020) in `after`.
+        {"left flank right in front", S(1020, 1100), S(990, 1050), S(1000, 1020), R0, 200, true, true, S(1020, 1050)},
+        {"left flank at the start of after", S(1020, 1100), S(1000, 1050), S(1000, 1020), R0, 200, true, true,
+         S(1020, 1050) + n_run(120) + S(1000, 1050)},
+        {"left flank agreeing 0.9", S(1020, 1100), flipped(S(990, 1050), {12, 17}), S(1000, 1020), R0, 200, true, true,
+         S(1020, 1050) + n_run(110) + flipped(S(990, 1050), {12, 17})},
+        {"left flank agreeing 0.95", S(1020, 1100), flipped(S(990, 1050), {12}), S(1000, 1020), R0, 200, true, true,
+         S(1020, 1050)},
+        // A 20-base right flank X[1050, 1070) in `before`.
+        {"right flank right behind", S(1020, 1080), S(1000, 1050), L0, S(1050, 1070), 200, true, true, S(1020, 1050)},
+        {"right flank at the end of before", S(1020, 1070), S(1000, 1050), L0, S(1050, 1070), 200, true, true,
+         S(1020, 1050) + n_run(120) + S(1000, 1050)},
+        {"right flank agreeing 0.9", flipped(S(1020, 1080), {32, 37}), S(1000, 1050), L0, S(1050, 1070), 200, true,
+         true, S(1020, 1050) + n_run(120) + S(1000, 1050)},
+        {"right flank agreeing 0.95", flipped(S(1020, 1080), {32}), S(1000, 1050), L0, S(1050, 1070), 200, true, true,
+         S(1020, 1050)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before = c.before;
+        after = c.after;
+        auto st = state(c.left, c.right, c.gapsize);
+        st.noreadbreak1 = c.leftWalkStopped;
+        const join_stage::Road road = join_stage::overlapping_extensions(st);
+        EXPECT_EQ(road, c.done ? join_stage::Road::Done : join_stage::Road::Next);
+        if (c.done) {
+            EXPECT_EQ(st.result, c.fill);
+        }
+    }
+}
+
+TEST_F(JoinStages, UnrelatedExtensionsAreCutToTheGapBeforeCrossing) {
+    // Extensions that share nothing: the longer one (the left one on a tie)
+    // is cut by |before| + |after| - gapsize when both are under 0.8 x
+    // gapsize and together over it.
+    struct Case {
+        int b, a;
+        std::string logged;  // "" for no cut
+    };
+    const Case cases[] = {{80, 30, ""},
+                          {79, 30, "cut before for 9 bp.\n"},
+                          {30, 80, ""},
+                          {30, 79, "cut after for 9 bp.\n"},
+                          {70, 30, ""},
+                          {70, 31, "cut before for 1 bp.\n"},
+                          {60, 60, "cut before for 20 bp.\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.b) + "/" + std::to_string(c.a));
+        before = Z(90, c.b);
+        after = Z(91, c.a);
+        auto st = state(S(800, 1000), S(1300, 1500), 100);
+        clear_log();
+        EXPECT_EQ(join_stage::overlapping_extensions(st), join_stage::Road::Next);
+        const std::string text = log();
+        if (c.logged.empty()) {
+            EXPECT_EQ(text.find(" bp.\n"), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+        }
+    }
+
+    // Then the strictly longer extension, longer than min_align + 1 while
+    // the other is shorter than the gap, is cut to the rest of the gap (at
+    // least min_align bases, else min_align + 1) and crossed alone.
+    const Case cases2[] = {{60, 60, ""},
+                           {100, 101, ""},
+                           {99, 101, "cut after: " + Z(91, 101).substr(92) + "\n"},
+                           {8, 9, ""},
+                           {8, 10, "cut after: " + Z(91, 10) + "\n"},
+                           {101, 100, ""},
+                           {101, 99, "cut before: " + Z(90, 9) + "\n"},
+                           {9, 8, ""},
+                           {10, 8, "cut before: " + Z(90, 10) + "\n"},
+                           {92, 93, "cut after: " + Z(91, 93).substr(85) + "\n"},
+                           {93, 94, "cut after: " + Z(91, 94).substr(85) + "\n"},
+                           {93, 92, "cut before: " + Z(90, 8) + "\n"},
+                           {94, 93, "cut before: " + Z(90, 9) + "\n"}};
+    for (const Case& c : cases2) {
+        SCOPED_TRACE(std::to_string(c.b) + "/" + std::to_string(c.a));
+        before = Z(90, c.b);
+        after = Z(91, c.a);
+        auto st = state(S(800, 1000), S(1300, 1500), 100);
+        clear_log();
+        EXPECT_EQ(join_stage::overlapping_extensions(st), join_stage::Road::Next);
+        const std::string text = log();
+        if (c.logged.empty()) {
+            EXPECT_EQ(text.find("cut after: "), std::string::npos) << text;
+            EXPECT_EQ(text.find("cut before: "), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+        }
+    }
+}
+
+TEST_F(JoinStages, OverlapOfAWholeExtensionMerges) {
+    // An overlap as long as one extension lies inside both: merged.
+    struct Case {
+        const char* name;
+        std::string before, after;
+    };
+    const Case cases[] = {{"overlap of |after|", S(1000, 1100), S(1080, 1100)},
+                          {"overlap of |before|", S(1000, 1020), S(1000, 1100)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before = c.before;
+        after = c.after;
+        auto st = state(S(800, 1000), S(1100, 1300), 100);
+        ASSERT_EQ(join_stage::overlapping_extensions(st), join_stage::Road::Done);
+        EXPECT_EQ(st.result, S(1000, 1100));
+    }
+}
+
 TEST_F(JoinStages, OverlappingExtensionsNeedMinAlignOnBothSides) {
     struct Case {
         int beforeLen, afterLen;
@@ -411,6 +1109,14 @@ TEST_F(JoinStages, CutOverlapRebuildsTheExtendedFlanks) {
     EXPECT_EQ(before, S(1000, 1140));  // the untrusted 60 bases left the longer extension
     EXPECT_EQ(st.before_seq, L + before);
     EXPECT_EQ(st.after_seq, after + R);
+
+    // Extensions of equal length: the right one loses them.
+    before = S(1000, 1200);
+    after = S(1140, 1340);
+    auto st2 = state(S(800, 1000), S(1340, 1540), 340);
+    EXPECT_EQ(join_stage::direct_overlap(st2), join_stage::Road::Next);
+    EXPECT_EQ(before, S(1000, 1200));
+    EXPECT_EQ(after, S(1200, 1340));
 }
 
 TEST_F(JoinStages, FlanksOverlappingBeyondBothExtensionsLeaveTheGapOpen) {

@@ -113,8 +113,58 @@ TEST_F(JoinHelpers, CutBeforeGrowsItsAnchorUntilItIsUnique) {
 
 TEST_F(JoinHelpers, PassMinusCheck) {
     EXPECT_FALSE(pass_minus_check(S(0, 100), S(60, 160), 7));
+    EXPECT_TRUE(pass_minus_check(S(0, 100), S(60, 160), 8));
     EXPECT_TRUE(pass_minus_check(S(0, 100), S(60, 160), 40));
+    // 36 bases agree backwards and forwards: 72 matched of a claimed 80 is 0.9, not enough.
+    EXPECT_FALSE(pass_minus_check(S(0, 100), S(64, 164), 80));
+    EXPECT_TRUE(pass_minus_check(S(0, 100), S(64, 164), 79));
     EXPECT_FALSE(pass_minus_check(S(0, 100), S(500, 600), 40));
+}
+
+TEST_F(JoinHelpers, CrossChecksTakeOverlapsAtTheirBounds) {
+    // BeforeCrossCheck: Min_overlap on the right; the overlaps may span the
+    // whole tail the left one is sought in and the whole edge.
+    std::string seq = S(0, 150);
+    EXPECT_TRUE(BeforeCrossCheck(seq, block({S(120, 200)}), S(170, 270), 0));
+    EXPECT_EQ(seq, S(0, 170));
+    seq = S(0, 150);
+    EXPECT_TRUE(BeforeCrossCheck(seq, block({S(0, 210)}), S(170, 270), 0));
+    EXPECT_EQ(seq, S(0, 170));
+    seq = S(0, 150);
+    EXPECT_TRUE(BeforeCrossCheck(seq, block({S(120, 200)}), S(170, 200), 0));  // all of the edge
+    EXPECT_EQ(seq, S(0, 170));
+
+    // AfterCrossCheck: min_align on the left, Min_overlap on the right; an
+    // overlap may span the whole left or right sequence.
+    struct Case {
+        const char* name;
+        std::string edge, read, seq, joined;
+    };
+    const Case cases[] = {
+        {"left overlap of min_align", S(0, 150), S(142, 220), S(180, 280), S(150, 280)},
+        {"right overlap of Min_overlap", S(0, 150), S(120, 210), S(180, 280), S(150, 280)},
+        {"left overlap of the whole edge", S(100, 150), S(100, 220), S(180, 280), S(150, 280)},
+        {"right overlap of the whole seq", S(0, 150), S(120, 220), S(180, 220), S(150, 220)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seq = c.seq;
+        EXPECT_TRUE(AfterCrossCheck(c.edge, block({c.read}), seq, 200, 0));
+        EXPECT_EQ(seq, c.joined);
+    }
+}
+
+TEST_F(JoinHelpers, CrossLimitDoublesForShortOrNearlyCoveringExtensions) {
+    // 2 x ReadLen when an extension is under ReadLen or within ReadLen of the gap.
+    struct Case {
+        int before, after, gapsize, limit;
+    };
+    const Case cases[] = {{100, 100, 200, 100}, {99, 100, 300, 200}, {100, 99, 300, 200},
+                          {101, 100, 200, 200}, {100, 101, 200, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + "/" + std::to_string(c.after) + "/" + std::to_string(c.gapsize));
+        EXPECT_EQ(join_stage::cross_limit(c.before, c.after, c.gapsize), c.limit);
+    }
 }
 
 }  // namespace
