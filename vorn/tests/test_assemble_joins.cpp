@@ -685,6 +685,9 @@ TEST_F(AssembleJoins, TwoExtensionsFittedToTheGapAtTheirBoundaries) {
         {"after inside before, short piece", G(100, 140), G(120, 140), 100, G(100, 140) + n_run(40) + G(120, 140)},
         {"piece of half the gap", G(100, 150), G(130, 150), 100, G(100, 150)},
         {"piece one below half", G(100, 149), G(129, 149), 100, G(100, 149) + n_run(31) + G(129, 149)},
+        // before repeats after's last 20 bases (overlap of |after| = 60): the
+        // piece is before, 20 + 60 fills the gap of 80 exactly, nothing is added.
+        {"piece and after fill the gap", G(140, 160), G(100, 160), 80, G(140, 160)},
         // The overlap covers all of before: after, padded when shorter than half the gap.
         {"before inside after, short after", G(120, 140), G(120, 160), 100, G(120, 140) + n_run(40) + G(120, 160)},
         {"after of half the gap", G(120, 140), G(120, 170), 100, G(120, 170)},
