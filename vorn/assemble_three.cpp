@@ -198,6 +198,7 @@ std::string flank_copies(Three& t, int threadId) {
         shortened = true;
         if (ratio > 0.9) {
             t.log << "before overlap accept " << ratio << "\n";
+            // pos2 is never 0 here: a right copy at 0 begins before E1 and returned above.
             if (pos2 < 0) {
                 t.log << "sequence cut!\n";
                 t.seq = head(t.seq, gapsize);
@@ -228,6 +229,7 @@ std::string flank_copies(Three& t, int threadId) {
         t.log << "after overlap check" << "\n";
         const int P = shortened ? pos2 - E1 : pos2;
         const int over2 = slen(t.seq) - P;
+        // over2 is at least the pattern's length (a copy before E1 returned above), never 0.
         const double ratio2 = over2 > 0 ? GetMatchRatio(t.seq, t.tmp2, over2) : 0.0;
         if (ratio2 > 0.9) {
             t.log << "after overlap accept " << ratio2 << "\n";

@@ -57,14 +57,63 @@ TEST_F(AssembleJoins, ThreeWayJoinByJunctionOverlaps) {
         {"both junctions, flanks abut", G(0, 100), G(80, 115), G(100, 200), 0, "", "both have overlap!\n"},
         {"both junctions longer than the piece", G(0, 100), G(80, 110), G(90, 190), 50, n_run(50),
          "the real gapsize is minus!\n"},
+        {"both junctions, flanks abut in a gap of 10", G(0, 100), G(80, 115), G(100, 200), 10, "",
+         "both have overlap!\n"},
         // Left junction only; the 150 bases left after the cut are cut to the
         // gap of 120, one N marks the open right junction.
         {"left junction only", G(0, 100), G(80, 250), G(2000, 2100), 120, G(100, 220) + "N",
+         "have overlap before!20\n"},
+        // 40 bases left after the cut: cut to the gap only above Min_overlap, to
+        // min_align + 1 bases (then led by the flank) below min_align.
+        {"left junction, right overlap of min_align", G(0, 100), G(80, 140), G(132, 232), 50, G(100, 132),
+         "have overlap before!20\n"},
+        // What is left after the left junction repeats the right flank's head:
+        // 8 bases (led by the flank), 40 bases (a 25-base left flank keeps the
+        // right junction out of the first search), 40 bases one into the flank.
+        {"8 bases left, all in the right flank", G(0, 100), G(80, 108), G(100, 200), 20, "", "have overlap before!20\n"},
+        {"40 bases left, all in the right flank", G(75, 100), G(80, 140), G(100, 200), 50, "",
+         "have overlap before!20\n"},
+        {"40 bases left, past the right flank's start", G(75, 100), G(80, 140), G(99, 199), 50, G(100, 140),
+         "gapsize maybe minus!\n"},
+        {"left junction only, gap of Min_overlap", G(0, 100), G(80, 140), G(2000, 2100), 30, G(100, 140) + "N",
+         "have overlap before!20\n"},
+        {"left junction only, gap above Min_overlap", G(0, 100), G(80, 140), G(2000, 2100), 31, G(100, 131) + "N",
+         "have overlap before!20\n"},
+        {"left junction only, gap of min_align", G(0, 100), G(80, 140), G(2000, 2100), 8, G(100, 140) + "N",
+         "have overlap before!20\n"},
+        {"left junction only, gap below min_align", G(0, 100), G(80, 140), G(2000, 2100), 7, G(100, 109) + "N",
          "have overlap before!20\n"},
         // Right junction only, gap below Min_overlap: the last 2 x Min_overlap
         // bases are kept (a step the left junction does not have).
         {"right junction only, small gap", G(2000, 2100), G(100, 220), G(200, 300), 20, "N" + G(140, 200),
          "have overlap after!\n"},
+        // 40 (or 70) bases left before the right junction: cut to the gap from
+        // Min_overlap on, to 2 x Min_overlap below it, to min_align + 1 bases
+        // (then followed by the flank) below min_align.
+        {"right junction only, gap of Min_overlap", G(2000, 2100), G(100, 160), G(140, 240), 30, "N" + G(110, 140),
+         "have overlap after!\n"},
+        {"right junction only, gap below Min_overlap", G(2000, 2100), G(100, 160), G(140, 240), 29,
+         "N" + G(100, 140), "have overlap after!\n"},
+        {"right junction only, 70 left, gap of Min_overlap", G(2000, 2100), G(100, 190), G(170, 270), 30,
+         "N" + G(140, 170), "have overlap after!\n"},
+        {"right junction only, gap of min_align", G(2000, 2100), G(100, 160), G(140, 240), 8, "N" + G(100, 140),
+         "have overlap after!\n"},
+        {"right junction only, gap below min_align", G(2000, 2100), G(100, 160), G(140, 240), 7, "N" + G(131, 140),
+         "have overlap after!\n"},
+        // What is left before the right junction repeats the left flank's end:
+        // by exactly min_align bases; 8 bases (followed by the flank); 40 bases
+        // that hold the whole 25-base left flank at their end.
+        {"right junction, left overlap of min_align", G(0, 100), G(92, 160), G(140, 240), 80, G(100, 140),
+         "have overlap after!\n"},
+        {"8 bases left, all in the left flank", G(0, 100), G(92, 120), G(100, 200), 20, "", "have overlap after!\n"},
+        {"40 bases left, ending with the left flank", G(75, 100), G(60, 120), G(100, 200), 50, "",
+         "have overlap after!\n"},
+        // A right junction covering the whole piece still counts as both junctions.
+        {"right junction covering the piece", G(0, 100), G(80, 130), G(80, 180), 20, n_run(20),
+         "the real gapsize is minus!\n"},
+        // A right junction of exactly min_align bases is no overlap.
+        {"right overlap of min_align only", G(2000, 2100), G(100, 158), G(150, 250), 100, n_run(100),
+         "cannot fullfill the gap!\n"},
         {"no overlap, piece shorter than the gap", G(0, 100), G(1000, 1250), G(3000, 3100), 300, n_run(300),
          "failed to connect with before edge!\ncannot fullfill the gap!\n"},
         // An 8-base piece in a 5-base gap: the 9-base flank ends cannot be in it.
@@ -106,6 +155,55 @@ TEST_F(AssembleJoins, ThreeWayJoinBridgingReadsKeepOnlyTheLeftBridge) {
     EXPECT_EQ(ConnectThree(tmp1, seq, tmp2, reads, 200, realgaplen, 0), n_run(100) + G(150, 250));
 }
 
+// Bridging reads at the junctions' boundaries: a piece of Min_overlap bases is
+// searched without the flank, one base less with it; a bridge that shortens
+// the flank-led piece to exactly the flank leaves nothing; reads up to ReadLen
+// bridge the left flank.
+TEST_F(AssembleJoins, ThreeWayJoinBridgedAtTheBoundaries) {
+    struct Case {
+        const char* name;
+        std::string tmp1, seq, tmp2, read;
+        int gapsize;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // Left junction of 20; a read G(60,160) reaches the right flank.
+        {"30 bases left", G(0, 100), G(80, 130), G(130, 230), G(60, 160), 30, G(100, 130) + "N"},
+        {"29 bases left", G(0, 100), G(80, 129), G(129, 229), G(60, 160), 30, G(100, 129)},
+        {"bridge back to the flank's end", G(0, 100), G(80, 105), G(100, 200), G(60, 160), 20, ""},
+        {"bridge into the flank", G(0, 100), G(80, 105), G(99, 199), G(60, 160), 20, G(100, 105)},
+        // Right junction of 20; a read G(60,160) leaves the left flank.
+        {"30 bases before the right junction", G(0, 100), G(100, 150), G(130, 230), G(60, 160), 30, "N" + G(100, 130)},
+        {"29 bases before the right junction", G(0, 100), G(100, 149), G(129, 229), G(60, 160), 30, G(100, 129)},
+        {"bridge up to the right flank's start", G(0, 100), G(95, 120), G(100, 200), G(40, 140), 20, ""},
+        {"bridging read of ReadLen", G(0, 100), G(150, 220), G(200, 300), G(90, 190), 60, G(100, 200)},
+        {"bridging read above ReadLen", G(0, 100), G(150, 220), G(200, 300), G(40, 190), 60, n_run(10) + G(150, 200)},
+        // No junction overlap: a 100-base piece G(150,250) between G(0,100) and
+        // G(300,400). A bridge to the right flank only: the piece is cut to the
+        // gap above Min_overlap, to 2 x Min_overlap below it, and padded in front.
+        {"right bridge, gap of Min_overlap", G(0, 100), G(150, 250), G(300, 400), G(210, 340), 30, "N" + G(150, 250)},
+        {"right bridge, gap above Min_overlap", G(0, 100), G(150, 250), G(300, 400), G(210, 340), 31,
+         "N" + G(219, 250)},
+        {"right bridge, gap below Min_overlap", G(0, 100), G(150, 250), G(300, 400), G(210, 340), 29,
+         "N" + G(190, 250)},
+        // A bridge from the left flank only: the mirror, padded behind; reads
+        // above ReadLen do not count.
+        {"left bridge, gap of Min_overlap", G(0, 100), G(150, 250), G(300, 400), G(90, 190), 30, G(150, 250) + "N"},
+        {"left bridge, gap above Min_overlap", G(0, 100), G(150, 250), G(300, 400), G(90, 190), 31, G(150, 181) + "N"},
+        {"left bridge, gap below Min_overlap", G(0, 100), G(150, 250), G(300, 400), G(90, 190), 29, G(150, 210) + "N"},
+        {"left bridge of ReadLen", G(0, 100), G(150, 250), G(300, 400), G(90, 190), 200, G(150, 250) + n_run(100)},
+        {"left bridge above ReadLen", G(0, 100), G(150, 250), G(300, 400), G(40, 190), 200, n_run(200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockReads reads = {Read(c.tmp1, -slen(c.tmp1)), Read(c.read, 0), Read(c.tmp2, c.gapsize)};
+        std::string seq = c.seq;
+        int realgaplen = 1;
+        EXPECT_EQ(ConnectThree(c.tmp1, seq, c.tmp2, reads, c.gapsize, realgaplen, 0), c.expected);
+        EXPECT_EQ(realgaplen, 1);
+    }
+}
+
 TEST_F(AssembleJoins, ThreeWayJoinFindsFlankEndsInsideALongPiece) {
     // The right flank's first 9 bases start 4 bases before the end of the left
     // flank's last 9 inside a 400-base piece: the flanks overlap by 4.
@@ -134,6 +232,18 @@ TEST_F(AssembleJoins, ThreeWayJoinFindsFlankEndsInsideALongPiece) {
     EXPECT_NE(log().find("check before overlap: 19\nbefore overlap accept 1\ncheck after overlap: 50\t1\n"
                          "after overlap accept 1\n"),
               std::string::npos);
+    // The right flank's copy starting exactly where the left flank's copy ends:
+    // the flanks abut, nothing lies between them, realgaplen is left alone.
+    seq = G(2000, 2004) + G(85, 150);
+    reads = flanks(shortLeft, G(100, 200), 50);
+    EXPECT_EQ(ConnectThree(shortLeft, seq, G(100, 200), reads, 50, realgaplen, 0), "");
+    EXPECT_EQ(realgaplen, 1);
+    // Only a piece longer than the gap is searched.
+    for (int gap : {400, 399}) {
+        seq = G(2000, 2004) + G(85, 431) + G(431, 481);
+        reads = flanks(shortLeft, right, gap);
+        EXPECT_EQ(ConnectThree(shortLeft, seq, right, reads, gap, realgaplen, 0), gap == 400 ? n_run(400) : G(100, 431));
+    }
 }
 
 TEST_F(AssembleJoins, ThreeWayJoinWithAFlankShorterThanTheSearchedEnd) {
@@ -147,6 +257,44 @@ TEST_F(AssembleJoins, ThreeWayJoinWithAFlankShorterThanTheSearchedEnd) {
     EXPECT_EQ(ConnectThree(tmp1, seq, tmp2, reads, 300, realgaplen, 0), n_run(300));
     EXPECT_EQ(realgaplen, 1);
     EXPECT_NE(log().find("check before overlap: 401\ncannot fullfill the gap!\n"), std::string::npos) << log();
+
+    // A 15-base flank copied at the very end (E1 = |seq|) is measured and
+    // accepted: nothing is left after it, one N stands for the gap.
+    const std::string left15 = G(85, 100);
+    seq = G(2000, 2100) + left15;
+    reads = flanks(left15, tmp2, 100);
+    EXPECT_EQ(ConnectThree(left15, seq, tmp2, reads, 100, realgaplen, 0), "N");
+}
+
+// A flank copy is accepted above 0.9 identity: the copy of a 10-base left
+// flank with one mismatch (0.9) is not, that of a 20-base one (0.95) is; the
+// same for a 20-base copy of the right flank's head after the left copy.
+TEST_F(AssembleJoins, ThreeWayJoinFlankCopiesNeedMoreThanNinetyPercent) {
+    const std::string right = G(3000, 3100);
+    struct Case {
+        const char* name;
+        std::string tmp1, seq;
+        int gapsize;
+        std::string expected;
+    };
+    const std::string rightCopy1 = vorn_test::mutate(G(3000, 3020), 15);
+    const std::string rightCopy2 = vorn_test::mutate(rightCopy1, 10);
+    const std::string left15 = G(85, 100), piece = G(2100, 2150);
+    const std::vector<Case> cases = {
+        {"left copy 0.9", vorn_test::mutate(G(90, 100), 0), G(2000, 2050) + G(90, 100) + G(2100, 2200), 100,
+         n_run(100)},
+        {"left copy 0.95", vorn_test::mutate(G(80, 100), 0), G(2000, 2050) + G(80, 100) + G(2100, 2200), 100,
+         G(2100, 2199) + "N"},
+        {"right copy 0.9", left15, G(2000, 2004) + left15 + piece + rightCopy2, 60, piece + G(3000, 3009) + "N"},
+        {"right copy 0.95", left15, G(2000, 2004) + left15 + piece + rightCopy1, 60, piece},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockReads reads = flanks(c.tmp1, right, c.gapsize);
+        std::string seq = c.seq;
+        int realgaplen = 1;
+        EXPECT_EQ(ConnectThree(c.tmp1, seq, right, reads, c.gapsize, realgaplen, 0), c.expected);
+    }
 }
 
 // ---------------------------------------------------------- ExpandConnectShort
@@ -160,6 +308,10 @@ TEST_F(AssembleJoins, ShortFillJoinsTheExtendedFlanks) {
         int realgaplen;
         const char* logged;
     };
+    // Bases that differ from G(70,75), G(92,95) and G(84,87) at every position.
+    std::string junk5 = G(70, 75), junk3 = G(92, 95), junk3b = G(84, 87);
+    for (std::string* j : {&junk5, &junk3, &junk3b})
+        for (char& b : *j) b = vorn_test::other(b);
     const std::vector<Case> cases = {
         // Extensions of 30 and 25 whose extended flanks overlap by 20.
         {"overlap within after", G(0, 100), G(100, 130), G(110, 135), G(135, 235), 35, G(100, 135), 1,
@@ -175,6 +327,74 @@ TEST_F(AssembleJoins, ShortFillJoinsTheExtendedFlanks) {
          G(100, 119) + "N" + G(1000, 1030), 1, "after seq: "},
         {"no join, short extensions", G(0, 100), G(100, 110), G(1000, 1012), G(1012, 1112), 60,
          G(100, 110) + n_run(38) + G(1000, 1012), 1, "check cut before: "},
+        // Direct overlaps of exactly |after|, |before| and |before| + |after|
+        // bases; one mismatch tells whose bases are kept.
+        {"overlap of all of after", G(0, 100), G(100, 140), vorn_test::mutate(G(120, 140), 10), G(1000, 1100), 20,
+         G(100, 140), 1, "Have overlap: 20\tbefore size: 40\tafter size: 20\n"},
+        {"overlap of all of before", G(0, 100), vorn_test::mutate(G(100, 120), 5), G(100, 110), G(110, 210), 20,
+         G(100, 110), 1, "Have overlap: 20\tbefore size: 20\tafter size: 10\n"},
+        {"flanks abut", G(0, 100), G(100, 110), G(90, 100), G(100, 200), 10, "", 1,
+         "Have overlap: 20\tbefore size: 10\tafter size: 10\n"},
+        // A direct overlap of exactly min_align bases is taken (the later steps
+        // would not see it once before is cut to the gap).
+        {"direct overlap of min_align", G(0, 100), G(100, 140), G(132, 160), G(160, 260), 30, G(100, 160), 1,
+         "Have overlap: 8\tbefore size: 40\tafter size: 28\n"},
+        // after begins with before's bases 8..15: below a gap of min_align the
+        // left extension is cut to 2 x min_align bases and finds them, at a gap
+        // of min_align it is cut to the gap and nothing joins.
+        {"gap below min_align", G(0, 100), G(100, 130), G(108, 116) + G(5000, 5012), G(6000, 6100), 7,
+         G(100, 116) + G(5000, 5012), 1, "have overlap with after : 8\n"},
+        {"gap of min_align", G(0, 100), G(100, 130), G(108, 116) + G(5000, 5012), G(6000, 6100), 8, n_run(8), 1,
+         "check cut before: "},
+        // before = G(100,120) + junk, cut to the gap of 20: only the cut left
+        // extension overlaps the right side, by 30 or 25 bases.
+        {"left overlap of all of before", G(0, 100), G(100, 120) + G(7000, 7010), G(90, 115), G(115, 215), 20,
+         G(100, 120) + G(7000, 7005), 1, "have overlap with after : 30\n"},
+        {"left overlap of all of after", G(0, 100), G(100, 120) + G(7000, 7005), G(90, 120), G(120, 220), 20,
+         G(95, 120), 1, "have overlap with after : 30\n"},
+        {"left overlap of both", G(0, 100), G(100, 120) + G(7000, 7005), G(90, 95), G(95, 195), 20, "", 1,
+         "have overlap with after : 30\n"},
+        {"left overlap of each, both 25", G(0, 100), G(100, 120) + G(7000, 7005), G(95, 120), G(120, 220), 20,
+         G(100, 120), 1, "have overlap with after : 25\n"},
+        {"left overlap into the flank by |after|", G(0, 100), G(100, 120) + G(7000, 7010), G(95, 100), G(100, 200),
+         20, "", 1, "have overlap with after : 25\n"},
+        // No left extension; the right one, cut to the gap of 20, overlaps the
+        // left flank by all 25 of its bases: the flanks abut.
+        {"right overlap of all of after", G(0, 100), "", junk5 + G(75, 95), G(95, 195), 20, "", 1,
+         "have overlap with before: 25\n"},
+        {"after above 0.8 x gapsize, overlap of min_align", G(0, 100), G(5000, 5010), G(92, 133), G(2000, 2100), 50,
+         G(100, 133), 1, "have overlap with before edge: 8\n"},
+        {"after all in the left flank", G(0, 100), G(5000, 5010), G(59, 100), G(2000, 2100), 50, "", 1,
+         "have overlap with before edge: 41\n"},
+        // The right extension cut to the gap (20) overlaps the cut left side by
+        // 25 = |before| bases (the right flank overlaps it by only 5).
+        {"right overlap of all of before", G(0, 100), G(100, 120) + G(7000, 7005), junk3 + G(95, 115), G(115, 215),
+         20, G(100, 120) + G(7000, 7003), 1, "have overlap with before: 25\n"},
+        // ... by 23 = |after| bases, more than |before| (10).
+        {"right overlap of all of after, before shorter", G(0, 100), G(100, 110), junk3b + G(87, 107), G(107, 207),
+         20, G(97, 107), 1, "have overlap with before: 23\n"},
+        // No left extension; after's last 16 bases begin with the left flank's
+        // last 8: seen below a gap of min_align only.
+        {"right side, gap below min_align", G(0, 100), "", G(5000, 5010) + G(92, 100) + G(200, 208), G(208, 308), 7,
+         G(200, 208), 1, "have overlap with before: 8\n"},
+        {"right side, gap of min_align", G(0, 100), "", G(5000, 5010) + G(92, 100) + G(200, 208), G(208, 308), 8,
+         "N" + G(201, 208), 1, "after seq: "},
+        // Extensions of ReadLen that fit twice into the gap: bridging reads up to ReadLen.
+        {"extensions of ReadLen", G(0, 100), G(100, 200), G(3000, 3100), G(3100, 3200), 200,
+         G(100, 200) + "N" + G(3001, 3100), 1, "Direct connect: 100\n"},
+        // An extension above 0.8 x gapsize is tried against the opposite flank.
+        {"before of 0.8 x gapsize", G(0, 100), G(100, 140), G(5000, 5010), G(130, 230), 50,
+         G(100, 139) + "N" + G(5000, 5010), 1, "after seq: "},
+        {"before above 0.8 x gapsize", G(0, 100), G(100, 141), G(5000, 5010), G(131, 231), 50, G(100, 131), 1,
+         "have overlap with after edge: 10\n"},
+        {"before above 0.8 x gapsize, overlap of min_align", G(0, 100), G(100, 141), G(5000, 5010), G(133, 233), 50,
+         G(100, 133), 1, "have overlap with after edge: 8\n"},
+        {"before all in the right flank", G(0, 100), G(100, 141), G(5000, 5010), G(100, 200), 50, "", 1,
+         "have overlap with after edge: 41\n"},
+        {"after of 0.8 x gapsize", G(0, 100), G(5000, 5010), G(90, 130), G(2000, 2100), 50,
+         G(5000, 5010) + "N" + G(91, 130), 1, "after seq: "},
+        {"after above 0.8 x gapsize", G(0, 100), G(5000, 5010), G(89, 130), G(2000, 2100), 50, G(100, 130), 1,
+         "have overlap with before edge: 11\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,6 +429,7 @@ TEST_F(AssembleJoins, ShortFillPadsToTheGapLength) {
     const std::vector<Case> cases = {
         {0, 30, 20, 1},  {0, 10, 20, 2},  {10, 12, 60, 3}, {40, 30, 50, 4},
         {30, 40, 50, 5}, {30, 30, 50, 5}, {49, 60, 50, 6}, {60, 49, 50, 7}, {60, 60, 50, 8},
+        {49, 49, 50, 8},  // both exactly gapsize - 1: no row takes them
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(c.row));
@@ -302,6 +523,9 @@ TEST_F(AssembleJoins, BlockFittedAroundARejectedOverlap) {
     EXPECT_EQ(connect_before(leftEdge, blockR, 1500, 0), n_run(40) + drop_head(blockR, 500 + 40));
     EXPECT_EQ(connect_before(leftEdge, blockR, 1980, 0), n_run(20) + drop_head(blockR, 40));
     EXPECT_NE(log().find("2000\t40\t20\n"), std::string::npos);
+    // A rejected overlap exactly as long as the excess (dis = 40).
+    EXPECT_EQ(connect_before(leftEdge, blockR, 1960, 0), n_run(40) + drop_head(blockR, 80));
+    EXPECT_EQ(connect_after(block, edge, 2060, 0), G(0, 2020) + n_run(40));
 }
 
 TEST_F(AssembleJoins, BlockFitMinimumIsCappedAtThirty) {
@@ -344,6 +568,210 @@ TEST_F(AssembleJoins, ExtensionEdgeChecks) {
               G(100, 140) + n_run(20) + G(3020, 3060));
     EXPECT_NE(log().find("the overlap of the two sequence cannot be decided, try to connect with edge\n"),
               std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+
+
+// Each boundary of the block fitting at its value and one past it.
+TEST_F(AssembleJoins, BlockFitAtItsBoundaries) {
+    struct Case {
+        const char* name;
+        bool after;  // connect_after, else connect_before
+        std::string seq1, seq2;
+        int gapsize;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // A block exactly as long as the gap is allowed.
+        {"block of gapsize bases", true, G(0, 100), G(80, 180), 100, G(0, 80)},
+        // An overlap of exactly Min bases is accepted (match 0), also when
+        // the contig tail or head holds no more than Min bases.
+        {"left tail of Min bases", false, G(100, 108), G(100, 300), 150, G(108, 300)},
+        {"block of Min bases", false, G(0, 100), G(92, 100), 5, ""},
+        {"right head of Min bases", true, G(0, 150), G(142, 150), 120, G(0, 142)},
+        // One base of the block left before the overlap.
+        {"one base left", true, G(0, 101), G(1, 200), 50, G(0, 1)},
+        // From a gap of 100 on the rest must be shorter than 3 x gapsize.
+        {"gap of 100, long rest", true, G(0, 500), G(460, 600), 100, n_run(100)},
+        {"rest of 3 x gapsize", true, G(0, 340), G(300, 400), 100, n_run(100)},
+        {"rest one below 3 x gapsize", true, G(0, 339), G(299, 399), 100, G(0, 299)},
+        {"left rest of 3 x gapsize", false, G(0, 100), G(60, 400), 100, n_run(100)},
+        {"left rest one below 3 x gapsize", false, G(0, 100), G(60, 399), 100, G(100, 399)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fill = c.after ? connect_after(c.seq1, c.seq2, c.gapsize, 0)
+                                         : connect_before(c.seq1, c.seq2, c.gapsize, 0);
+        EXPECT_EQ(fill, c.expected);
+    }
+}
+
+// Min = min(max(min(dis - 3 x gapsize, gapsize), min_align), 30), logged by connect_after.
+TEST_F(AssembleJoins, BlockFitMinimumFollowsTheReachPastTheGap) {
+    struct Case {
+        int block, gapsize, Min;
+    } cases[] = {{220, 50, 20}, {209, 50, 9}, {207, 50, 8}, {208, 50, 8}};
+    for (const Case& c : cases) {
+        clear_log();
+        connect_after(G(0, c.block), G(3000, 3100), c.gapsize, 0);
+        EXPECT_NE(log().find("\t" + std::to_string(c.Min) + "\t\n"), std::string::npos) << c.block << "\n" << log();
+    }
+}
+
+TEST_F(AssembleJoins, ExtensionAgainstTheOppositeFlankAtItsBoundaries) {
+    struct Case {
+        const char* name;
+        bool after;  // Check_possible_after (right flank given), else Check_possible_before
+        std::string before, after_seq;
+        int gapsize;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"gap over 300, extension below half", true, G(100, 200), G(180, 280), 301, G(100, 200) + n_run(201)},
+        {"extension of half a long gap", true, G(100, 300), G(280, 380), 400, G(100, 280)},
+        {"extension one below half", true, G(100, 299), G(279, 379), 400, G(100, 299) + n_run(201)},
+        // The overlap must be shorter than both pieces.
+        {"overlap of the whole extension", true, G(180, 200), G(180, 280), 200, G(180, 200) + n_run(180)},
+        {"overlap of the whole flank", true, G(100, 200), G(180, 200), 200, G(100, 200) + n_run(100)},
+        {"overlap one below the flank", true, G(100, 200), G(180, 201), 200, G(100, 180)},
+        {"overlap of min_align", true, G(100, 200), G(192, 292), 200, G(100, 192)},
+        // Padded only when 0.3 x gapsize exceeds what is left.
+        {"rest of 0.3 x gapsize", true, G(100, 180), G(160, 260), 200, G(100, 160)},
+        {"rest one below 0.3 x gapsize", true, G(100, 179), G(159, 259), 200, G(100, 159) + n_run(141)},
+
+        {"mirror: gap over 300", false, G(0, 100), G(80, 180), 301, n_run(201) + G(80, 180)},
+        {"mirror: half a long gap", false, G(0, 100), G(80, 280), 400, G(100, 280)},
+        {"mirror: one below half", false, G(0, 100), G(80, 279), 400, n_run(201) + G(80, 279)},
+        {"mirror: whole extension", false, G(0, 100), G(80, 100), 200, n_run(180) + G(80, 100)},
+        {"mirror: whole flank", false, G(80, 100), G(80, 200), 200, n_run(80) + G(80, 200)},
+        {"mirror: overlap of min_align", false, G(0, 100), G(92, 192), 200, G(100, 192)},
+        {"mirror: rest of 0.3 x gapsize", false, G(0, 100), G(80, 160), 200, G(100, 160)},
+        {"mirror: rest one below", false, G(0, 100), G(80, 159), 200, n_run(141) + G(100, 159)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fill = c.after ? Check_possible_after(c.before, c.after_seq, c.gapsize, 0)
+                                         : Check_possible_before(c.before, c.after_seq, c.gapsize, 0);
+        EXPECT_EQ(fill, c.expected);
+    }
+}
+
+TEST_F(AssembleJoins, TwoExtensionsFittedToTheGapAtTheirBoundaries) {
+    const std::string X8 = G(7000, 7008);
+    struct Case {
+        const char* name;
+        std::string before, after;
+        int gapsize;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // Two 8-base pieces are long enough to be aligned.
+        {"pieces of min_align", X8, X8, 16, X8},
+        // Together at least half the gap: aligned (overlap 10).
+        {"half the gap", G(100, 130), G(120, 140), 100, G(100, 140)},
+        {"one below half the gap", G(100, 130), G(120, 139), 100, G(100, 130) + n_run(51) + G(120, 139)},
+        {"overlap of min_align", G(100, 200), G(192, 292), 100, G(100, 292)},
+        // More than 5 bases after and at least 6 before are aligned.
+        {"after of 6", G(100, 200), G(150, 156), 100, G(100, 156)},
+        {"after of 5", G(100, 200), G(150, 155), 100, G(100, 200) + G(150, 155)},
+        {"before of 6", G(304, 310), G(300, 400), 100, G(304, 400)},
+        {"before of 5", G(303, 308), G(300, 400), 100, G(303, 308) + G(300, 400)},
+        // The overlap covers all of after: the first piece of before, padded when
+        // shorter than half the gap.
+        {"after inside before, short piece", G(100, 140), G(120, 140), 100, G(100, 140) + n_run(40) + G(120, 140)},
+        {"piece of half the gap", G(100, 150), G(130, 150), 100, G(100, 150)},
+        {"piece one below half", G(100, 149), G(129, 149), 100, G(100, 149) + n_run(31) + G(129, 149)},
+        // before repeats after's last 20 bases (overlap of |after| = 60): the
+        // piece is before, 20 + 60 fills the gap of 80 exactly, nothing is added.
+        {"piece and after fill the gap", G(140, 160), G(100, 160), 80, G(140, 160)},
+        // The overlap covers all of before: after, padded when shorter than half the gap.
+        {"before inside after, short after", G(120, 140), G(120, 160), 100, G(120, 140) + n_run(40) + G(120, 160)},
+        {"after of half the gap", G(120, 140), G(120, 170), 100, G(120, 170)},
+        {"after one below half", G(120, 140), G(120, 169), 100, G(120, 140) + n_run(31) + G(120, 169)},
+        // No overlap: up to a gap of 150 the pieces are swapped (overlap 8 here).
+        {"gap of 150, swapped", G(200, 300), G(142, 208), 150, G(200, 208)},
+        {"gap of 151", G(200, 300), G(142, 208), 151, G(200, 300) + G(142, 208)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string contig1 = G(6000, 6100), contig2 = G(6200, 6300);
+        EXPECT_EQ(Check_possible_over(c.before, c.after, contig1, contig2, c.gapsize, 0), c.expected);
+    }
+}
+
+// The zero-gap check of two extensions: each reaches the opposite flank
+// (left flank G(0,100), right flank G(200,300)), and by the same amount.
+TEST_F(AssembleJoins, ZeroGapCheckOfTwoExtensions) {
+    const std::string left = G(0, 100), right = G(200, 300);
+    const std::string X = G(4000, 4100), Y = G(4100, 4200);
+    struct Case {
+        const char* name;
+        std::string before, after;
+        int overlen;
+        std::string expected;
+    };
+    auto cut = [](const std::string& b, const std::string& a, int k) {
+        return drop_tail(b, k) + n_run(k) + drop_head(a, k);
+    };
+    const std::vector<Case> cases = {
+        // Overlaps of 9 with both flanks (match 1 each): before without its last 9.
+        {"both 1 past min_align", head(X, 21) + G(200, 209), G(91, 100) + head(Y, 21), 10, head(X, 21)},
+        // Overlaps of exactly min_align (match 0) do not count, on either side.
+        {"left at min_align", head(X, 22) + G(200, 208), G(91, 100) + head(Y, 22), 11,
+         cut(head(X, 22) + G(200, 208), G(91, 100) + head(Y, 22), 11)},
+        {"right at min_align", head(X, 21) + G(200, 209), G(92, 100) + head(Y, 21), 10,
+         cut(head(X, 21) + G(200, 209), G(92, 100) + head(Y, 21), 10)},
+        // Only below a gap of 150.
+        {"gap of 149", head(X, 91) + G(200, 209), G(91, 100) + head(Y, 91), 51, head(X, 91)},
+        {"gap of 150", head(X, 91) + G(200, 209), G(91, 100) + head(Y, 91), 50,
+         cut(head(X, 91) + G(200, 209), G(91, 100) + head(Y, 91), 50)},
+        // Extensions of exactly min_align bases are checked.
+        {"extensions of min_align", G(201, 209), G(91, 99), 4, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cut_seq(c.before, c.after, c.overlen, left, right, 0), c.expected);
+    }
+}
+
+TEST_F(AssembleJoins, OverlappingExtensionsCutAtTheirBoundaries) {
+    const std::string left = G(0, 100), right = G(200, 300);
+    const std::string X = G(5000, 5100), Y = G(6000, 6100);
+    std::string after20 = G(140, 160);
+    after20[10] = vorn_test::other(after20[10]);
+    struct Case {
+        const char* name;
+        std::string before, after;
+        int overlen;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // An overlap of exactly min_align between the extensions is not taken.
+        {"overlap of min_align", G(100, 160), G(152, 200), 8, G(100, 152) + n_run(8) + G(160, 200)},
+        // after lies in before's end (one mismatch): before's bases are kept.
+        {"overlap of all of after", G(100, 160), after20, 20, G(100, 160)},
+        // 8-base extensions take part in the alignment.
+        {"before of min_align", G(101, 109), G(100, 200), 9, G(101, 200)},
+        {"after of min_align", G(100, 200), G(191, 199), 9, G(100, 199)},
+        // An extension reaching more than Min_overlap past the gap into the
+        // opposite flank is fitted to it.
+        {"before Min_overlap past", G(100, 231), head(X, 20), 51, G(100, 200)},
+        {"before exactly Min_overlap past", G(100, 230), head(X, 20), 50,
+         G(100, 180) + n_run(50) + head(X, 20)},
+        {"after Min_overlap past", head(X, 20), G(69, 200), 51, G(100, 200)},
+        {"after exactly Min_overlap past", head(X, 20), G(70, 200), 50, head(X, 20) + n_run(50) + G(120, 200)},
+        // An extension of exactly overlen bases is cut to nothing.
+        {"before of overlen", head(X, 20), head(Y, 60), 20, n_run(20) + G(6020, 6060)},
+        {"after of overlen", head(Y, 60), head(X, 20), 20, G(6000, 6040) + n_run(20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cut_seq(c.before, c.after, c.overlen, left, right, 0), c.expected);
+    }
 }
 
 }  // namespace

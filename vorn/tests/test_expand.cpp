@@ -127,6 +127,37 @@ TEST_F(FlankExpand, OverlapLongerThanTheFlankStaysInBounds) {
     EXPECT_EQ(right.substr(right.size() - 4), "GGGG");
 }
 
+// A read overlapping the flank by a single base still votes: its disagreement
+// ends the extension there (without it the anchor alone could not extend the
+// flank at all).
+TEST_F(FlankExpand, ReadOverlappingTheFlankByOneBaseVotes) {
+    std::string one = S.substr(199, 150);
+    one[21] = other(one[21]);  // S 220
+    reads = {Read(S.substr(0, 200), -200), Read(S.substr(160, 200), -40), Read(one, -1), Read(S.substr(300, 200), 100)};
+    over = {0, 40, 1, 0};
+    EXPECT_EQ(forward(), S.substr(0, 220));
+
+    // The mirror on the right flank S[300,500): anchor S[140,340), a read
+    // S[151,301) disagreeing at S 279.
+    one = S.substr(151, 150);
+    one[128] = other(one[128]);  // S 279
+    reads = {Read(S.substr(140, 200), 40), Read(one, 1), Read(S.substr(300, 200), 100)};
+    over = {40, 1, 0};
+    EXPECT_EQ(reward(), S.substr(280, 220));
+}
+
+// An anchor overlapping the whole 50-base flank sits at position 0, and its
+// first base counts in the agreement: 60 of 60 agree (above 0.99), so the
+// extension cut at S 60 by the other read is completed to S 150.
+TEST_F(FlankExpand, AnchorOverlappingTheWholeFlankAgreesFromItsFirstBase) {
+    std::string second = S.substr(0, 150);
+    second[60] = other(second[60]);
+    reads = {Read(S.substr(0, 50), -50), Read(S.substr(0, 150), -50), Read(second, -50), Read(S.substr(300, 200), 100)};
+    over = {0, 50, 50, 0};
+    EXPECT_EQ(forward(), S.substr(0, 150));
+    EXPECT_NE(log().find("same base number: 60\tcheck length: 60\n"), std::string::npos) << log();
+}
+
 // The agreement step completes the extension from a 200-base anchor only when
 // the anchor's bases inside the sequence are more than 30 % of it (above 60)
 // and more than 99 % of them agree. A 150-base read that overlaps the flank by

@@ -112,6 +112,27 @@ TEST_F(Trust, RepeatDistanceLongerThanTheOverlapBreaksTrust) {
     EXPECT_TRUE(CheckOver(patt, none, reads));
 }
 
+// Under 12 bases the repeat test asks for a single 6-mer at a distance longer
+// than the pattern; from 12 on for |patt| - 11 of them. Every 6-mer counts, the
+// last one included.
+TEST_F(Trust, RepeatTestThresholdFollowsThePatternLength) {
+    struct Case {
+        int len;
+        int first, count;  // 6-mers first .. first + count - 1 get distance 40
+        bool repeat;
+    } cases[] = {
+        {11, 0, 0, false}, {11, 0, 1, true},  // threshold 1
+        {12, 0, 0, false}, {12, 0, 1, true},  // threshold 1
+        {20, 6, 9, true},  {20, 6, 8, false}, // the last 9 of 15 6-mers; 8 of them
+    };
+    for (const Case& c : cases) {
+        Tags tags;
+        const std::string patt = X.substr(300, static_cast<size_t>(c.len));
+        for (int i = c.first; i < c.first + c.count; ++i) tags.mark(patt.substr(static_cast<size_t>(i), 6), 40);
+        EXPECT_EQ(IsRepeatSeq(patt, tags.table), c.repeat) << c.len << " " << c.first << " " << c.count;
+    }
+}
+
 TEST_F(Trust, CountsAreSummedPerDistanceAcrossSixMers) {
     const std::string patt = X.substr(1200, 20);
     BlockReads reads{Read(X.substr(1100, 300), 0)};
