@@ -284,6 +284,8 @@ TEST_F(TandemRepeat, LongUnitConfirmedByAWindowOfRepeatTags) {
     EXPECT_EQ(CheckAnotherTRLen(pair, tags, 2, 0), 2);
     EXPECT_EQ(CheckAnotherTRLen(pair, tags, 3, 0), 0);
     std::vector<std::string> exact{"CGCG"};  // a read of exactly two copies
+    std::vector<std::string> window{U};       // a read of exactly one window
+    EXPECT_EQ(CheckAnotherTRLen(window, tags, 8, 0), 8);
     EXPECT_EQ(CheckAnotherTRLen(exact, tags, 2, 0), 2);
     // Up to 6 bases two adjacent copies suffice; from 7 on a window of repeat
     // tags is needed, and none is recorded at 6 or 7.
@@ -372,6 +374,8 @@ TEST_F(TandemRepeat, UnitAndCopiesOnEitherSideOfSixBases) {
         // The window ACGTTGC at 6; the read's last 6-mer GTTGCT is behind the
         // run. 2 x 30 / (10 + 20) + 0 + 1.
         {"seven", "ACGTTGC", "GGGGGGACGTTGCT", {{"ACGTTG", 30}, {"GACGTT", 10}, {"GTTGCT", 20}}, {{"ACGTTGC", 3}}},
+        // A front counted once divides by 1: 30 / 1 + 0 + 1.
+        {"front seen once", "ACGTTGC", "GGGGGGACGTTGC", {{"ACGTTG", 30}, {"GACGTT", 1}}, {{"ACGTTGC", 31}}},
         // Entries CACACA and ACACAC, fronts TCACAC and TACACA, behinds ACACAT and
         // CACACT, once each: the smaller codes. 2 x 40 / (10 + 10) + 3.
         {"ties", "CA", "TTTTTTCACACATTTTTTACACACTTTTTT", {{"ACACAC", 40}, {"TACACA", 10}, {"ACACAT", 10}}, {{"AC", 7}}},
@@ -461,6 +465,13 @@ TEST_F(TandemRepeat, SeveralUnitDetectorsAtTheirBorders) {
         {"counts capped at 10000", seven, {"TACGTTGC"}, {{"ACGTTG", 20000}, {"CGTTGC", 20000}, {"TACGTT", 10000}},
          {{"ACGTTGC", 2}}},
         {"counts at zero", seven, {"TACGTTGC"}, {}, {{"ACGTTGC", 2}}},
+        // Past the last window no 6-mer is taken: the run has a front only.
+        {"no 6-mer past the last window", seven, {"TACGTTGCT"},
+         {{"ACGTTG", 40}, {"CGTTGC", 30}, {"TACGTT", 10}, {"GTTGCT", 20}}, {{"ACGTTGC", 4}}},
+        // The window at 2 fails at offset 1 and changes nothing: GTTGCT is behind
+        // the run. 2 x 30 / (10 + 20) + 1.
+        {"a window failing at offset 1", seven, {"TACGTTGCTT"},
+         {{"ACGTTG", 40}, {"CGTTGC", 30}, {"TACGTT", 10}, {"GTTGCT", 20}}, {{"ACGTTGC", 3}}},
         // Windows at 0 and 1 of two units; neither run has a front or behind.
         {"adjacent windows", {"ACGTTGC", "CGTTGCT"}, {"ACGTTGCT"}, {}, {{"ACGTTGC", 1}, {"CGTTGCT", 1}}},
     };
@@ -556,6 +567,11 @@ TEST(TandemRuns, TailChecksAtTheFlankEdges) {
     EXPECT_EQ(num, 0);
     EXPECT_EQ(last, "kept");
     EXPECT_EQ(tail_check("C", ca, 2, num, last), -1);
+    // A run from the very start: the window at 0 is neither tested nor counted.
+    EXPECT_EQ(tail_check("CACACA", ca, 2, num, last), 5);
+    EXPECT_EQ(num, 2);
+    EXPECT_EQ(tail_check("GGTTCA", ca, 2, num, last), 2);  // only the last window
+    EXPECT_EQ(num, 1);
 
     last = "CA";
     EXPECT_EQ(tail_check(ca, "CACACAGTT", 2, num, last), 6);
@@ -578,17 +594,41 @@ TEST(TandemRuns, TailChecksAtTheFlankEdges) {
     EXPECT_EQ(e2, 0);
     e1 = 0;
     EXPECT_EQ(tail_check("GA", ca, 2, e1, "CA", 0), 0);  // start below 0: nothing scanned
+    // The first window scanned starts one base less than a unit inside the flank;
+    // a flank of one base leaves the scan at 0; the window ending the extension counts.
+    e1 = 0;
+    EXPECT_EQ(tail_check("GGGACACACGG", ca, 2, e1, "CA", 5), 7);
+    EXPECT_EQ(e1, 2);
+    EXPECT_EQ(tail_check("CAGG", ca, 2, e1, "CA", 1), 4);
+    EXPECT_EQ(tail_check("GGGGGGCA", ca, 2, e1, "CA", 5), 2);
+    // From the window straddling the right flank's first base down to 0.
+    e2 = 0;
+    EXPECT_EQ(tail_check(ca, "GGGGGGCAGGGG", 2, e2, "CA", 5), 8);
+    EXPECT_EQ(e2, 1);
+    EXPECT_EQ(tail_check(ca, "GGGGGGGCAGGG", 2, e2, "CA", 5), 0);
+    EXPECT_EQ(tail_check(ca, "CAGGGGGGGGGG", 2, e2, "CA", 5), 2);
 
     std::string nolast;
     e2 = 0;
     EXPECT_EQ(tail_checknolast(ca, "CACACAGGTTTTAA", 2, e2, nolast, 5), 6);
     EXPECT_EQ(nolast, "CA");  // the first rotation met, not counted itself
     EXPECT_EQ(e2, 2);
+    // A first window past the flank's start moves back one unit; one ending at it stays.
+    const struct {
+        const char* after;
+        int want;
+    } nolastRows[] = {{"GGGGGGCAGGGG", 6}, {"GGGGGCAGGGGG", 7}, {"GGGGGGGCAGGG", 0}, {"CAGGGGGGGGGG", 2}};
+    for (const auto& r : nolastRows) {
+        std::string unit;
+        e2 = 0;
+        EXPECT_EQ(tail_checknolast(ca, r.after, 2, e2, unit, 5), r.want) << r.after;
+    }
 
     EXPECT_FALSE(Unit_check("CACACA", ca, 2));
     EXPECT_TRUE(Unit_check("CACGCA", ca, 2));
     EXPECT_FALSE(Unit_check("CACACG", ca, 2));  // the window ending the sequence is not examined
     EXPECT_FALSE(Unit_check("CA", ca, 2));
+    EXPECT_TRUE(Unit_check("CACAGA", ca, 2));  // the window before the last one is examined
 }
 
 TEST(TandemRuns, MultiTailChecks) {
@@ -606,6 +646,11 @@ TEST(TandemRuns, MultiTailChecks) {
     EXPECT_EQ(Multi_tail_check(u, "AGCAGCTTT", 3, 6), 5);  // capped at position 3
     EXPECT_EQ(Multi_tail_check(u, "TTACG", 3), 2);         // first window no rotation
     EXPECT_EQ(Multi_tail_check(u, "AC", 3, 6), -1);
+    // Runs over the whole sequence: the window at 0 (at the end) is not tested.
+    EXPECT_EQ(Multi_tail_check("ACGACG", u, 3), 5);
+    EXPECT_EQ(Multi_tail_check("ACGACG", u, 3, 100), 5);
+    EXPECT_EQ(Multi_tail_check(u, "ACGACG", 3), 5);
+    EXPECT_EQ(Multi_tail_check(u, "ACGACG", 3, 100), 5);
 }
 
 // ------------------------------------------------------------ helpers no fill step calls

@@ -476,6 +476,54 @@ TEST_F(TRFill, SeveralUnitFillReleasesItsTablesOnEveryRoad) {
     }
 }
 
+// The several-unit fill leaves the gap to the block assembly for a unit of two
+// thirds of the gap or more (of one base: a unit of two is not), and for flank
+// runs that fall more than a unit short of Min_overlap on both sides of a gap
+// shorter than two reads.
+TEST_F(TRFill, SeveralUnitBlockAssemblyBounds) {
+    struct Case {
+        const char* name;
+        TRUnitMap units;
+        int gap_len, readLen, minOverlap;
+        std::string leftRun;   // the last bases of the left contig
+        std::string rightRun;  // the first bases of the right contig
+        bool assembly;
+    };
+    const TRUnitMap two{{"CA", 5}, {"GT", 5}};
+    const TRUnitMap five{{"ACGTT", 5}, {"AGGTC", 5}};
+    // Runs of 28 and 30 bases: the flank alone keeps the repeat fill open.
+    const std::string ca28 = "G" + rep("CA", 14), acgtt30 = "G" + rep("ACGTT", 6);
+    const Case cases[] = {
+        {"gap of 1.5 units", two, 3, 100, 30, ca28, "", true},
+        {"gap of 2 units", two, 4, 100, 30, ca28, "", false},
+        {"gap of 1.6 units", five, 8, 100, 30, acgtt30, "", false},
+        {"gap of 1.4 units", five, 7, 100, 30, acgtt30, "", true},
+        // Runs of 28 bases: 28 + 2 against Min_overlap.
+        {"left run + unit = Min_overlap", two, 150, 100, 30, ca28, "", false},
+        {"left run + unit short of it", two, 150, 100, 31, ca28, "", true},
+        {"right run + unit = Min_overlap", two, 150, 100, 30, "", rep("CA", 14) + "G", false},
+        {"right run + unit short of it", two, 150, 100, 31, "", rep("CA", 14) + "G", true},
+        {"gap of two reads", two, 240, 120, 30, "", "", false},
+        {"gap one base short of two reads", two, 240, 121, 30, "", "", true},
+    };
+    for (const Case& c : cases) {
+        lay_out(20, rep("CA", 100), 20);
+        T.replace(300 - c.leftRun.size(), c.leftRun.size(), c.leftRun);
+        T.replace(300 + G.size(), c.rightRun.size(), c.rightRun);
+        ReadLen = c.readLen;
+        Min_overlap = c.minOverlap;
+        BlockReads b = whole_gap(100);
+        TRUnitMap map = c.units;
+        TagInfo* tag = new TagInfo[TAG]();
+        int type = 3, realgaplen = 1;
+        clear_log();
+        solve_MTR_block(b, tag, map, c.gap_len, type, realgaplen, 0);
+        const std::string text = log();
+        EXPECT_EQ(contains(text, "Using TE to assemble the TR gap!\n"), c.assembly) << c.name << "\n" << text;
+        EXPECT_EQ(tag, nullptr) << c.name;
+    }
+}
+
 // Several units: a repeat starting on the left flank's last base keeps the
 // first unit after the flank instead of a negative part.
 TEST_F(TRFill, SeveralUnitLeftPartNeverNegative) {
