@@ -581,6 +581,12 @@ TEST(TandemRuns, TailChecksAtTheFlankEdges) {
     EXPECT_EQ(num, 2);
     EXPECT_EQ(tail_check(ca, "GCACAGTT", 2, num, last), -1);  // first window no rotation
     EXPECT_EQ(tail_check(ca, "CACA", 2, num, last), 3);        // the last window is never taken
+    last = "CA";
+    EXPECT_EQ(tail_check(ca, "CACA", 2, num, last), 2);  // CA at 2 is the last window: not taken
+    EXPECT_EQ(num, 1);
+    num = 7;
+    EXPECT_EQ(tail_check(ca, "CA", 2, num, last), -1);  // one unit: the count is reset, nothing found
+    EXPECT_EQ(num, 0);
 
     // Extensions: a left flank of 5 with growth AGTCACACA; a right flank of 5 after CACACAGGT.
     int e1 = 1;
@@ -651,6 +657,9 @@ TEST(TandemRuns, MultiTailChecks) {
     EXPECT_EQ(Multi_tail_check("ACGACG", u, 3, 100), 5);
     EXPECT_EQ(Multi_tail_check(u, "ACGACG", 3), 5);
     EXPECT_EQ(Multi_tail_check(u, "ACGACG", 3, 100), 5);
+    // A sequence of one unit has no window before its last: unitlen - 1.
+    EXPECT_EQ(Multi_tail_check(u, "ACG", 3), 2);
+    EXPECT_EQ(Multi_tail_check(u, "ACG", 3, 100), 2);
 }
 
 // ------------------------------------------------------------ helpers no fill step calls

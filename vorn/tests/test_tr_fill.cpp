@@ -276,6 +276,33 @@ TEST_F(TRFill, ClosureBounds) {
     }
 }
 
+// A gap read anchors to the left flank from an overlap of Min_overlap bases on,
+// in both fills: three such reads grow the flank by 50 unique bases, which the
+// fill keeps before its N run; one base less, nothing grows.
+TEST_F(TRFill, AnchorFromMinOverlapOn) {
+    Min_overlap = 40;
+    lay_out(60, rep("CA", 60), 60);
+    for (const int over : {40, 39}) {
+        BlockReads b;
+        b.emplace_back(f1(), -200);
+        for (int k = 0; k < 3; ++k)
+            b.emplace_back(T.substr(static_cast<size_t>(300 - over), static_cast<size_t>(over + 50)), -over);
+        b.emplace_back(f2(), g());
+        const std::string want = over == 40 ? G.substr(0, 50) + n_run(g() - 50) : n_run(g());
+        for (const bool multi : {false, true}) {
+            BlockReads reads = b;
+            std::string unit = "CA";
+            TRUnitMap map{{"CA", 60}, {"GT", 3}};
+            int TRNum = 60, type = 3, realgaplen = 1;
+            TagInfo* tag = multi ? new TagInfo[TAG]() : nullptr;
+            int* freq = nullptr;
+            const std::string fill = multi ? solve_MTR_block(reads, tag, map, g(), type, realgaplen, 0)
+                                           : solve_TR_block(reads, tag, unit, TRNum, g(), freq, type, realgaplen, 0);
+            EXPECT_EQ(fill, want) << over << (multi ? " several units" : " one unit");
+        }
+    }
+}
+
 // ------------------------------------------------------------ one-flank blocks
 
 // Left block: the flank grows by 65 bases. With 20 unique bases first (U1)
