@@ -551,6 +551,44 @@ TEST_F(TRFill, SeveralUnitBlockAssemblyBounds) {
     }
 }
 
+// Several units, no closure: the non-repeat parts (unique growths of a and b
+// bases) fill the gap with N between them; parts longer than the gap together
+// keep the left part's first bases, one N and the right part; a part as long
+// as the gap gives the gap's N run.
+TEST_F(TRFill, SeveralUnitPartsAgainstTheGapLength) {
+    Min_overlap = 40;
+    ReadLen = 20;  // lets short declared gaps past the block-assembly test
+    lay_out(60, rep("CA", 60), 60);
+    struct Case {
+        int a, b, gap_len;
+        std::string want;
+    };
+    const Case cases[] = {
+        {50, 50, 100, G.substr(0, 50) + G.substr(190)},
+        {50, 50, 60, G.substr(0, 10) + "N" + G.substr(190)},
+        {50, 40, 50, n_run(50)},
+        {40, 50, 50, n_run(50)},
+        // A part longer than the gap is cut to the gap less a unit; one as long is kept.
+        {50, 0, 48, G.substr(0, 46) + "NN"},
+        {50, 0, 50, G.substr(0, 50)},
+        {0, 50, 48, "NN" + G.substr(194)},
+        {0, 50, 50, G.substr(190)},
+    };
+    for (const Case& c : cases) {
+        BlockReads b;
+        b.emplace_back(f1(), -200);
+        for (int k = 0; k < 3 && c.a > 0; ++k) b.emplace_back(T.substr(260, static_cast<size_t>(40 + c.a)), -40);
+        const size_t from = 300 + G.size() - static_cast<size_t>(c.b);
+        for (int k = 0; k < 3 && c.b > 0; ++k) b.emplace_back(T.substr(from, static_cast<size_t>(c.b + 40)), g() - c.b);
+        b.emplace_back(f2(), g());
+        TRUnitMap map{{"CA", 60}, {"GT", 3}};
+        TagInfo* tag = new TagInfo[TAG]();
+        int type = 3, realgaplen = 1;
+        EXPECT_EQ(solve_MTR_block(b, tag, map, c.gap_len, type, realgaplen, 0), c.want)
+            << c.a << " " << c.b << " " << c.gap_len;
+    }
+}
+
 // Several units: a repeat starting on the left flank's last base keeps the
 // first unit after the flank instead of a negative part.
 TEST_F(TRFill, SeveralUnitLeftPartNeverNegative) {
