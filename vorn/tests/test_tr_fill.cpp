@@ -210,6 +210,32 @@ TEST_F(TRFill, FewFlankCopiesInAShortGapGoToTheBlockAssembly) {
     EXPECT_TRUE(contains(log(), "Using TE to assemble the TR gap!\tlast num1: 0\tlast num2: 0\n"));
 }
 
+// Fourteen CA copies ending the left flank (starting the right one) make 28
+// repeat bases: the one-unit fill keeps the gap when Min_overlap is 28 and
+// leaves it to the block assembly from 29 on.
+TEST_F(TRFill, FlankCopiesAgainstMinOverlap) {
+    const std::string run = rep("CA", 14);
+    for (const bool left : {true, false}) {
+        for (const int minOverlap : {28, 29}) {
+            lay_out(20, rep("CA", 100), 20);
+            if (left)
+                T.replace(271, 29, "G" + run);
+            else
+                T.replace(300 + G.size(), 29, run + "G");
+            Min_overlap = minOverlap;
+            BlockReads b = whole_gap(100);
+            std::string unit = "CA";
+            int TRNum = 100, type = 3, realgaplen = 1;
+            TagInfo* tag = nullptr;
+            int* freq = nullptr;
+            clear_log();
+            solve_TR_block(b, tag, unit, TRNum, 150, freq, type, realgaplen, 0);
+            EXPECT_EQ(contains(log(), "Using TE to assemble the TR gap!"), minOverlap == 29)
+                << (left ? "left " : "right ") << minOverlap << "\n" << log();
+        }
+    }
+}
+
 // Closure bounds on hand-made extensions (three anchored reads per flank, so
 // each extension is exactly the flank plus the reads' common part). The
 // one-unit fill accepts an overlap as long as a growth in all three closures;
