@@ -104,7 +104,7 @@ int IsTandemRepeat(TagInfo*& tagInfo, int total, int& isMultiTR, std::vector<std
         const TagInfo& t = tagInfo[i];
         for (int k = 0; k < t.differentDistanceNum; ++k) {
             const int d = t.distancesArr[k];
-            if (d <= 0) continue;
+            if (d <= 0) continue;  // never met: a distance is a later start minus an earlier one
             distanceTagTimes[static_cast<size_t>(d)] += t.timesArr[k];
             distanceTagNum[static_cast<size_t>(d)] += 1;
         }
@@ -141,7 +141,7 @@ int IsTandemRepeat(TagInfo*& tagInfo, int total, int& isMultiTR, std::vector<std
 }
 
 int CheckAnotherTRLen(std::vector<std::string>& reads, TagInfo*& tagInfo, int TRLen, int /*threadId*/) {
-    if (TRLen <= 0) return 0;
+    if (TRLen <= 0) return 0;  // never met from IsTandemRepeat, whose lengths start at 1
     if (TRLen <= 6) {
         for (const std::string& read : reads) {
             const int len = slen(read);
@@ -161,6 +161,7 @@ int CheckAnotherTRLen(std::vector<std::string>& reads, TagInfo*& tagInfo, int TR
 bool Replace(std::string& readSeq, char newBase, int startPos, int endPos, int subEndPos, int*& freq,
              int /*threadId*/) {
     const int at = subEndPos - 1;
+    // CorrectReads always points inside the read (0 <= at < len): a guard for other callers.
     if (at < 0 || at >= slen(readSeq)) return false;
     std::string candidate = readSeq;
     candidate[static_cast<size_t>(at)] = newBase;

@@ -109,7 +109,7 @@ int GotSameTR(const TRUnitMap& isMultiTRSeq, const std::string& TRSeq) {
 
 void GetMultiShortTRInfo(TRUnitMap& isMultiTRSeq, int TRLen, TagInfo*& tagInfo, int /*total*/, int*& freq,
                          std::vector<std::string>& reads, int /*threadId*/) {
-    if (TRLen <= 0) return;
+    if (TRLen <= 0) return;  // never met from find_type, whose lengths start at 1
     for (const std::string& read : reads) {
         if (slen(read) <= 6) continue;
         for (int p = 0; p + TAGL <= slen(read); ++p) {
@@ -171,7 +171,7 @@ void GetMultiShortTRInfo(TRUnitMap& isMultiTRSeq, int TRLen, TagInfo*& tagInfo, 
 void GetMultiLongTRInfo(TRUnitMap& isMultiTRSeq, int TRLen, TagInfo*& tagInfo, int /*total*/, int*& freq,
                         std::vector<std::string>& reads, int threadId) {
     std::ostream& log = logOf(threadId);
-    if (TRLen <= TAGL) return;
+    if (TRLen <= TAGL) return;  // never met from find_type, which sends only lengths above 6 here
     // Every 6-mer of the window at p, from offset `from` on, recurs at TRLen;
     // `failed` gets the offset of the first one that does not.
     auto all_tags = [&](const std::string& read, int p, int from, int& failed) {

@@ -169,6 +169,8 @@ TEST_F(TandemRepeat, ReplaceChecksOnlyItsRange) {
     EXPECT_FALSE(Replace(read, 'A', 0, 3, 7, freq, 0));  // GTACGA at 2 is rare
     EXPECT_EQ(read, "ACGTACGT");
     EXPECT_FALSE(Replace(read, 'A', 0, 2, 7, freq, 0));  // CGTACA at 1 is rare
+    freq[seq2bit("CGTACA")] = 3;
+    EXPECT_FALSE(Replace(read, 'A', 0, 2, 7, freq, 0));  // 3 is still rare
     freq[seq2bit("CGTACA")] = 4;
     EXPECT_TRUE(Replace(read, 'A', 0, 2, 7, freq, 0));
     EXPECT_EQ(read, "ACGTACAT");
@@ -229,6 +231,12 @@ TEST_F(TandemRepeat, UnitLengthChoiceOnHandSetTables) {
     recur("GACGAC", 3, 1);
     EXPECT_EQ(choose({"TTACGACGT"}), 3);  // strictly more pairs
     EXPECT_EQ(multi, 0);
+
+    // Seven A: distance 1 is the only one recorded.
+    FreetagInfo(tags);
+    tags = new TagInfo[TAG]();
+    recur("AAAAAA", 1, 2);
+    EXPECT_EQ(choose({"AAAAAAA"}), 1);
 }
 
 TEST_F(TandemRepeat, SeveralUnitsWhenMoreTagsThanTheDistance) {
@@ -253,6 +261,15 @@ TEST_F(TandemRepeat, SeveralUnitsWhenMoreTagsThanTheDistance) {
     m = 0;
     EXPECT_EQ(IsTandemRepeat(tags, TAG, m, reads, 0), 0);
     EXPECT_EQ(m, 0);
+
+    // Four tags at 3 and two at 4 with 8 pairs each: the tie goes to 3.
+    FreetagInfo(tags);
+    tags = new TagInfo[TAG]();
+    for (const char* mer : {"ACGACG", "CGACGA", "GACGAC", "AGCAGC"}) recur(mer, 3, 2);
+    for (const char* mer : {"ACGTAC", "CGTACG"}) recur(mer, 4, 4);
+    m = 0;
+    EXPECT_EQ(IsTandemRepeat(tags, TAG, m, reads, 0), 3);
+    EXPECT_EQ(m, 1);
 }
 
 TEST_F(TandemRepeat, LongUnitConfirmedByAWindowOfRepeatTags) {
@@ -267,6 +284,8 @@ TEST_F(TandemRepeat, LongUnitConfirmedByAWindowOfRepeatTags) {
     EXPECT_EQ(CheckAnotherTRLen(pair, tags, 2, 0), 2);
     EXPECT_EQ(CheckAnotherTRLen(pair, tags, 3, 0), 0);
     std::vector<std::string> exact{"CGCG"};  // a read of exactly two copies
+    std::vector<std::string> window{U};       // a read of exactly one window
+    EXPECT_EQ(CheckAnotherTRLen(window, tags, 8, 0), 8);
     EXPECT_EQ(CheckAnotherTRLen(exact, tags, 2, 0), 2);
     // Up to 6 bases two adjacent copies suffice; from 7 on a window of repeat
     // tags is needed, and none is recorded at 6 or 7.
@@ -327,6 +346,171 @@ TEST_F(TandemRepeat, LongUnitWithoutAWindowIsStoredEmpty) {
     EXPECT_EQ(units, (TRUnitMap{{"GACGTT", eight}}));
 }
 
+// ------------------------------------------------------------ boundaries of the detection
+
+namespace {
+// Records every rotation of `unit` as recurring at its own length.
+void record_rotations(TagInfo* tags, const std::string& unit) {
+    const std::string s = rep(unit, 12);
+    for (size_t k = 0; k < unit.size(); ++k) AddDistance(tags, seq2bit(s.substr(k, 6)), static_cast<int>(unit.size()));
+}
+}  // namespace
+
+// Units of up to 6 bases are read off the entry 6-mer, longer ones off the
+// first window of repeat 6-mers; the most counted entry, front and behind
+// 6-mers win ties by the smaller code; a read's last 6-mer takes part.
+TEST_F(TandemRepeat, UnitAndCopiesOnEitherSideOfSixBases) {
+    struct Case {
+        const char* name;
+        const char* unit;  // its rotations recur at its length
+        const char* read;
+        std::vector<std::pair<const char*, int>> counts;
+        TRUnitMap want;
+    };
+    const Case cases[] = {
+        // Entry ACGTTG after the front CACGTT, behind TTGACC; the first window
+        // would be CGTTGA at 0. 2 x 30 / (5 + 10) + 6 / 6.
+        {"six", "ACGTTG", "CGTTGACCCCCCACGTTG", {{"ACGTTG", 30}, {"CACGTT", 5}, {"TTGACC", 10}}, {{"ACGTTG", 5}}},
+        // The window ACGTTGC at 6; the read's last 6-mer GTTGCT is behind the
+        // run. 2 x 30 / (10 + 20) + 0 + 1.
+        {"seven", "ACGTTGC", "GGGGGGACGTTGCT", {{"ACGTTG", 30}, {"GACGTT", 10}, {"GTTGCT", 20}}, {{"ACGTTGC", 3}}},
+        // A front counted once divides by 1: 30 / 1 + 0 + 1.
+        {"front seen once", "ACGTTGC", "GGGGGGACGTTGC", {{"ACGTTG", 30}, {"GACGTT", 1}}, {{"ACGTTGC", 31}}},
+        // Entries CACACA and ACACAC, fronts TCACAC and TACACA, behinds ACACAT and
+        // CACACT, once each: the smaller codes. 2 x 40 / (10 + 10) + 3.
+        {"ties", "CA", "TTTTTTCACACATTTTTTACACACTTTTTT", {{"ACACAC", 40}, {"TACACA", 10}, {"ACACAT", 10}}, {{"AC", 7}}},
+    };
+    for (const Case& c : cases) {
+        FreetagInfo(tags);
+        tags = new TagInfo[TAG]();
+        for (int i = 0; i < TAG; ++i) freq[i] = 0;
+        record_rotations(tags, c.unit);
+        for (const auto& kc : c.counts) freq[seq2bit(kc.first)] = kc.second;
+        units.clear();
+        std::vector<std::string> reads{c.read};
+        GetTRInfo(units, slen(std::string(c.unit)), tags, TAG, freq, reads, 0);
+        EXPECT_EQ(units, c.want) << c.name;
+    }
+}
+
+// Corrections on a hand-set table: CACACA and ACACAC recur at 2, every other
+// 6-mer is seen 10 times unless the row says otherwise.
+TEST_F(TandemRepeat, CorrectionBoundaries) {
+    struct Case {
+        const char* name;
+        const char* read;
+        std::vector<std::pair<const char*, int>> counts;
+        const char* want;   // the read after one pass
+        int changed;
+    };
+    // Front: the T at 8 before the run; the 6-mers checked start at 2..8.
+    const char* front = "GGATTCGGTCACACACACACA";
+    // Behind: the G at 12 after the run; the 6-mers checked start at 8..12.
+    const char* behind = "CACACACACACAGTTCGGATT";
+    const Case cases[] = {
+        {"front seen 3 times", front, {{"TCACAC", 3}}, "GGATTCGGACACACACACACA", 1},
+        {"front seen 4 times", front, {{"TCACAC", 4}}, front, 0},
+        {"front, 7 before the run rare", front, {{"TCACAC", 3}, {"ATTCGG", 3}}, front, 0},
+        {"front, 8 before the run rare", front, {{"TCACAC", 3}, {"GATTCG", 3}}, "GGATTCGGACACACACACACA", 1},
+        {"behind seen 3 times", behind, {{"ACACAG", 3}}, "CACACACACACACTTCGGATT", 1},
+        {"behind seen 4 times", behind, {{"ACACAG", 4}}, behind, 0},
+        {"behind, 5 after the 6-mer rare", behind, {{"ACACAG", 3}, {"CTTCGG", 3}}, behind, 0},
+        {"behind, at the read's end", "CACACACACACAG", {{"ACACAG", 3}}, "CACACACACACAC", 1},
+        // Three bases after the error: the range ends with the read's last 6-mer.
+        {"behind, last 6-mer rare", "CACACACACACAGTT", {{"ACACAG", 3}, {"ACACTT", 3}}, "CACACACACACAGTT", 0},
+        {"behind, last 6-mer common", "CACACACACACAGTT", {{"ACACAG", 3}}, "CACACACACACACTT", 1},
+    };
+    record_rotations(tags, "CA");
+    for (const Case& c : cases) {
+        for (int i = 0; i < TAG; ++i) freq[i] = 10;
+        for (const auto& kc : c.counts) freq[seq2bit(kc.first)] = kc.second;
+        std::vector<std::string> reads{c.read};
+        EXPECT_EQ(CorrectReads(reads, tags, 2, freq, 0), c.changed) << c.name;
+        EXPECT_EQ(reads[0], c.want) << c.name;
+        // Behind a run the corrected 6-mer itself lies outside the range: its old count stays.
+        if (std::string(c.read) == behind) {
+            EXPECT_EQ(freq[seq2bit("ACACAG")], c.counts[0].second) << c.name;
+        }
+    }
+}
+
+// Several units: candidates come from reads of more than 6 bases (units up to
+// 6) or longer than the unit (above 6), a read's last 6-mer or window
+// included; a long unit's copies rest on its rarest 6-mer, at most 10000.
+TEST_F(TandemRepeat, SeveralUnitDetectorsAtTheirBorders) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> units;  // their rotations recur at their length
+        std::vector<std::string> reads;
+        std::vector<std::pair<const char*, int>> counts;
+        TRUnitMap want;
+    };
+    const std::vector<std::string> three{"ACG", "AGC"};
+    const std::vector<std::string> seven{"ACGTTGC"};
+    const Case cases[] = {
+        // ACGACG entered from TACGAC, left to CGACGT: 2 x 20 / (5 + 5) + 2.
+        {"a read of 6 bases gives no unit", three, {"AGCAGC", "TTACGACGTT"},
+         {{"ACGACG", 20}, {"TACGAC", 5}, {"CGACGT", 5}}, {{"ACG", 6}}},
+        {"the read's last 6-mer", three, {"TTTTAGCAGC"}, {{"AGCAGC", 20}, {"TAGCAG", 10}}, {{"AGC", 4}}},
+        // No entry: the last 6-mer examined, GCAGCT, stands in (5 / 5 + 2); the
+        // 6-base read is not examined.
+        {"a read of 7 bases", three, {"AGCAGCT", "TTTTTT"}, {{"GCAGCT", 5}, {"TTTTTT", 10}}, {{"AGC", 3}}},
+        {"one-base units", {"A", "C"}, {"TAAAAAAAT", "GCCCCCCCG"},
+         {{"AAAAAA", 20}, {"TAAAAA", 5}, {"AAAAAT", 5}, {"CCCCCC", 30}, {"GCCCCC", 3}, {"CCCCCG", 3}},
+         {{"A", 10}, {"C", 16}}},
+        {"a read as long as the unit", seven, {"ACGTTGC"}, {}, {}},
+        // The window at 1 is the read's last; rarest 6-mer 30 over the front 10, + 1.
+        {"the read's last window", seven, {"TACGTTGC"}, {{"ACGTTG", 40}, {"CGTTGC", 30}, {"TACGTT", 10}},
+         {{"ACGTTGC", 4}}},
+        {"counts capped at 10000", seven, {"TACGTTGC"}, {{"ACGTTG", 20000}, {"CGTTGC", 20000}, {"TACGTT", 10000}},
+         {{"ACGTTGC", 2}}},
+        {"counts at zero", seven, {"TACGTTGC"}, {}, {{"ACGTTGC", 2}}},
+        // Past the last window no 6-mer is taken: the run has a front only.
+        {"no 6-mer past the last window", seven, {"TACGTTGCT"},
+         {{"ACGTTG", 40}, {"CGTTGC", 30}, {"TACGTT", 10}, {"GTTGCT", 20}}, {{"ACGTTGC", 4}}},
+        // The window at 2 fails at offset 1 and changes nothing: GTTGCT is behind
+        // the run. 2 x 30 / (10 + 20) + 1.
+        {"a window failing at offset 1", seven, {"TACGTTGCTT"},
+         {{"ACGTTG", 40}, {"CGTTGC", 30}, {"TACGTT", 10}, {"GTTGCT", 20}}, {{"ACGTTGC", 3}}},
+        // Windows at 0 and 1 of two units; neither run has a front or behind.
+        {"adjacent windows", {"ACGTTGC", "CGTTGCT"}, {"ACGTTGCT"}, {}, {{"ACGTTGC", 1}, {"CGTTGCT", 1}}},
+    };
+    for (const Case& c : cases) {
+        FreetagInfo(tags);
+        tags = new TagInfo[TAG]();
+        for (int i = 0; i < TAG; ++i) freq[i] = 0;
+        for (const std::string& u : c.units) record_rotations(tags, u);
+        for (const auto& kc : c.counts) freq[seq2bit(kc.first)] = kc.second;
+        const int len = slen(c.units[0]);
+        std::vector<std::string> reads = c.reads;
+        units.clear();
+        if (len <= 6)
+            GetMultiShortTRInfo(units, len, tags, TAG, freq, reads, 0);
+        else
+            GetMultiLongTRInfo(units, len, tags, TAG, freq, reads, 0);
+        EXPECT_EQ(units, c.want) << c.name;
+    }
+}
+
+// Several units of 6 bases are read as short units, of 7 as long ones, which
+// are logged one by one.
+TEST_F(TandemRepeat, SeveralUnitsOfSixAndOfSevenBases) {
+    const std::pair<std::string, std::string> pairs[] = {{"AACGTG", "AGGTCT"}, {"AACGTGC", "AGGTCTC"}};
+    for (const auto& u : pairs) {
+        TearDown();
+        SetUp();
+        units.clear();
+        const int len = slen(u.first);
+        std::vector<std::string> reads{"GATTCGGAT" + rep(u.first, 3) + "TTGCAGTCA",
+                                       "CTTGGTTCT" + rep(u.second, 2) + u.second.substr(0, 3) + "AGTTACTTGA"};
+        EXPECT_EQ(detect(reads), len);
+        EXPECT_EQ(multi, 1);
+        ASSERT_EQ(units.size(), 2u) << len;
+        for (const auto& kv : units) EXPECT_EQ(slen(kv.first), len) << kv.first;
+        EXPECT_EQ(contains(log(), "TRSeq:\n"), len > 6) << log();
+    }
+}
+
 // ------------------------------------------------------------ rotations
 
 TEST(TandemRotations, RotationSetsAndTests) {
@@ -350,7 +534,12 @@ TEST(TandemRotations, RotationSetsAndTests) {
     };
     for (const Case& c : {Case{"ACG", "GAC", 1}, Case{"ACG", "CGA", 1}, Case{"ACG", "ACG", 1}, Case{"ACG", "AGC", 0},
                           Case{"ACGTTGCA", "TGCAACGT", 1}, Case{"ACGTTGCA", "TGCAACGA", 0}, Case{"A", "A", 1},
-                          Case{"A", "C", 0}})
+                          Case{"A", "C", 0},
+                          // The last base after the head is compared too; five bases take a head of two.
+                          Case{"ACGT", "ACGA", 0}, Case{"AACAC", "CAACA", 0},
+                          // Tail road: the bases before the tail and the last base after it are compared.
+                          Case{"ACGTTGCA", "GCAACGTT", 1}, Case{"ACGTTGCA", "GCAGCGTT", 0},
+                          Case{"ACGTTGCA", "GCTACGTT", 0}})
         EXPECT_EQ(IsSameTR(c.target, c.query), c.same) << c.target << " " << c.query;
 
     // AAAC is a rotation of AACA, but its head AA is met at 0 where the rotation
@@ -378,6 +567,11 @@ TEST(TandemRuns, TailChecksAtTheFlankEdges) {
     EXPECT_EQ(num, 0);
     EXPECT_EQ(last, "kept");
     EXPECT_EQ(tail_check("C", ca, 2, num, last), -1);
+    // A run from the very start: the window at 0 is neither tested nor counted.
+    EXPECT_EQ(tail_check("CACACA", ca, 2, num, last), 5);
+    EXPECT_EQ(num, 2);
+    EXPECT_EQ(tail_check("GGTTCA", ca, 2, num, last), 2);  // only the last window
+    EXPECT_EQ(num, 1);
 
     last = "CA";
     EXPECT_EQ(tail_check(ca, "CACACAGTT", 2, num, last), 6);
@@ -387,6 +581,12 @@ TEST(TandemRuns, TailChecksAtTheFlankEdges) {
     EXPECT_EQ(num, 2);
     EXPECT_EQ(tail_check(ca, "GCACAGTT", 2, num, last), -1);  // first window no rotation
     EXPECT_EQ(tail_check(ca, "CACA", 2, num, last), 3);        // the last window is never taken
+    last = "CA";
+    EXPECT_EQ(tail_check(ca, "CACA", 2, num, last), 2);  // CA at 2 is the last window: not taken
+    EXPECT_EQ(num, 1);
+    num = 7;
+    EXPECT_EQ(tail_check(ca, "CA", 2, num, last), -1);  // one unit: the count is reset, nothing found
+    EXPECT_EQ(num, 0);
 
     // Extensions: a left flank of 5 with growth AGTCACACA; a right flank of 5 after CACACAGGT.
     int e1 = 1;
@@ -400,17 +600,41 @@ TEST(TandemRuns, TailChecksAtTheFlankEdges) {
     EXPECT_EQ(e2, 0);
     e1 = 0;
     EXPECT_EQ(tail_check("GA", ca, 2, e1, "CA", 0), 0);  // start below 0: nothing scanned
+    // The first window scanned starts one base less than a unit inside the flank;
+    // a flank of one base leaves the scan at 0; the window ending the extension counts.
+    e1 = 0;
+    EXPECT_EQ(tail_check("GGGACACACGG", ca, 2, e1, "CA", 5), 7);
+    EXPECT_EQ(e1, 2);
+    EXPECT_EQ(tail_check("CAGG", ca, 2, e1, "CA", 1), 4);
+    EXPECT_EQ(tail_check("GGGGGGCA", ca, 2, e1, "CA", 5), 2);
+    // From the window straddling the right flank's first base down to 0.
+    e2 = 0;
+    EXPECT_EQ(tail_check(ca, "GGGGGGCAGGGG", 2, e2, "CA", 5), 8);
+    EXPECT_EQ(e2, 1);
+    EXPECT_EQ(tail_check(ca, "GGGGGGGCAGGG", 2, e2, "CA", 5), 0);
+    EXPECT_EQ(tail_check(ca, "CAGGGGGGGGGG", 2, e2, "CA", 5), 2);
 
     std::string nolast;
     e2 = 0;
     EXPECT_EQ(tail_checknolast(ca, "CACACAGGTTTTAA", 2, e2, nolast, 5), 6);
     EXPECT_EQ(nolast, "CA");  // the first rotation met, not counted itself
     EXPECT_EQ(e2, 2);
+    // A first window past the flank's start moves back one unit; one ending at it stays.
+    const struct {
+        const char* after;
+        int want;
+    } nolastRows[] = {{"GGGGGGCAGGGG", 6}, {"GGGGGCAGGGGG", 7}, {"GGGGGGGCAGGG", 0}, {"CAGGGGGGGGGG", 2}};
+    for (const auto& r : nolastRows) {
+        std::string unit;
+        e2 = 0;
+        EXPECT_EQ(tail_checknolast(ca, r.after, 2, e2, unit, 5), r.want) << r.after;
+    }
 
     EXPECT_FALSE(Unit_check("CACACA", ca, 2));
     EXPECT_TRUE(Unit_check("CACGCA", ca, 2));
     EXPECT_FALSE(Unit_check("CACACG", ca, 2));  // the window ending the sequence is not examined
     EXPECT_FALSE(Unit_check("CA", ca, 2));
+    EXPECT_TRUE(Unit_check("CACAGA", ca, 2));  // the window before the last one is examined
 }
 
 TEST(TandemRuns, MultiTailChecks) {
@@ -428,6 +652,14 @@ TEST(TandemRuns, MultiTailChecks) {
     EXPECT_EQ(Multi_tail_check(u, "AGCAGCTTT", 3, 6), 5);  // capped at position 3
     EXPECT_EQ(Multi_tail_check(u, "TTACG", 3), 2);         // first window no rotation
     EXPECT_EQ(Multi_tail_check(u, "AC", 3, 6), -1);
+    // Runs over the whole sequence: the window at 0 (at the end) is not tested.
+    EXPECT_EQ(Multi_tail_check("ACGACG", u, 3), 5);
+    EXPECT_EQ(Multi_tail_check("ACGACG", u, 3, 100), 5);
+    EXPECT_EQ(Multi_tail_check(u, "ACGACG", 3), 5);
+    EXPECT_EQ(Multi_tail_check(u, "ACGACG", 3, 100), 5);
+    // A sequence of one unit has no window before its last: unitlen - 1.
+    EXPECT_EQ(Multi_tail_check(u, "ACG", 3), 2);
+    EXPECT_EQ(Multi_tail_check(u, "ACG", 3, 100), 2);
 }
 
 // ------------------------------------------------------------ helpers no fill step calls
@@ -464,4 +696,65 @@ TEST_F(TandemRepeat, EdgePatternCountsInTheLog) {
     EXPECT_TRUE(FreqCheckPass(reads, "ACG", "AC", "ACGACGTTA", "GT", 0));
     Method = savedMethod;
     EXPECT_EQ(log(), "freq: 2\t0\t0\t0\nfreq: 2\t2\t0\t0\n");
+}
+
+// Short sequences are looked up in reads longer than two copies, longer ones
+// in the tag table, where distances longer than the sequence count and the
+// 6-mers needed fall from 1 (up to 10 bases) to |seq| - 11 above.
+TEST_F(TandemRepeat, RepeatDistanceAtItsBorders) {
+    struct Case {
+        const char* name;
+        const char* seq;
+        std::vector<std::string> reads;
+        std::vector<std::pair<const char*, int>> recorded;  // 6-mer, distance
+        int want;
+    };
+    const char* s10 = "ACGTTGCAAC";
+    const char* s13 = "ACGTTGCAACGGT";
+    const Case cases[] = {
+        {"read of two copies exactly", "CAG", {"CAGCAG"}, {}, 0},
+        {"read of two copies and a base", "CAG", {"TCAGCAG"}, {}, 3},
+        {"5 bases: the reads", "CAGTA", {"TTCAGTACAGTATT"}, {}, 5},
+        {"6 bases: the tag table", "CAGTAC", {"TTCAGTACCAGTACTT"}, {}, 0},
+        {"the last 6-mer counts", s10, {}, {{"TGCAAC", 20}}, 20},
+        {"a distance of the length does not", s10, {}, {{"ACGTTG", 10}}, 0},
+        {"13 bases, two 6-mers", s13, {}, {{"ACGTTG", 30}, {"CGTTGC", 30}}, 30},
+        {"13 bases, one 6-mer", s13, {}, {{"ACGTTG", 30}}, 0},
+    };
+    for (const Case& c : cases) {
+        FreetagInfo(tags);
+        tags = new TagInfo[TAG]();
+        for (const auto& r : c.recorded) recur(r.first, r.second);
+        std::vector<std::string> reads = c.reads;
+        EXPECT_EQ(IsRepeatSeq(c.seq, tags, reads), c.want) << c.name;
+    }
+}
+
+// Counts of 1 stay out of the histogram, 2 and 255 go in; the most common
+// count wins ties by the smaller count; true when twice it is at most the largest.
+TEST(TandemHistogram, PossbleTRAtItsBorders) {
+    struct Case {
+        std::vector<int> counts;
+        bool want;
+    };
+    const Case cases[] = {
+        {{1, 1, 1, 3}, false}, {{2, 2, 5}, true}, {{2, 2, 255}, true}, {{2, 2, 5, 5}, true}, {{3, 3, 6}, true},
+        {{3, 3, 5}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> f(TAG, 0);
+        for (size_t i = 0; i < c.counts.size(); ++i) f[i] = c.counts[i];
+        int* p = f.data();
+        EXPECT_EQ(PossbleTR(p, TAG), c.want) << ::testing::PrintToString(c.counts);
+    }
+}
+
+// A read as long as a pattern is searched for it.
+TEST_F(TandemRepeat, EdgePatternsInReadsOfTheirOwnLength) {
+    const int savedMethod = Method;
+    Method = 0;
+    std::vector<Read> reads{Read("ACGT", 0)};
+    EXPECT_TRUE(FreqCheckPass(reads, "ACGT", "GT", "ACGT", "AC", 0));
+    Method = savedMethod;
+    EXPECT_EQ(log(), "freq: 1\t1\t1\t1\n");
 }

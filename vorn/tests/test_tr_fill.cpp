@@ -210,6 +210,32 @@ TEST_F(TRFill, FewFlankCopiesInAShortGapGoToTheBlockAssembly) {
     EXPECT_TRUE(contains(log(), "Using TE to assemble the TR gap!\tlast num1: 0\tlast num2: 0\n"));
 }
 
+// Fourteen CA copies ending the left flank (starting the right one) make 28
+// repeat bases: the one-unit fill keeps the gap when Min_overlap is 28 and
+// leaves it to the block assembly from 29 on.
+TEST_F(TRFill, FlankCopiesAgainstMinOverlap) {
+    const std::string run = rep("CA", 14);
+    for (const bool left : {true, false}) {
+        for (const int minOverlap : {28, 29}) {
+            lay_out(20, rep("CA", 100), 20);
+            if (left)
+                T.replace(271, 29, "G" + run);
+            else
+                T.replace(300 + G.size(), 29, run + "G");
+            Min_overlap = minOverlap;
+            BlockReads b = whole_gap(100);
+            std::string unit = "CA";
+            int TRNum = 100, type = 3, realgaplen = 1;
+            TagInfo* tag = nullptr;
+            int* freq = nullptr;
+            clear_log();
+            solve_TR_block(b, tag, unit, TRNum, 150, freq, type, realgaplen, 0);
+            EXPECT_EQ(contains(log(), "Using TE to assemble the TR gap!"), minOverlap == 29)
+                << (left ? "left " : "right ") << minOverlap << "\n" << log();
+        }
+    }
+}
+
 // Closure bounds on hand-made extensions (three anchored reads per flank, so
 // each extension is exactly the flank plus the reads' common part). The
 // one-unit fill accepts an overlap as long as a growth in all three closures;
@@ -272,6 +298,33 @@ TEST_F(TRFill, ClosureBounds) {
                 EXPECT_FALSE(contains(text, c.line)) << name << "\n" << text;
             }
             EXPECT_EQ(realgaplen, 1) << name;
+        }
+    }
+}
+
+// A gap read anchors to the left flank from an overlap of Min_overlap bases on,
+// in both fills: three such reads grow the flank by 50 unique bases, which the
+// fill keeps before its N run; one base less, nothing grows.
+TEST_F(TRFill, AnchorFromMinOverlapOn) {
+    Min_overlap = 40;
+    lay_out(60, rep("CA", 60), 60);
+    for (const int over : {40, 39}) {
+        BlockReads b;
+        b.emplace_back(f1(), -200);
+        for (int k = 0; k < 3; ++k)
+            b.emplace_back(T.substr(static_cast<size_t>(300 - over), static_cast<size_t>(over + 50)), -over);
+        b.emplace_back(f2(), g());
+        const std::string want = over == 40 ? G.substr(0, 50) + n_run(g() - 50) : n_run(g());
+        for (const bool multi : {false, true}) {
+            BlockReads reads = b;
+            std::string unit = "CA";
+            TRUnitMap map{{"CA", 60}, {"GT", 3}};
+            int TRNum = 60, type = 3, realgaplen = 1;
+            TagInfo* tag = multi ? new TagInfo[TAG]() : nullptr;
+            int* freq = nullptr;
+            const std::string fill = multi ? solve_MTR_block(reads, tag, map, g(), type, realgaplen, 0)
+                                           : solve_TR_block(reads, tag, unit, TRNum, g(), freq, type, realgaplen, 0);
+            EXPECT_EQ(fill, want) << over << (multi ? " several units" : " one unit");
         }
     }
 }
@@ -473,6 +526,92 @@ TEST_F(TRFill, SeveralUnitFillReleasesItsTablesOnEveryRoad) {
         }
         EXPECT_TRUE(contains(log(), c.line)) << c.name << "\n" << log();
         FreetagInfo(tag);  // the null handle: nothing left to release
+    }
+}
+
+// The several-unit fill leaves the gap to the block assembly for a unit of two
+// thirds of the gap or more (of one base: a unit of two is not), and for flank
+// runs that fall more than a unit short of Min_overlap on both sides of a gap
+// shorter than two reads.
+TEST_F(TRFill, SeveralUnitBlockAssemblyBounds) {
+    struct Case {
+        const char* name;
+        TRUnitMap units;
+        int gap_len, readLen, minOverlap;
+        std::string leftRun;   // the last bases of the left contig
+        std::string rightRun;  // the first bases of the right contig
+        bool assembly;
+    };
+    const TRUnitMap two{{"CA", 5}, {"GT", 5}};
+    const TRUnitMap five{{"ACGTT", 5}, {"AGGTC", 5}};
+    // Runs of 28 and 30 bases: the flank alone keeps the repeat fill open.
+    const std::string ca28 = "G" + rep("CA", 14), acgtt30 = "G" + rep("ACGTT", 6);
+    const Case cases[] = {
+        {"gap of 1.5 units", two, 3, 100, 30, ca28, "", true},
+        {"gap of 2 units", two, 4, 100, 30, ca28, "", false},
+        {"gap of 1.6 units", five, 8, 100, 30, acgtt30, "", false},
+        {"gap of 1.4 units", five, 7, 100, 30, acgtt30, "", true},
+        // Runs of 28 bases: 28 + 2 against Min_overlap.
+        {"left run + unit = Min_overlap", two, 150, 100, 30, ca28, "", false},
+        {"left run + unit short of it", two, 150, 100, 31, ca28, "", true},
+        {"right run + unit = Min_overlap", two, 150, 100, 30, "", rep("CA", 14) + "G", false},
+        {"right run + unit short of it", two, 150, 100, 31, "", rep("CA", 14) + "G", true},
+        {"gap of two reads", two, 240, 120, 30, "", "", false},
+        {"gap one base short of two reads", two, 240, 121, 30, "", "", true},
+    };
+    for (const Case& c : cases) {
+        lay_out(20, rep("CA", 100), 20);
+        T.replace(300 - c.leftRun.size(), c.leftRun.size(), c.leftRun);
+        T.replace(300 + G.size(), c.rightRun.size(), c.rightRun);
+        ReadLen = c.readLen;
+        Min_overlap = c.minOverlap;
+        BlockReads b = whole_gap(100);
+        TRUnitMap map = c.units;
+        TagInfo* tag = new TagInfo[TAG]();
+        int type = 3, realgaplen = 1;
+        clear_log();
+        solve_MTR_block(b, tag, map, c.gap_len, type, realgaplen, 0);
+        const std::string text = log();
+        EXPECT_EQ(contains(text, "Using TE to assemble the TR gap!\n"), c.assembly) << c.name << "\n" << text;
+        EXPECT_EQ(tag, nullptr) << c.name;
+    }
+}
+
+// Several units, no closure: the non-repeat parts (unique growths of a and b
+// bases) fill the gap with N between them; parts longer than the gap together
+// keep the left part's first bases, one N and the right part; a part as long
+// as the gap gives the gap's N run.
+TEST_F(TRFill, SeveralUnitPartsAgainstTheGapLength) {
+    Min_overlap = 40;
+    ReadLen = 20;  // lets short declared gaps past the block-assembly test
+    lay_out(60, rep("CA", 60), 60);
+    struct Case {
+        int a, b, gap_len;
+        std::string want;
+    };
+    const Case cases[] = {
+        {50, 50, 100, G.substr(0, 50) + G.substr(190)},
+        {50, 50, 60, G.substr(0, 10) + "N" + G.substr(190)},
+        {50, 40, 50, n_run(50)},
+        {40, 50, 50, n_run(50)},
+        // A part longer than the gap is cut to the gap less a unit; one as long is kept.
+        {50, 0, 48, G.substr(0, 46) + "NN"},
+        {50, 0, 50, G.substr(0, 50)},
+        {0, 50, 48, "NN" + G.substr(194)},
+        {0, 50, 50, G.substr(190)},
+    };
+    for (const Case& c : cases) {
+        BlockReads b;
+        b.emplace_back(f1(), -200);
+        for (int k = 0; k < 3 && c.a > 0; ++k) b.emplace_back(T.substr(260, static_cast<size_t>(40 + c.a)), -40);
+        const size_t from = 300 + G.size() - static_cast<size_t>(c.b);
+        for (int k = 0; k < 3 && c.b > 0; ++k) b.emplace_back(T.substr(from, static_cast<size_t>(c.b + 40)), g() - c.b);
+        b.emplace_back(f2(), g());
+        TRUnitMap map{{"CA", 60}, {"GT", 3}};
+        TagInfo* tag = new TagInfo[TAG]();
+        int type = 3, realgaplen = 1;
+        EXPECT_EQ(solve_MTR_block(b, tag, map, c.gap_len, type, realgaplen, 0), c.want)
+            << c.a << " " << c.b << " " << c.gap_len;
     }
 }
 
