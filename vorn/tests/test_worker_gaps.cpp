@@ -31,9 +31,11 @@ protected:
         StartId = savedStartId;
         WorkerTest::TearDown();
     }
-    // Runs the worker over scaffold 1 (contigs c1, c2, one gap of gapLen) and
-    // returns what it writes to standard output.
-    std::string run(const std::string& c1, const std::string& c2, int gapLen) {
+    // Runs the worker over scaffold 1 (contigs c1, c2, one gap of gapLen with
+    // the given reads, each placed at its index x 5) and returns what it
+    // writes to standard output.
+    std::string run(const std::string& c1, const std::string& c2, int gapLen,
+                    const std::vector<std::string>& reads = {}) {
         Scaf sc;
         sc.gapSum = 1;
         sc.contigs = {c1, c2};
@@ -41,6 +43,9 @@ protected:
         Gap g;
         g.id = 0;
         g.gap_length = gapLen;
+        g.reads = reads;
+        for (size_t r = 0; r < reads.size(); ++r) g.position.push_back(static_cast<int>(5 * r));
+        g.greadSum = static_cast<Len_t>(reads.size());
         sc.gaps = {g};
         scaffolds = {sc};
         scafid = {{1, 0}};
@@ -95,4 +100,18 @@ TEST_F(WorkerGaps, RecordTellsTheFillLengthOrTheOverlap) {
     SetUp();
     out = run(c1, tail(c1, 40) + vorn_test::random_dna(6, 260), 200);
     EXPECT_EQ(out, ">gap0\t-40\t200\tscaffold1\t0\t260\t300\n\n");
+
+    // The reads hold only a middle piece, longer than the gap, in which the
+    // right contig's first 9 bases begin where the left contig's last 9 do:
+    // the flanks overlap there, but that overlap is reported as 0, which is
+    // not negative, so the fill stays the gap's N run and the record gives its
+    // length; the left contig keeps its length.
+    TearDown();
+    SetUp();
+    const std::string piece = vorn_test::random_dna(7, 100) + tail(c1, 9) + vorn_test::random_dna(8, 100);
+    std::vector<std::string> reads;
+    for (int p = 0; p + 100 <= slen(piece); p += 5) reads.push_back(piece.substr(static_cast<size_t>(p), 100));
+    out = run(c1, tail(c1, 9) + vorn_test::random_dna(6, 291), 150, reads);
+    EXPECT_TRUE(vorn_test::contains(log(), "gap size is checked to be minus\t-9\n"));
+    EXPECT_EQ(out, ">gap0\t150\t150\tscaffold1\t0\t300\t300\n" + std::string(150, 'N') + "\n");
 }
