@@ -86,6 +86,7 @@ void first_block_middle(Gap& gap, BlockSpan b, std::string& contig1, ContigInfo&
     TagInfo* noTags = nullptr;
     std::string tmp = assemble_block(reads, Method, type, noTags, realgaplen, threadId);
     const std::string str1 = tail(contig1, slen(tmp));
+    // tmp is empty or holds a whole read (Min_overlap, at least 16 bases), str1 as much: the bound 6 never decides.
     if (slen(str1) >= 6 && slen(tmp) >= 6) {
         const int r = align_connect(str1, tmp, 6);
         if (r >= 0) {

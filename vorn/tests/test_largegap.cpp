@@ -463,19 +463,35 @@ TEST_F(LargeGap, OneBlockFromTheLeftContig) {
     EXPECT_EQ(fill.find_first_not_of('N', firstN), std::string::npos);
 }
 
-// A block from the left contig whose reads end exactly at the gap end fills
-// it to the last base and is taken as it is; in a gap one base longer it is
-// followed by one N.
-TEST_F(LargeGap, OneBlockFromTheLeftContigFillingTheGap) {
-    for (int gapLen : {700, 701}) {
-        SCOPED_TRACE(gapLen);
+// A one-block gap whose block is exactly as long as the gap is taken as it
+// is. In a gap one base longer the block from the left contig is followed by
+// one N; a block inside the gap gets half an N on each side, which is none.
+TEST_F(LargeGap, OneBlockFillingTheGap) {
+    struct Case {
+        bool middle;
+        int gapLen;
+        const char* solver;
+    } cases[] = {
+        {false, 700, "Treat as before block in the gap\n"}, {false, 701, "Treat as before block in the gap\n"},
+        {true, 700, "Treat the gap as middle block. \n"},   {true, 701, "Treat the gap as middle block. \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.middle ? "middle " : "left ") << c.gapLen);
         TearDown();
         SetUp();
-        make_genome(gapLen);
-        add_reads(-95, 600);
+        make_genome(c.gapLen);
+        const int extra = c.gapLen - 700;
+        std::string expected;
+        if (!c.middle) {
+            add_reads(-95, 600);  // the block ends at 700
+            expected = head(inGap, 700) + std::string(static_cast<size_t>(extra), 'N');
+        } else {
+            add_reads(0, 600);  // the block is [0, 700)
+            expected = head(inGap, 700);
+        }
         const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
-        EXPECT_TRUE(logged("Treat as before block in the gap\n"));
-        EXPECT_EQ(fill, head(inGap, 700) + std::string(static_cast<size_t>(gapLen - 700), 'N'));
+        EXPECT_TRUE(logged(c.solver));
+        EXPECT_EQ(fill, expected);
     }
 }
 
