@@ -630,17 +630,24 @@ TEST_F(Block, MiddlePieceJoinedToItsFlank) {
 // D twice (D, 30 bases, D, 28 bases), so the overlap search finds two equal
 // peaks and accepts none. The reverse piece then begins with a copy of the
 // forward piece: with identity above 0.95 (20 of 21) it loses those bases,
-// at 0.95 (19 of 20) it is kept whole. The reads: the left flank, one read
-// reaching bl bases past it, reads at 0, 30, 50 and 60 into the gap of 100,
-// the right flank.
+// at 0.95 (19 of 20) it is kept whole. With D only once (other bases in place
+// of its second copy) the overlap is found and is the whole forward piece:
+// not shorter than it, so the reverse walk is not continued and the reverse
+// piece is kept whole. The reads: the left flank, one read reaching bl bases
+// past it, reads at 0, 30, 50 and 60 into the gap of 100, the right flank.
 TEST_F(Block, ReversePieceBeginningWithTheForwardPiece) {
     const std::string D = S.substr(1000, 21);
-    const std::string gap = D + S.substr(1100, 30) + D + S.substr(1200, 28);
-    const std::string truth = S.substr(0, 200) + gap + S.substr(300, 200);
-    for (int bl : {20, 21}) {
-        SCOPED_TRACE(testing::Message() << "forward piece " << bl);
+    struct Case {
+        int bl;
+        bool twice;
+    } cases[] = {{20, true}, {21, true}, {21, false}};
+    for (const Case& c : cases) {
+        const int bl = c.bl;
+        SCOPED_TRACE(testing::Message() << "forward piece " << bl << (c.twice ? ", D twice" : ", D once"));
         TearDown();
         SetUp();
+        const std::string gap = D + S.substr(1100, 30) + (c.twice ? D : S.substr(1300, 21)) + S.substr(1200, 28);
+        const std::string truth = S.substr(0, 200) + gap + S.substr(300, 200);
         const std::string f1 = vorn_test::mutate(truth.substr(static_cast<size_t>(100 + bl), 100), 100 - bl + 5);
         BlockReads b;
         b.emplace_back(truth.substr(0, 200), -200);
@@ -653,7 +660,11 @@ TEST_F(Block, ReversePieceBeginningWithTheForwardPiece) {
                                                  {{3, 4, 80}}, {{3, 5, 70}}, {{4, 5, 90}}, {{3, 6, 30}}, {{4, 6, 50}},
                                                  {{5, 6, 60}}},
                                                 realgaplen, type);
-        EXPECT_TRUE(vorn_test::contains(log(), ">end number: 3\t" + std::to_string(bl == 21 ? 79 : 100) + "\n"));
+        const std::string text = log();
+        const bool cut = bl == 21 && c.twice;
+        EXPECT_TRUE(vorn_test::contains(text, ">end number: 3\t" + std::to_string(cut ? 79 : 100) + "\n"));
+        EXPECT_EQ(vorn_test::contains(text, "after expand end, overlapped with before: 21\n"), !c.twice);
+        EXPECT_EQ(vorn_test::contains(text, "start continued reward assembly..."), false);
         if (bl == 20) {
             EXPECT_EQ(fill, gap);  // the whole reverse piece is the gap
         }
