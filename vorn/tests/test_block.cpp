@@ -633,14 +633,16 @@ TEST_F(Block, MiddlePieceJoinedToItsFlank) {
 // at 0.95 (19 of 20) it is kept whole. With D only once (other bases in place
 // of its second copy) the overlap is found and is the whole forward piece:
 // not shorter than it, so the reverse walk is not continued and the reverse
-// piece is kept whole. The reads: the left flank, one read reaching bl bases
+// piece is kept whole. The two pieces are compared at all only when the
+// forward piece is longer than min_align (8): 9 bases are, 8 are not. The
+// reads: the left flank, one read reaching bl bases
 // past it, reads at 0, 30, 50 and 60 into the gap of 100, the right flank.
 TEST_F(Block, ReversePieceBeginningWithTheForwardPiece) {
     const std::string D = S.substr(1000, 21);
     struct Case {
         int bl;
         bool twice;
-    } cases[] = {{20, true}, {21, true}, {21, false}};
+    } cases[] = {{20, true}, {21, true}, {21, false}, {9, false}, {8, false}};
     for (const Case& c : cases) {
         const int bl = c.bl;
         SCOPED_TRACE(testing::Message() << "forward piece " << bl << (c.twice ? ", D twice" : ", D once"));
@@ -663,7 +665,8 @@ TEST_F(Block, ReversePieceBeginningWithTheForwardPiece) {
         const std::string text = log();
         const bool cut = bl == 21 && c.twice;
         EXPECT_TRUE(vorn_test::contains(text, ">end number: 3\t" + std::to_string(cut ? 79 : 100) + "\n"));
-        EXPECT_EQ(vorn_test::contains(text, "after expand end, overlapped with before: 21\n"), !c.twice);
+        EXPECT_EQ(vorn_test::contains(text, "after expand end, overlapped with before: "), bl > 8);
+        EXPECT_EQ(vorn_test::contains(text, "after expand end, overlapped with before: 21\n"), bl == 21 && !c.twice);
         EXPECT_EQ(vorn_test::contains(text, "start continued reward assembly..."), false);
         if (bl == 20) {
             EXPECT_EQ(fill, gap);  // the whole reverse piece is the gap
