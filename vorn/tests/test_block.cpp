@@ -590,6 +590,7 @@ TEST_F(Block, MiddlePieceJoinedToItsFlank) {
         int type;
         int flankFrom, flankLen;  // the flank is S[flankFrom, flankFrom + flankLen)
         std::string result;
+        int pieceEnd = 250;  // the middle piece is S[100, pieceEnd)
     } cases[] = {
         // Middle piece S[100, 250).
         {1, 90, 60, S.substr(150, 100)},        // the flank's last 50 bases begin it
@@ -600,21 +601,32 @@ TEST_F(Block, MiddlePieceJoinedToItsFlank) {
         {2, 200, 50, S.substr(100, 150) + "N"},
         {2, 101, 249, S.substr(100, 1)},
         {2, 100, 250, S.substr(100, 150) + "N"},
+        // Middle pieces of 9 and 8 bases: one longer than min_align (8) is
+        // joined through an overlap of 8; one of 8 cannot be, as its overlap
+        // would be the whole piece.
+        {1, 0, 108, S.substr(108, 1), 109},
+        {1, 0, 107, "N" + S.substr(100, 8), 108},
+        {2, 101, 199, S.substr(100, 1), 109},
+        {2, 101, 199, S.substr(100, 8) + "N", 108},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " flank " << c.flankFrom << " +" << c.flankLen);
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " flank " << c.flankFrom << " +" << c.flankLen
+                                        << " piece end " << c.pieceEnd);
         TearDown();
         SetUp();
         const std::string flank = S.substr(static_cast<size_t>(c.flankFrom), static_cast<size_t>(c.flankLen));
         BlockReads b;
         if (c.type == 1) b.emplace_back(flank, -c.flankLen);
-        b.emplace_back(S.substr(100, 100), 0);
-        b.emplace_back(S.substr(150, 100), 50);
-        if (c.type == 2) b.emplace_back(flank, 150);
+        // Two reads overlapping by `cell`: S[100, 100 + len1) and the rest of the piece.
+        const int len1 = c.pieceEnd == 250 ? 100 : 5, cell = c.pieceEnd == 250 ? 50 : 3;
+        b.emplace_back(S.substr(100, static_cast<size_t>(len1)), 0);
+        b.emplace_back(S.substr(static_cast<size_t>(100 + len1 - cell), static_cast<size_t>(c.pieceEnd - 100 - len1 + cell)),
+                       len1 - cell);
+        if (c.type == 2) b.emplace_back(flank, c.pieceEnd - 100);
         const int n = 3, r1 = c.type == 1 ? 1 : 0;
         OverlapMatrix m = new uint16_t*[n];
         for (int i = 0; i < n; ++i) m[i] = new uint16_t[n]();
-        m[r1][r1 + 1] = 50;
+        m[r1][r1 + 1] = static_cast<uint16_t>(cell);
         int start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
         int* sp = start;
         int* ep = end;
