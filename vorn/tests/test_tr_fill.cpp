@@ -99,7 +99,7 @@ protected:
 // (194 bases), still pure repeat, so closure A is refused and the fill is the same.
 // Flanks alone: neither extension grows, both repeat parts are -1 and the fill
 // is the gap's length of N; with two copies given, none is left, which is
-// written as 1.
+// written as 1 (one copy given leaves -1, kept).
 // 100 unique bases on each side, 100-base reads: the growths (65) hold no
 // repeat, both repeat parts are 0 and each growth is kept whole beside its
 // unit of N. With two copies given and the reads of one side only, none is
@@ -120,6 +120,7 @@ TEST_F(TRFill, MiddleGapInACARepeatGivesTheNonRepeatPartsAroundN) {
         {20, 250, "before expand length: 195\tafter expand length: 195\n", 100, 98, 0},
         {20, 0, "before expand length: -1\tafter expand length: -1\n", 100, 98, 0},
         {20, 0, "before expand length: -1\tafter expand length: -1\n", 2, 1, 0},
+        {20, 0, "before expand length: -1\tafter expand length: -1\n", 1, -1, 0},  // only 0 becomes 1
         {0, 100, "before expand length: 63\tafter expand length: 63\n", 100, 98, 0},
         {100, 100, "before expand length: 0\tafter expand length: 0\n", 100, 98, 0},
         {100, 100, "before expand length: 0\tafter expand length: -1\n", 2, 0, 'L'},
@@ -236,6 +237,42 @@ TEST_F(TRFill, FlankCopiesAgainstMinOverlap) {
     }
 }
 
+// A left flank ending in copies of the unit makes the whole left growth
+// repeat: nothing of it is kept, and a unit of more than 10 bases is written
+// itself in place of its run of N (one flank copy is enough); a unit of 10
+// gets its N. Copies counted on the left: the flank's, plus one.
+TEST_F(TRFill, FlankEndingInCopiesOfALongUnit) {
+    struct Case {
+        const char* unit;
+        int flankCopies;
+        bool unitWritten;
+    };
+    const Case cases[] = {
+        {"ACGTTGCAAGC", 3, true},
+        {"ACGTTGCAAGC", 1, true},
+        {"ACGTTGCAAG", 3, false},
+    };
+    for (const Case& c : cases) {
+        const std::string u = c.unit;
+        const int len = slen(u);
+        lay_out(0, rep(u, 20), 20);
+        T.replace(static_cast<size_t>(300 - c.flankCopies * len), static_cast<size_t>(c.flankCopies * len),
+                  rep(u, c.flankCopies));
+        BlockReads b = whole_gap(100);
+        std::string unit = u;
+        int TRNum = 20, type = 3, realgaplen = 1;
+        TagInfo* tag = nullptr;
+        int* freq = nullptr;
+        clear_log();
+        const std::string fill = solve_TR_block(b, tag, unit, TRNum, g(), freq, type, realgaplen, 0);
+        const std::string name = u + " x" + std::to_string(c.flankCopies);
+        EXPECT_EQ(fill.substr(0, static_cast<size_t>(len) + 1), (c.unitWritten ? u : n_run(len)) + "N") << name;
+        EXPECT_EQ(fill.size(), static_cast<size_t>(g())) << name;
+        EXPECT_TRUE(contains(log(), "\tbefore repeat time: " + std::to_string(c.flankCopies + 1) + "\t"))
+            << name << "\n" << log();
+    }
+}
+
 // Closure bounds on hand-made extensions (three anchored reads per flank, so
 // each extension is exactly the flank plus the reads' common part). The
 // one-unit fill accepts an overlap as long as a growth in all three closures;
@@ -260,6 +297,27 @@ TEST_F(TRFill, ClosureBounds) {
         {"B, overlap inside growth", 5, 0, 0, 20, 30, -1, true, true, "Before seq have overlap with the last read\t"},
         {"C, overlap = whole growth", 0, 0, 0, 20, -1, -25, true, false, "After seq have overlap with the first read\t"},
         {"C, overlap inside growth", 5, 0, 0, 20, -1, -25, true, true, "After seq have overlap with the first read\t"},
+        // Growths of 30 + 0 bases: a closure is tried only above gap + 2 units.
+        {"B, growths = gap + 2 units + 1", 5, 0, 0, 25, 30, -1, true, true, "Before seq have overlap with the last read\t"},
+        {"B, growths = gap + 2 units", 5, 0, 0, 26, 30, -1, false, false, "Before seq have overlap with the last read\t"},
+        {"A, overlap = right growth", 20, 0, 0, 20, 20, 12, true, true, "with overlap length: 8\n"},
+        // A true overlap of 20 between growths of 40 in a gap of 60: refused
+        // when min (dis / 2, dis / 3) is 20 itself, as the match must be above 0.
+        {"A, one unit's min = overlap", 60, 0, 0, 40, 40, 20, false, true, "with overlap length: 20\n"},
+        {"A, several units' min = overlap", 60, 0, 0, 20, 40, 20, false, false, "with overlap length: 20\n"},
+        // B (C) is tried only when its extension is longer than gap + unit +
+        // its flank: growth 23 against 20 + 2 (the other growth, 5, keeps the total up).
+        {"B, growth = gap + unit + 1", 5, 0, 0, 20, 23, 0, true, true, "Before seq have overlap with the last read\t"},
+        {"B, growth = gap + unit", 5, 0, 0, 20, 22, 0, false, false, "Before seq have overlap with the last read\t"},
+        {"C, growth = gap + unit + 1", 5, 0, 0, 20, 5, -18, true, true, "After seq have overlap with the first read\t"},
+        {"C, growth = gap + unit", 5, 0, 0, 20, 5, -17, false, false, "After seq have overlap with the first read\t"},
+        // A declared gap short of the true one raises min: an overlap of 20 is
+        // found only from a min of 19 down, i.e. dis / 2 (one unit) or dis / 3
+        // (several units) below 20.
+        {"B, dis = 40", 40, 0, 0, 20, 60, -1, false, true, "Before seq have overlap with the last read\t"},
+        {"B, dis = 39", 40, 0, 0, 21, 60, -1, true, true, "Before seq have overlap with the last read\t"},
+        {"B, dis = 60", 80, 0, 0, 40, 100, -1, false, false, "Before seq have overlap with the last read\t"},
+        {"B, dis = 59", 80, 0, 0, 41, 100, -1, false, true, "Before seq have overlap with the last read\t"},
     };
     unsigned seed = 0;
     for (const Case& c : cases) {
