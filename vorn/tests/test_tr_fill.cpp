@@ -314,6 +314,11 @@ TEST_F(TRFill, ClosureBounds) {
         // A declared gap short of the true one raises min: an overlap of 20 is
         // found only from a min of 19 down, i.e. dis / 2 (one unit) or dis / 3
         // (several units) below 20.
+        // An overlap one base inside the growth (a gap of one base) closes both fills.
+        {"B, overlap = growth - 1", 1, 0, 0, 20, 25, -1, true, true, "Before seq have overlap with the last read\t"},
+        {"C, overlap = growth - 1", 1, 0, 0, 20, -1, -24, true, true, "After seq have overlap with the first read\t"},
+        {"C, dis = 40", 40, 0, 0, 20, -1, -20, false, true, "After seq have overlap with the first read\t"},
+        {"C, dis = 60", 60, 0, 0, 20, -1, -20, false, false, "After seq have overlap with the first read\t"},
         {"B, dis = 40", 40, 0, 0, 20, 60, -1, false, true, "Before seq have overlap with the last read\t"},
         {"B, dis = 39", 40, 0, 0, 21, 60, -1, true, true, "Before seq have overlap with the last read\t"},
         {"B, dis = 60", 80, 0, 0, 40, 100, -1, false, false, "Before seq have overlap with the last read\t"},
