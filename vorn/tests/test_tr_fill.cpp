@@ -317,6 +317,10 @@ TEST_F(TRFill, ClosureBounds) {
         // An overlap one base inside the growth (a gap of one base) closes both fills.
         {"B, overlap = growth - 1", 1, 0, 0, 20, 25, -1, true, true, "Before seq have overlap with the last read\t"},
         {"C, overlap = growth - 1", 1, 0, 0, 20, -1, -24, true, true, "After seq have overlap with the first read\t"},
+        // min is raised to 6: the several-unit C (no read check of the
+        // overlap) takes an overlap of 7, not 6; the one-unit fill needs 8 for its read check.
+        {"C, overlap of 7", 20, 0, 0, 20, -1, -7, false, true, "After seq have overlap with the first read\t"},
+        {"C, overlap of 6", 20, 0, 0, 20, -1, -6, false, false, "After seq have overlap with the first read\t"},
         {"C, dis = 40", 40, 0, 0, 20, -1, -20, false, true, "After seq have overlap with the first read\t"},
         {"C, dis = 60", 60, 0, 0, 20, -1, -20, false, false, "After seq have overlap with the first read\t"},
         {"B, dis = 40", 40, 0, 0, 20, 60, -1, false, true, "Before seq have overlap with the last read\t"},
@@ -361,6 +365,68 @@ TEST_F(TRFill, ClosureBounds) {
                 EXPECT_FALSE(contains(text, c.line)) << name << "\n" << text;
             }
             EXPECT_EQ(realgaplen, 1) << name;
+        }
+    }
+}
+
+// min against a short extension: a flank of 40 bases that does not grow, and
+// the other extension reaching 25 bases into it (closure C, or B on the
+// right). A min above the short extension's length is halved (to 20); one
+// equal to it is kept and refuses the overlap. The several-unit min is also
+// capped at the declared gap: a gap of 25 refuses the overlap of 25, one of 24 not.
+TEST_F(TRFill, ClosureMinAgainstAShortExtension) {
+    ReadLen = 5;  // lets short declared gaps past the block-assembly test
+    struct Case {
+        int g, declared;
+        bool closes, multiCloses;
+    };
+    const Case cases[] = {
+        {75, 20, false, true},   // one unit: dis / 2 = 40
+        {75, 18, true, true},    // 41
+        {139, 42, true, false},  // several units: dis / 3 = 40
+        {139, 41, true, true},   // 41
+        {100, 25, true, false},  // several units: dis / 3 = 33, the gap 25
+        {100, 24, true, true},
+    };
+    for (const bool shortLeft : {true, false}) {
+        for (const Case& c : cases) {
+            lay_out(c.g, "", 0, static_cast<unsigned>(c.g));
+            BlockReads b;
+            if (shortLeft) {
+                b.emplace_back(T.substr(260, 40), -40);
+                for (int over : {40, 35, 30})
+                    b.emplace_back(T.substr(275, static_cast<size_t>(25 + c.g + over)), -25);
+                b.emplace_back(f2(), c.g);
+            } else {
+                b.emplace_back(f1(), -200);
+                for (int over : {40, 35, 30})
+                    b.emplace_back(T.substr(static_cast<size_t>(300 - over), static_cast<size_t>(over + c.g + 25)), -over);
+                b.emplace_back(T.substr(static_cast<size_t>(300 + c.g), 40), c.g);
+            }
+            const std::string line = shortLeft ? "After seq have overlap with the first read\t"
+                                               : "Before seq have overlap with the last read\t";
+            for (const bool multi : {false, true}) {
+                const std::string name = std::string(shortLeft ? "short left " : "short right ") +
+                                         std::to_string(c.g) + "/" + std::to_string(c.declared) +
+                                         (multi ? " several units" : " one unit");
+                BlockReads reads = b;
+                std::string unit = "CA";
+                TRUnitMap map{{"CA", 30}, {"GT", 3}};
+                int TRNum = 30, type = 3, realgaplen = 1;
+                TagInfo* tag = nullptr;
+                int* freq = nullptr;
+                clear_log();
+                const std::string fill =
+                    multi ? solve_MTR_block(reads, tag, map, c.declared, type, realgaplen, 0)
+                          : solve_TR_block(reads, tag, unit, TRNum, c.declared, freq, type, realgaplen, 0);
+                const bool closes = multi ? c.multiCloses : c.closes;
+                if (closes) {
+                    EXPECT_EQ(fill, G) << name;
+                } else {
+                    EXPECT_TRUE(contains(fill, "N")) << name << ": " << fill;
+                }
+                EXPECT_EQ(contains(log(), line), closes) << name << "\n" << log();
+            }
         }
     }
 }
