@@ -246,11 +246,16 @@ TEST_F(TRFill, FlankEndingInCopiesOfALongUnit) {
         const char* unit;
         int flankCopies;
         bool unitWritten;
+        int over;  // 0: reads every 5 bases; else three reads overlapping the flank by `over`
     };
     const Case cases[] = {
-        {"ACGTTGCAAGC", 3, true},
-        {"ACGTTGCAAGC", 1, true},
-        {"ACGTTGCAAG", 3, false},
+        {"ACGTTGCAAGC", 3, true, 0},
+        {"ACGTTGCAAGC", 1, true, 0},
+        {"ACGTTGCAAG", 3, false, 0},
+        // Reads overlapping the flank by its 33 copy bases only do not anchor:
+        // nothing grows and the left part is N; from 34 bases on they do.
+        {"ACGTTGCAAGC", 3, false, 33},
+        {"ACGTTGCAAGC", 3, true, 34},
     };
     for (const Case& c : cases) {
         const std::string u = c.unit;
@@ -259,13 +264,18 @@ TEST_F(TRFill, FlankEndingInCopiesOfALongUnit) {
         T.replace(static_cast<size_t>(300 - c.flankCopies * len), static_cast<size_t>(c.flankCopies * len),
                   rep(u, c.flankCopies));
         BlockReads b = whole_gap(100);
+        if (c.over > 0) {
+            b.erase(b.begin() + 1, b.end() - 1);
+            for (int k = 0; k < 3; ++k)
+                b.insert(b.begin() + 1, Read(T.substr(static_cast<size_t>(300 - c.over), static_cast<size_t>(c.over + 50)), -c.over));
+        }
         std::string unit = u;
         int TRNum = 20, type = 3, realgaplen = 1;
         TagInfo* tag = nullptr;
         int* freq = nullptr;
         clear_log();
         const std::string fill = solve_TR_block(b, tag, unit, TRNum, g(), freq, type, realgaplen, 0);
-        const std::string name = u + " x" + std::to_string(c.flankCopies);
+        const std::string name = u + " x" + std::to_string(c.flankCopies) + " over " + std::to_string(c.over);
         EXPECT_EQ(fill.substr(0, static_cast<size_t>(len) + 1), (c.unitWritten ? u : n_run(len)) + "N") << name;
         EXPECT_EQ(fill.size(), static_cast<size_t>(g())) << name;
         EXPECT_TRUE(contains(log(), "\tbefore repeat time: " + std::to_string(c.flankCopies + 1) + "\t"))
@@ -728,6 +738,9 @@ TEST_F(TRFill, SeveralUnitPartsAgainstTheGapLength) {
         {50, 0, 50, G.substr(0, 50)},
         {0, 50, 48, "NN" + G.substr(194)},
         {0, 50, 50, G.substr(190)},
+        // A growth of one base is a part too.
+        {1, 0, 100, G.substr(0, 1) + n_run(99)},
+        {0, 1, 100, n_run(99) + G.substr(239)},
     };
     for (const Case& c : cases) {
         BlockReads b;
