@@ -758,17 +758,22 @@ TEST_F(TRFill, SeveralUnitPartsAgainstTheGapLength) {
 }
 
 // Several units: a repeat starting on the left flank's last base keeps the
-// first unit after the flank instead of a negative part.
+// first unit after the flank instead of a negative part; one starting right
+// after the flank makes the whole growth repeat, and nothing is kept.
 TEST_F(TRFill, SeveralUnitLeftPartNeverNegative) {
-    lay_out(0, rep("AC", 100), 20);
-    T[298] = 'G';
-    T[299] = 'C';
-    BlockReads b = whole_gap(100);
-    TRUnitMap map{{"CA", 100}, {"GT", 3}};
-    TagInfo* tag = new TagInfo[TAG]();
-    int type = 3, realgaplen = 1;
-    const std::string fill = solve_MTR_block(b, tag, map, 220, type, realgaplen, 0);
-    EXPECT_EQ(fill.substr(0, 3), "ACN");
-    EXPECT_EQ(fill.size(), 220u);
-    EXPECT_EQ(tag, nullptr);
+    for (const bool intoFlank : {true, false}) {
+        lay_out(0, rep("AC", 100), 20);
+        if (intoFlank) {
+            T[298] = 'G';
+            T[299] = 'C';
+        }
+        BlockReads b = whole_gap(100);
+        TRUnitMap map{{"CA", 100}, {"GT", 3}};
+        TagInfo* tag = new TagInfo[TAG]();
+        int type = 3, realgaplen = 1;
+        const std::string fill = solve_MTR_block(b, tag, map, 220, type, realgaplen, 0);
+        EXPECT_EQ(fill.substr(0, 3), intoFlank ? "ACN" : "NNN") << intoFlank;
+        EXPECT_EQ(fill.size(), 220u);
+        EXPECT_EQ(tag, nullptr);
+    }
 }
