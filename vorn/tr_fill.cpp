@@ -147,6 +147,7 @@ std::string solve_TR_block(BlockReads& reads, TagInfo*& tagInfo, std::string& re
                 const std::string over = head(after, match + min);
                 if (Unit_check(over, units, unit_len) && CheckOver(over, tagInfo, reads)) {
                     const std::string joined = before + drop_head(after, match + min);
+                    // Never short: the overlap lies within both growths, so joined has |f1| + |f2| + a growth.
                     if (slen(joined) >= f1len + f2len) return drop_tail(drop_head(joined, f1len), f2len);
                     const int shortfall = f1len + f2len - slen(joined);
                     log << "real gapsize maybe minus!\t -" << shortfall << "\n";

@@ -99,7 +99,7 @@ protected:
 // (194 bases), still pure repeat, so closure A is refused and the fill is the same.
 // Flanks alone: neither extension grows, both repeat parts are -1 and the fill
 // is the gap's length of N; with two copies given, none is left, which is
-// written as 1.
+// written as 1 (one copy given leaves -1, kept).
 // 100 unique bases on each side, 100-base reads: the growths (65) hold no
 // repeat, both repeat parts are 0 and each growth is kept whole beside its
 // unit of N. With two copies given and the reads of one side only, none is
@@ -120,6 +120,7 @@ TEST_F(TRFill, MiddleGapInACARepeatGivesTheNonRepeatPartsAroundN) {
         {20, 250, "before expand length: 195\tafter expand length: 195\n", 100, 98, 0},
         {20, 0, "before expand length: -1\tafter expand length: -1\n", 100, 98, 0},
         {20, 0, "before expand length: -1\tafter expand length: -1\n", 2, 1, 0},
+        {20, 0, "before expand length: -1\tafter expand length: -1\n", 1, -1, 0},  // only 0 becomes 1
         {0, 100, "before expand length: 63\tafter expand length: 63\n", 100, 98, 0},
         {100, 100, "before expand length: 0\tafter expand length: 0\n", 100, 98, 0},
         {100, 100, "before expand length: 0\tafter expand length: -1\n", 2, 0, 'L'},
@@ -236,6 +237,52 @@ TEST_F(TRFill, FlankCopiesAgainstMinOverlap) {
     }
 }
 
+// A left flank ending in copies of the unit makes the whole left growth
+// repeat: nothing of it is kept, and a unit of more than 10 bases is written
+// itself in place of its run of N (one flank copy is enough); a unit of 10
+// gets its N. Copies counted on the left: the flank's, plus one.
+TEST_F(TRFill, FlankEndingInCopiesOfALongUnit) {
+    struct Case {
+        const char* unit;
+        int flankCopies;
+        bool unitWritten;
+        int over;  // 0: reads every 5 bases; else three reads overlapping the flank by `over`
+    };
+    const Case cases[] = {
+        {"ACGTTGCAAGC", 3, true, 0},
+        {"ACGTTGCAAGC", 1, true, 0},
+        {"ACGTTGCAAG", 3, false, 0},
+        // Reads overlapping the flank by its 33 copy bases only do not anchor:
+        // nothing grows and the left part is N; from 34 bases on they do.
+        {"ACGTTGCAAGC", 3, false, 33},
+        {"ACGTTGCAAGC", 3, true, 34},
+    };
+    for (const Case& c : cases) {
+        const std::string u = c.unit;
+        const int len = slen(u);
+        lay_out(0, rep(u, 20), 20);
+        T.replace(static_cast<size_t>(300 - c.flankCopies * len), static_cast<size_t>(c.flankCopies * len),
+                  rep(u, c.flankCopies));
+        BlockReads b = whole_gap(100);
+        if (c.over > 0) {
+            b.erase(b.begin() + 1, b.end() - 1);
+            for (int k = 0; k < 3; ++k)
+                b.insert(b.begin() + 1, Read(T.substr(static_cast<size_t>(300 - c.over), static_cast<size_t>(c.over + 50)), -c.over));
+        }
+        std::string unit = u;
+        int TRNum = 20, type = 3, realgaplen = 1;
+        TagInfo* tag = nullptr;
+        int* freq = nullptr;
+        clear_log();
+        const std::string fill = solve_TR_block(b, tag, unit, TRNum, g(), freq, type, realgaplen, 0);
+        const std::string name = u + " x" + std::to_string(c.flankCopies) + " over " + std::to_string(c.over);
+        EXPECT_EQ(fill.substr(0, static_cast<size_t>(len) + 1), (c.unitWritten ? u : n_run(len)) + "N") << name;
+        EXPECT_EQ(fill.size(), static_cast<size_t>(g())) << name;
+        EXPECT_TRUE(contains(log(), "\tbefore repeat time: " + std::to_string(c.flankCopies + 1) + "\t"))
+            << name << "\n" << log();
+    }
+}
+
 // Closure bounds on hand-made extensions (three anchored reads per flank, so
 // each extension is exactly the flank plus the reads' common part). The
 // one-unit fill accepts an overlap as long as a growth in all three closures;
@@ -260,6 +307,36 @@ TEST_F(TRFill, ClosureBounds) {
         {"B, overlap inside growth", 5, 0, 0, 20, 30, -1, true, true, "Before seq have overlap with the last read\t"},
         {"C, overlap = whole growth", 0, 0, 0, 20, -1, -25, true, false, "After seq have overlap with the first read\t"},
         {"C, overlap inside growth", 5, 0, 0, 20, -1, -25, true, true, "After seq have overlap with the first read\t"},
+        // Growths of 30 + 0 bases: a closure is tried only above gap + 2 units.
+        {"B, growths = gap + 2 units + 1", 5, 0, 0, 25, 30, -1, true, true, "Before seq have overlap with the last read\t"},
+        {"B, growths = gap + 2 units", 5, 0, 0, 26, 30, -1, false, false, "Before seq have overlap with the last read\t"},
+        {"A, overlap = right growth", 20, 0, 0, 20, 20, 12, true, true, "with overlap length: 8\n"},
+        // A true overlap of 20 between growths of 40 in a gap of 60: refused
+        // when min (dis / 2, dis / 3) is 20 itself, as the match must be above 0.
+        {"A, one unit's min = overlap", 60, 0, 0, 40, 40, 20, false, true, "with overlap length: 20\n"},
+        {"A, several units' min = overlap", 60, 0, 0, 20, 40, 20, false, false, "with overlap length: 20\n"},
+        // B (C) is tried only when its extension is longer than gap + unit +
+        // its flank: growth 23 against 20 + 2 (the other growth, 5, keeps the total up).
+        {"B, growth = gap + unit + 1", 5, 0, 0, 20, 23, 0, true, true, "Before seq have overlap with the last read\t"},
+        {"B, growth = gap + unit", 5, 0, 0, 20, 22, 0, false, false, "Before seq have overlap with the last read\t"},
+        {"C, growth = gap + unit + 1", 5, 0, 0, 20, 5, -18, true, true, "After seq have overlap with the first read\t"},
+        {"C, growth = gap + unit", 5, 0, 0, 20, 5, -17, false, false, "After seq have overlap with the first read\t"},
+        // A declared gap short of the true one raises min: an overlap of 20 is
+        // found only from a min of 19 down, i.e. dis / 2 (one unit) or dis / 3
+        // (several units) below 20.
+        // An overlap one base inside the growth (a gap of one base) closes both fills.
+        {"B, overlap = growth - 1", 1, 0, 0, 20, 25, -1, true, true, "Before seq have overlap with the last read\t"},
+        {"C, overlap = growth - 1", 1, 0, 0, 20, -1, -24, true, true, "After seq have overlap with the first read\t"},
+        // min is raised to 6: the several-unit C (no read check of the
+        // overlap) takes an overlap of 7, not 6; the one-unit fill needs 8 for its read check.
+        {"C, overlap of 7", 20, 0, 0, 20, -1, -7, false, true, "After seq have overlap with the first read\t"},
+        {"C, overlap of 6", 20, 0, 0, 20, -1, -6, false, false, "After seq have overlap with the first read\t"},
+        {"C, dis = 40", 40, 0, 0, 20, -1, -20, false, true, "After seq have overlap with the first read\t"},
+        {"C, dis = 60", 60, 0, 0, 20, -1, -20, false, false, "After seq have overlap with the first read\t"},
+        {"B, dis = 40", 40, 0, 0, 20, 60, -1, false, true, "Before seq have overlap with the last read\t"},
+        {"B, dis = 39", 40, 0, 0, 21, 60, -1, true, true, "Before seq have overlap with the last read\t"},
+        {"B, dis = 60", 80, 0, 0, 40, 100, -1, false, false, "Before seq have overlap with the last read\t"},
+        {"B, dis = 59", 80, 0, 0, 41, 100, -1, false, true, "Before seq have overlap with the last read\t"},
     };
     unsigned seed = 0;
     for (const Case& c : cases) {
@@ -298,6 +375,68 @@ TEST_F(TRFill, ClosureBounds) {
                 EXPECT_FALSE(contains(text, c.line)) << name << "\n" << text;
             }
             EXPECT_EQ(realgaplen, 1) << name;
+        }
+    }
+}
+
+// min against a short extension: a flank of 40 bases that does not grow, and
+// the other extension reaching 25 bases into it (closure C, or B on the
+// right). A min above the short extension's length is halved (to 20); one
+// equal to it is kept and refuses the overlap. The several-unit min is also
+// capped at the declared gap: a gap of 25 refuses the overlap of 25, one of 24 not.
+TEST_F(TRFill, ClosureMinAgainstAShortExtension) {
+    ReadLen = 5;  // lets short declared gaps past the block-assembly test
+    struct Case {
+        int g, declared;
+        bool closes, multiCloses;
+    };
+    const Case cases[] = {
+        {75, 20, false, true},   // one unit: dis / 2 = 40
+        {75, 18, true, true},    // 41
+        {139, 42, true, false},  // several units: dis / 3 = 40
+        {139, 41, true, true},   // 41
+        {100, 25, true, false},  // several units: dis / 3 = 33, the gap 25
+        {100, 24, true, true},
+    };
+    for (const bool shortLeft : {true, false}) {
+        for (const Case& c : cases) {
+            lay_out(c.g, "", 0, static_cast<unsigned>(c.g));
+            BlockReads b;
+            if (shortLeft) {
+                b.emplace_back(T.substr(260, 40), -40);
+                for (int over : {40, 35, 30})
+                    b.emplace_back(T.substr(275, static_cast<size_t>(25 + c.g + over)), -25);
+                b.emplace_back(f2(), c.g);
+            } else {
+                b.emplace_back(f1(), -200);
+                for (int over : {40, 35, 30})
+                    b.emplace_back(T.substr(static_cast<size_t>(300 - over), static_cast<size_t>(over + c.g + 25)), -over);
+                b.emplace_back(T.substr(static_cast<size_t>(300 + c.g), 40), c.g);
+            }
+            const std::string line = shortLeft ? "After seq have overlap with the first read\t"
+                                               : "Before seq have overlap with the last read\t";
+            for (const bool multi : {false, true}) {
+                const std::string name = std::string(shortLeft ? "short left " : "short right ") +
+                                         std::to_string(c.g) + "/" + std::to_string(c.declared) +
+                                         (multi ? " several units" : " one unit");
+                BlockReads reads = b;
+                std::string unit = "CA";
+                TRUnitMap map{{"CA", 30}, {"GT", 3}};
+                int TRNum = 30, type = 3, realgaplen = 1;
+                TagInfo* tag = nullptr;
+                int* freq = nullptr;
+                clear_log();
+                const std::string fill =
+                    multi ? solve_MTR_block(reads, tag, map, c.declared, type, realgaplen, 0)
+                          : solve_TR_block(reads, tag, unit, TRNum, c.declared, freq, type, realgaplen, 0);
+                const bool closes = multi ? c.multiCloses : c.closes;
+                if (closes) {
+                    EXPECT_EQ(fill, G) << name;
+                } else {
+                    EXPECT_TRUE(contains(fill, "N")) << name << ": " << fill;
+                }
+                EXPECT_EQ(contains(log(), line), closes) << name << "\n" << log();
+            }
         }
     }
 }
@@ -599,6 +738,9 @@ TEST_F(TRFill, SeveralUnitPartsAgainstTheGapLength) {
         {50, 0, 50, G.substr(0, 50)},
         {0, 50, 48, "NN" + G.substr(194)},
         {0, 50, 50, G.substr(190)},
+        // A growth of one base is a part too.
+        {1, 0, 100, G.substr(0, 1) + n_run(99)},
+        {0, 1, 100, n_run(99) + G.substr(239)},
     };
     for (const Case& c : cases) {
         BlockReads b;
@@ -616,17 +758,22 @@ TEST_F(TRFill, SeveralUnitPartsAgainstTheGapLength) {
 }
 
 // Several units: a repeat starting on the left flank's last base keeps the
-// first unit after the flank instead of a negative part.
+// first unit after the flank instead of a negative part; one starting right
+// after the flank makes the whole growth repeat, and nothing is kept.
 TEST_F(TRFill, SeveralUnitLeftPartNeverNegative) {
-    lay_out(0, rep("AC", 100), 20);
-    T[298] = 'G';
-    T[299] = 'C';
-    BlockReads b = whole_gap(100);
-    TRUnitMap map{{"CA", 100}, {"GT", 3}};
-    TagInfo* tag = new TagInfo[TAG]();
-    int type = 3, realgaplen = 1;
-    const std::string fill = solve_MTR_block(b, tag, map, 220, type, realgaplen, 0);
-    EXPECT_EQ(fill.substr(0, 3), "ACN");
-    EXPECT_EQ(fill.size(), 220u);
-    EXPECT_EQ(tag, nullptr);
+    for (const bool intoFlank : {true, false}) {
+        lay_out(0, rep("AC", 100), 20);
+        if (intoFlank) {
+            T[298] = 'G';
+            T[299] = 'C';
+        }
+        BlockReads b = whole_gap(100);
+        TRUnitMap map{{"CA", 100}, {"GT", 3}};
+        TagInfo* tag = new TagInfo[TAG]();
+        int type = 3, realgaplen = 1;
+        const std::string fill = solve_MTR_block(b, tag, map, 220, type, realgaplen, 0);
+        EXPECT_EQ(fill.substr(0, 3), intoFlank ? "ACN" : "NNN") << intoFlank;
+        EXPECT_EQ(fill.size(), 220u);
+        EXPECT_EQ(tag, nullptr);
+    }
 }
