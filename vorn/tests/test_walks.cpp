@@ -529,36 +529,60 @@ TEST_F(Walks, GoingBackAfterARefusalNeedsAGapLongerThanARead) {
 }
 
 // The greedy choosers accept a contradicted choice when at most 20 % of the
-// other candidates contradict it. Eleven candidates of a flank, the largest
-// overlap chosen; k of the others carry one changed base where they overlap the
-// chosen read but not the flank, so only the chosen read tells them apart. A
-// choice contradicted by more than 90 % is dropped and the next largest taken
-// (10 of 10: the next one agrees with all the others); at 90 % the cleanings
-// run, find nothing to remove, and the choice is refused.
+// other candidates contradict it, or when a single one does and more than two
+// candidates are left. `size` candidates of a flank, the largest overlap
+// chosen; k of the others carry one changed base where they overlap the chosen
+// read but not the flank, so only the chosen read tells them apart (or, so
+// that a lone one survives the full-match cleaning, are placed by a cell one
+// base off their offset on the chosen read). A choice
+// contradicted by more than 90 % is dropped and the next largest taken (10 of
+// 10: the next one agrees with all the others); at 90 % the cleanings run,
+// find nothing to remove, and the choice is refused.
 TEST_F(Walks, GreedyChoiceAcceptsUpToAFifthContradicting) {
+    struct Case {
+        int size, k;
+        bool cell;
+        const char* want;  // the chosen read, the next one, or refused
+    };
+    const Case cases[] = {
+        {11, 2, false, "chosen"}, {11, 3, false, "refused"}, {11, 9, false, "refused"}, {11, 10, false, "next"},
+        {4, 1, true, "chosen"},  // 1 of 3: (size - 1) x ratio is 1
+        {3, 1, true, "chosen"},  // 1 of 2
+        {4, 2, true, "refused"},
+    };
     for (const bool reverse : {false, true}) {
-        for (const int k : {2, 3, 9, 10}) {
+        for (const Case& c : cases) {
             standard_block(5);
-            // Forward: candidates of the left flank starting 120..170, the chosen
+            // Forward: candidates of the left flank starting from 120, the chosen
             // one at 120, the changed base at 210. Reverse: candidates of the
-            // right flank starting 230..280, the chosen one at 280, the base at 290.
-            const int first = reverse ? 230 : 120, chosen = reverse ? 280 : 120, at = reverse ? 290 : 210;
+            // right flank ending at 280, the chosen one at 280, the base at 290.
+            const int chosen = reverse ? 280 : 120, at = reverse ? 290 : 210;
+            const int first = reverse ? 280 - 5 * (c.size - 1) : 120;
             std::vector<int> acc;
             int changed = 0;
-            for (int s = first; s <= first + 50; s += 5) {
+            for (int s = first; s <= first + 5 * (c.size - 1); s += 5) {
                 const int i = index_of_start(s);
                 acc.push_back(i);
-                if (s != chosen && changed < k) {
-                    reads[static_cast<size_t>(i)].seq = vorn_test::mutate(reads[static_cast<size_t>(i)].seq, at - s);
+                if (s != chosen && changed < c.k) {
+                    const int x = index_of_start(chosen);
+                    if (!c.cell) {
+                        reads[static_cast<size_t>(i)].seq = vorn_test::mutate(reads[static_cast<size_t>(i)].seq, at - s);
+                    } else if (reverse) {
+                        --m[i][x];
+                    } else {
+                        --m[x][i];
+                    }
                     ++changed;
                 }
             }
             clear_log();
             const int got = reverse ? get_first_max(n - 1, acc, reads, m, 0) : get_last_max(0, acc, reads, m, 0);
+            const std::string want = c.want;
             const int next = reverse ? 275 : 125;
-            EXPECT_EQ(got, k == 2 ? index_of_start(chosen) : k == 10 ? index_of_start(next) : -1)
-                << reverse << " " << k << "\n" << log();
-            EXPECT_EQ(acc.size(), k == 10 ? 10u : 11u) << reverse << " " << k;
+            EXPECT_EQ(got, want == "chosen" ? index_of_start(chosen) : want == "next" ? index_of_start(next) : -1)
+                << reverse << " " << c.size << " " << c.k << "\n" << log();
+            EXPECT_EQ(static_cast<int>(acc.size()), want == "next" ? c.size - 1 : c.size)
+                << reverse << " " << c.size << " " << c.k;
         }
     }
 }
@@ -1177,5 +1201,103 @@ TEST_F(Walks, ContinuedReverseEndsOnTheFlankPastMinOverlap) {
         reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, drop_seq, false, 0);
         const std::vector<int> want = start == 169 ? std::vector<int>{2, 1, 0} : std::vector<int>{2, 1};
         EXPECT_EQ(path, want) << start << "\n" << log();
+    }
+}
+
+// The reverse walk goes back one read after a refusal only in a gap longer
+// than a read (the forward case mirrored). Right flank [300,500); its
+// candidates [260,360) (no predecessor), [270,370) and [250,350), the min
+// choice; three candidates of [250,350) of foreign sequence (the one chosen
+// first recorded far off, so nothing is accepted early); left flank [0,200).
+TEST_F(Walks, ReverseGoingBackAfterARefusalNeedsAGapLongerThanARead) {
+    for (const int gap : {101, 100}) {
+        make({{0, 200}, {180, 280}, {190, 290}, {200, 300}, {250, 350}, {260, 360}, {270, 370}, {300, 500}}, 200);
+        reads.back().pos = gap;
+        for (int i = 1; i <= 3; ++i) reads[static_cast<size_t>(i)].seq = random_dna(50 + i, 100);
+        reads[2].pos -= 60;
+        for (int j = 1; j <= 3; ++j) m[j][5] = 0;
+        clear_log();
+        std::vector<int> path;
+        bool ER = false;
+        const bool noreadbreak = reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
+        const std::string text = log();
+        EXPECT_TRUE(vorn_test::contains(text, "After full match drop: 0\tchangenode: 1\n")) << gap << "\n" << text;
+        if (gap > ReadLen) {
+            EXPECT_TRUE(vorn_test::contains(text, "cycle node!\n")) << text;
+            EXPECT_EQ(m[4][7], 0);
+            ASSERT_GE(path.size(), 2u);
+            EXPECT_NE(path[1], 4);
+        } else {
+            EXPECT_FALSE(vorn_test::contains(text, "cycle node!\n")) << text;
+            EXPECT_EQ(path, (std::vector<int>{7, 4}));
+            EXPECT_FALSE(noreadbreak);
+        }
+    }
+}
+
+// When the reverse walk replaces a candidate of the right flank (a dead end,
+// or a read with a lone candidate after a choice among four or more), the
+// flank's other candidates are position-cleaned from 5 on, in a gap longer
+// than a read. Right flank [300,500); its candidates the min choice
+// b = [240,340) and `others` reads [250,350), [255,355), ...; b has no
+// predecessor or the lone one [180,280); left flank [0,200).
+TEST_F(Walks, ReverseReplacementOfAFlankCandidateIsPositionCleanedFromFive) {
+    struct Case {
+        int others, gap;
+        bool cleaned;
+    };
+    const Case cases[] = {{5, 101, true}, {4, 101, false}, {5, 100, false}};
+    for (const bool dead : {true, false}) {
+        for (const Case& c : cases) {
+            std::vector<std::pair<int, int>> p{{0, 200}, {180, 280}, {240, 340}};
+            for (int i = 0; i < c.others; ++i) p.push_back({250 + 5 * i, 350 + 5 * i});
+            p.push_back({300, 500});
+            make(p, 200);
+            reads.back().pos = c.gap;
+            if (dead) {
+                for (int j = 0; j < n; ++j) m[j][2] = 0;
+            }
+            clear_log();
+            std::vector<int> path;
+            bool ER = false;
+            reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
+            const std::string text = log();
+            const size_t at = text.find("change other node!");
+            ASSERT_NE(at, std::string::npos) << dead << " " << c.others << "\n" << text;
+            const size_t next = text.find('\n', at) + 1;
+            EXPECT_EQ(text.compare(next, 15, "After pos clean") == 0, c.cleaned)
+                << dead << " " << c.others << " " << c.gap << "\n" << text;
+        }
+    }
+}
+
+// Once the reverse walk has stopped taking the largest step (jum 0), a dead
+// end after a choice is changed only on a path of at most 4 reads. A chain
+// from the right flank [300,500): each read [s, s+100) has the candidates
+// [s-60, s+40) (the min choice) and [s-50, s+50), the flank also [260,360);
+// the chain's `depth`-th read has no predecessor. Gap 100: stopjum 1.
+TEST_F(Walks, ReverseDeadEndIsChangedOnlyOnAPathOfFourAfterTheLargestSteps) {
+    for (const int depth : {3, 4}) {
+        std::vector<std::pair<int, int>> p{{0, 10}};
+        for (int k = 1; k <= 4; ++k) {
+            const int s = 300 - 60 * (k - 1);
+            p.push_back({s - 60, s + 40});
+            p.push_back({s - 50, s + 50});
+        }
+        p.push_back({260, 360});
+        p.push_back({300, 500});
+        make(p, 200);
+        reads.back().pos = 100;
+        const int deadend = 2 * depth - 1;
+        for (int j = 0; j < n; ++j) m[j][deadend] = 0;
+        clear_log();
+        std::vector<int> path;
+        bool ER = false;
+        reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
+        const std::string text = log();
+        ASSERT_GE(path.size(), static_cast<size_t>(depth + 1)) << depth << "\n" << text;
+        // Changed: the dead end's partner [s-50, s+50) takes its place.
+        EXPECT_EQ(path[static_cast<size_t>(depth)], depth == 3 ? deadend + 1 : deadend) << depth << "\n" << text;
+        EXPECT_EQ(vorn_test::contains(text, "change other node!\t"), depth == 3) << depth << "\n" << text;
     }
 }
