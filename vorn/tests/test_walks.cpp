@@ -386,37 +386,57 @@ TEST(WalkRules, FinalAcceptanceDiffersByDirection) {
 // the current read, so they contradict the choice.
 TEST_F(Walks, StrictRecheckKeepsAChoiceContradictedByAtMostNinetyPercent) {
     struct Case {
-        int wrong;          // contradicting short reads
-        const char* after;  // what the log shows after the re-check
-        int chosen;         // start of the read returned
+        int wrong;           // contradicting short reads
+        const char* after;   // what the log shows after the re-check
+        const char* rafter;  // the same for the reverse chooser
+        int chosen;          // start of the read returned
     };
     const Case cases[] = {
         // 9 of 10: the min-then-max step; the max choice [60,160) is
         // contradicted by the min choice alone (ratio 0.1) and is accepted.
-        {9, "recheck!\nun accept num: 9\tratio: 0.9\ntry drop read!\ntry min!\n", 60},
+        {9,
+         "recheck!\nun accept num: 9\tratio: 0.9\ntry drop read!\ntry min!\nun accept num: 9\tratio: 0.9\n"
+         "try drop read!\ntry max!\n",
+         "recheck!\nun accept num: 9\tratio: 0.9\ndrop read!\ntry min!\nun accept num: 9\tratio: 0.9\n"
+         "drop read!\ntry max!\n",
+         60},
         // 10 of 10: the choice is dropped; the next min choice [105,205) passes.
-        {10, "recheck!\nun accept num: 10\tratio: 1\ntry another node!\ndrop node: 2\n", 105},
+        {10, "recheck!\nun accept num: 10\tratio: 1\ntry another node!\ndrop node: 2\n",
+         "recheck!\nun accept num: 10\tratio: 1\ntry another node!\ndrop node: 2\n", 105},
     };
-    for (const Case& c : cases) {
-        std::vector<std::pair<int, int>> p{{0, 100}, {50, 150}, {119, 219}};
-        for (int s = 60; s <= 105; s += 5) p.push_back({s, s + 100});
-        p.push_back({55, 205});
-        p.push_back({62, 212});
-        p.push_back({400, 600});
-        make(p, 0);
-        const int cur = 1, last = 2;
-        for (int i = 0; i < c.wrong; ++i) --m[3 + i][last];
-        std::vector<int> acc;
-        for (int i = 2; i < n - 1; ++i) acc.push_back(i);
-        int jum = 1;
-        bool changenode = false, clean = false;
-        clear_log();
-        const int got = get_last(cur, acc, reads, m, jum, changenode, clean, 0);
-        const std::string text = log();
-        const size_t at = text.find("After long read clean: 11\n");
-        ASSERT_NE(at, std::string::npos) << text;
-        EXPECT_EQ(text.substr(at + 26, strlen(c.after)), c.after) << c.wrong << "\n" << text;
-        EXPECT_EQ(got, index_of_start(c.chosen)) << c.wrong;
+    for (const bool reverse : {false, true}) {
+        for (const Case& c : cases) {
+            std::vector<std::pair<int, int>> inner{{50, 150}, {119, 219}};
+            for (int s = 60; s <= 105; s += 5) inner.push_back({s, s + 100});
+            inner.push_back({55, 205});
+            inner.push_back({62, 212});
+            // The reverse chooser sees the block mirrored: current read [350,450).
+            std::vector<std::pair<int, int>> p{reverse ? std::make_pair(0, 200) : std::make_pair(0, 100)};
+            for (auto [s, e] : inner) p.push_back(reverse ? std::make_pair(500 - e, 500 - s) : std::make_pair(s, e));
+            p.push_back(reverse ? std::make_pair(400, 500) : std::make_pair(400, 600));
+            make(p, 0);
+            const int cur = 1, last = 2;
+            for (int i = 0; i < c.wrong; ++i) {
+                if (reverse) {
+                    --m[last][3 + i];
+                } else {
+                    --m[3 + i][last];
+                }
+            }
+            std::vector<int> acc;
+            for (int i = 2; i < n - 1; ++i) acc.push_back(i);
+            int jum = 1;
+            bool changenode = false, clean = false;
+            clear_log();
+            const int got = reverse ? get_first(cur, acc, reads, m, jum, changenode, clean, 0)
+                                    : get_last(cur, acc, reads, m, jum, changenode, clean, 0);
+            const std::string text = log();
+            const size_t at = text.find("After long read clean: 11\n");
+            ASSERT_NE(at, std::string::npos) << reverse << "\n" << text;
+            const std::string after = reverse ? c.rafter : c.after;
+            EXPECT_EQ(text.substr(at + 26, after.size()), after) << reverse << " " << c.wrong << "\n" << text;
+            EXPECT_EQ(got, index_of_start(reverse ? 400 - c.chosen : c.chosen)) << reverse << " " << c.wrong;
+        }
     }
 }
 
@@ -803,8 +823,11 @@ TEST_F(Walks, RecheckAfterTheFullMatchCleaningKeepsAChoiceUpToNinetyPercent) {
         const char* reverse;
     };
     const Case cases[] = {
-        {10, 9, "recheck!\nun accept num: 9\tratio: 0.9\ntry drop read!\ntry min!\n",
-         "recheck!\nun accept num: 9\tratio: 0.9\ndrop read!\ntry min!\n"},
+        {10, 9,
+         "recheck!\nun accept num: 9\tratio: 0.9\ntry drop read!\ntry min!\nun accept num: 9\tratio: 0.9\n"
+         "try drop read!\ntry max!\n",
+         "recheck!\nun accept num: 9\tratio: 0.9\ndrop read!\ntry min!\nun accept num: 9\tratio: 0.9\n"
+         "drop read!\ntry max!\n"},
         {11, 10, "recheck!\nun accept num: 10\tratio: 0.909091\ntry another node!\ndrop node: 2\n",
          "recheck!\nun accept num: 10\tratio: 0.909091\ntry another node!\ndrop node: 2\n"},
     };
