@@ -1324,3 +1324,83 @@ TEST_F(Walks, ReverseDeadEndIsChangedOnlyOnAPathOfFourAfterTheLargestSteps) {
         EXPECT_EQ(vorn_test::contains(text, "change other node!\t"), depth == 3) << depth << "\n" << text;
     }
 }
+
+// Inside the gap, once the walk has stopped taking the largest step (jum 0),
+// the reverse chooser drops the candidates that the left flank overlaps by
+// more than Min_overlap when at least 3 others are left; with fewer it accepts
+// the edge and drops short reads instead. Current read [330,430), left flank
+// [0,320); candidates the min choice [265,365), [275,375) and [270,370),
+// which the flank overlaps, and `free` reads from [320,420) on, which it does not (they carry
+// a changed base at 325, outside the current read, so that they do not go
+// with the flank reads);
+// the second flank read is placed by a cell one base off its offset on the
+// min choice.
+TEST_F(Walks, ReverseEdgeTestDropsTheFlankReadsWhenThreeOthersAreLeft) {
+    for (const int free : {3, 2}) {
+        std::vector<std::pair<int, int>> p{{0, 320}, {330, 430}, {265, 365}, {275, 375}, {270, 370}};
+        for (int i = 0; i < free; ++i) p.push_back({320 + 2 * i, 420 + 2 * i});
+        p.push_back({460, 500});
+        make(p, 0);
+        for (int f = 5; f < n - 1; ++f) {
+            auto& seq = reads[static_cast<size_t>(f)].seq;
+            seq = vorn_test::mutate(seq, 325 - spans[static_cast<size_t>(f)].first);
+        }
+        --m[2][3];
+        std::vector<int> acc;
+        for (int i = 2; i < n - 1; ++i) acc.push_back(i);
+        int jum = 0;
+        bool changenode = false, clean = false;
+        clear_log();
+        get_first(1, acc, reads, m, jum, changenode, clean, 0);
+        const std::string text = log();
+        ASSERT_TRUE(vorn_test::contains(text, "drop edge test!\n")) << free << "\n" << text;
+        EXPECT_EQ(vorn_test::contains(text, "At least three read not accept the edge arrive, so drop edge\n"), free == 3)
+            << free << "\n" << text;
+        EXPECT_EQ(vorn_test::contains(text, "pass the test, and few read left, accept the edge!"), free == 2)
+            << free << "\n" << text;
+    }
+}
+
+// Inside the gap, once the walk has stopped taking the largest step (jum 0),
+// the forward chooser tests the candidates that overlap the right flank by
+// more than Min_overlap: 4 or more of them make the edge undecided (position
+// drop), otherwise fewer than 4 others left mean the edge is met, and 4 or
+// more that it is not (the flank reads are dropped). Current read [50,150),
+// right flank [170,500); candidates `edge` reads from [115,215) down by 3,
+// the first the min choice, and `free` reads from [70,170) down by 3 (no
+// cells between the two kinds); the second flank read is placed by a cell one
+// base off its offset on the min choice.
+TEST_F(Walks, ForwardEdgeTestSplitsOnFourFlankReadsAndFourOthers) {
+    struct Case {
+        int edge, free;
+        const char* line;
+    };
+    const Case cases[] = {
+        {4, 4, "can not decide edge!"},
+        {3, 4, "Not meet edge!"},
+        {3, 3, "Edge meet!"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> p{{0, 40}, {50, 150}};
+        for (int i = 0; i < c.edge; ++i) p.push_back({115 - 3 * i, 215 - 3 * i});
+        for (int i = 0; i < c.free; ++i) p.push_back({70 - 3 * i, 170 - 3 * i});
+        p.push_back({170, 500});
+        make(p, 0);
+        for (int e = 2; e < 2 + c.edge; ++e) {
+            for (int f = 2 + c.edge; f < n - 1; ++f) m[e][f] = m[f][e] = 0;
+        }
+        --m[3][2];
+        std::vector<int> acc;
+        for (int i = 2; i < n - 1; ++i) acc.push_back(i);
+        int jum = 0;
+        bool changenode = false, clean = false;
+        clear_log();
+        get_last(1, acc, reads, m, jum, changenode, clean, 0);
+        const std::string text = log();
+        ASSERT_TRUE(vorn_test::contains(text, "Drop edge test!\n")) << c.edge << " " << c.free << "\n" << text;
+        for (const char* line : {"can not decide edge!", "Not meet edge!", "Edge meet!"}) {
+            EXPECT_EQ(vorn_test::contains(text, line), strcmp(line, c.line) == 0)
+                << line << " " << c.edge << " " << c.free << "\n" << text;
+        }
+    }
+}
