@@ -381,9 +381,12 @@ TEST(WalkRules, FinalAcceptanceDiffersByDirection) {
 // min-then-max step follows), and the decision loop takes over above it (it
 // drops the read). Interior read [50,150) of a 600-base sequence; candidates:
 // the min choice [119,219) (overlap 31), ten 100-base reads starting at
-// 60..105 and two 150-base reads that the long-read filter removes. `wrong`
+// 60..105 and two 150-base reads that the long-read filter removes (with
+// `pos`: two 100-base reads recorded 200 bases off, that the position filter
+// removes once the walk has left its largest-step choices, jum 2). `wrong`
 // of the ten short reads are placed by a cell one base off their offsets on
-// the current read, so they contradict the choice.
+// the current read, so they contradict the choice. The reverse chooser sees
+// the block mirrored.
 TEST_F(Walks, StrictRecheckKeepsAChoiceContradictedByAtMostNinetyPercent) {
     struct Case {
         int wrong;           // contradicting short reads
@@ -405,37 +408,45 @@ TEST_F(Walks, StrictRecheckKeepsAChoiceContradictedByAtMostNinetyPercent) {
          "recheck!\nun accept num: 10\tratio: 1\ntry another node!\ndrop node: 2\n", 105},
     };
     for (const bool reverse : {false, true}) {
-        for (const Case& c : cases) {
-            std::vector<std::pair<int, int>> inner{{50, 150}, {119, 219}};
-            for (int s = 60; s <= 105; s += 5) inner.push_back({s, s + 100});
-            inner.push_back({55, 205});
-            inner.push_back({62, 212});
-            // The reverse chooser sees the block mirrored: current read [350,450).
-            std::vector<std::pair<int, int>> p{reverse ? std::make_pair(0, 200) : std::make_pair(0, 100)};
-            for (auto [s, e] : inner) p.push_back(reverse ? std::make_pair(500 - e, 500 - s) : std::make_pair(s, e));
-            p.push_back(reverse ? std::make_pair(400, 500) : std::make_pair(400, 600));
-            make(p, 0);
-            const int cur = 1, last = 2;
-            for (int i = 0; i < c.wrong; ++i) {
-                if (reverse) {
-                    --m[last][3 + i];
-                } else {
-                    --m[3 + i][last];
+        for (const bool pos : {false, true}) {
+            for (const Case& c : cases) {
+                std::vector<std::pair<int, int>> inner{{50, 150}, {119, 219}};
+                for (int s = 60; s <= 105; s += 5) inner.push_back({s, s + 100});
+                inner.push_back({55, pos ? 155 : 205});
+                inner.push_back({62, pos ? 162 : 212});
+                std::vector<std::pair<int, int>> p{reverse ? std::make_pair(0, 200) : std::make_pair(0, 100)};
+                for (auto [s, e] : inner) p.push_back(reverse ? std::make_pair(500 - e, 500 - s) : std::make_pair(s, e));
+                p.push_back(reverse ? std::make_pair(400, 500) : std::make_pair(400, 600));
+                make(p, 0);
+                const int cur = 1, last = 2;
+                for (int i = 0; i < c.wrong; ++i) {
+                    if (reverse) {
+                        --m[last][3 + i];
+                    } else {
+                        --m[3 + i][last];
+                    }
                 }
+                if (pos) {
+                    for (const int x : {n - 3, n - 2}) reads[static_cast<size_t>(x)].pos += reverse ? -200 : 200;
+                }
+                std::vector<int> acc;
+                for (int i = 2; i < n - 1; ++i) acc.push_back(i);
+                int jum = pos ? 2 : 1;
+                bool changenode = false, clean = false;
+                clear_log();
+                const int got = reverse ? get_first(cur, acc, reads, m, jum, changenode, clean, 0)
+                                        : get_last(cur, acc, reads, m, jum, changenode, clean, 0);
+                const std::string text = log();
+                const std::string head = !pos ? "After long read clean: 11\n"
+                                         : reverse ? "After pos drop: 11\n"
+                                                   : "After position read drop: 11\t1\n";
+                const size_t at = text.find(head);
+                ASSERT_NE(at, std::string::npos) << reverse << " " << pos << "\n" << text;
+                const std::string after = reverse ? c.rafter : c.after;
+                EXPECT_EQ(text.substr(at + head.size(), after.size()), after)
+                    << reverse << " " << pos << " " << c.wrong << "\n" << text;
+                EXPECT_EQ(got, index_of_start(reverse ? 400 - c.chosen : c.chosen)) << reverse << " " << pos << " " << c.wrong;
             }
-            std::vector<int> acc;
-            for (int i = 2; i < n - 1; ++i) acc.push_back(i);
-            int jum = 1;
-            bool changenode = false, clean = false;
-            clear_log();
-            const int got = reverse ? get_first(cur, acc, reads, m, jum, changenode, clean, 0)
-                                    : get_last(cur, acc, reads, m, jum, changenode, clean, 0);
-            const std::string text = log();
-            const size_t at = text.find("After long read clean: 11\n");
-            ASSERT_NE(at, std::string::npos) << reverse << "\n" << text;
-            const std::string after = reverse ? c.rafter : c.after;
-            EXPECT_EQ(text.substr(at + 26, after.size()), after) << reverse << " " << c.wrong << "\n" << text;
-            EXPECT_EQ(got, index_of_start(reverse ? 400 - c.chosen : c.chosen)) << reverse << " " << c.wrong;
         }
     }
 }
