@@ -320,6 +320,7 @@ struct LastChooser : Chooser<LastChooser> {
         more = true;
         log << "find a more one! " << last << "\n";
         const int u = contradicting();
+        // Not reached: the decision loop let in a ratio of at most 0.9, and with two candidates that is 0 of 1.
         if (size() == 2 && u == 1) return done(-1);
         if ((ratio <= 0.2 && u < 3) || u == 1) {
             log << "accept more!\n";
@@ -642,6 +643,7 @@ struct FirstChooser : Chooser<FirstChooser> {
         if (more) return Go::Final;
         more = true;
         const int u = contradicting();
+        // Not reached: the decision loop let in a ratio of at most 0.9, and with two candidates that is 0 of 1.
         if (size() == 2 && u == 1) return done(-1);
         if ((ratio <= 0.2 && u < 3) || u == 1) {
             log << "accept more!\n";
@@ -888,6 +890,7 @@ struct SeededFirstChooser : Chooser<SeededFirstChooser> {
         if (more) return Go::Final;
         more = true;
         const int u = contradicting();
+        // Not reached: the decision loop let in a ratio of at most 0.9, and with two candidates that is 0 of 1.
         if (size() == 2 && u == 1) return done(-1);
         if ((ratio <= 0.2 && u < 3) || u == 1) {
             log << "accept more!\n";

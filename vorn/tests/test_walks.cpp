@@ -381,42 +381,73 @@ TEST(WalkRules, FinalAcceptanceDiffersByDirection) {
 // min-then-max step follows), and the decision loop takes over above it (it
 // drops the read). Interior read [50,150) of a 600-base sequence; candidates:
 // the min choice [119,219) (overlap 31), ten 100-base reads starting at
-// 60..105 and two 150-base reads that the long-read filter removes. `wrong`
+// 60..105 and two 150-base reads that the long-read filter removes (with
+// `pos`: two 100-base reads recorded 200 bases off, that the position filter
+// removes once the walk has left its largest-step choices, jum 2). `wrong`
 // of the ten short reads are placed by a cell one base off their offsets on
-// the current read, so they contradict the choice.
+// the current read, so they contradict the choice. The reverse chooser sees
+// the block mirrored.
 TEST_F(Walks, StrictRecheckKeepsAChoiceContradictedByAtMostNinetyPercent) {
     struct Case {
-        int wrong;          // contradicting short reads
-        const char* after;  // what the log shows after the re-check
-        int chosen;         // start of the read returned
+        int wrong;           // contradicting short reads
+        const char* after;   // what the log shows after the re-check
+        const char* rafter;  // the same for the reverse chooser
+        int chosen;          // start of the read returned
     };
     const Case cases[] = {
         // 9 of 10: the min-then-max step; the max choice [60,160) is
         // contradicted by the min choice alone (ratio 0.1) and is accepted.
-        {9, "recheck!\nun accept num: 9\tratio: 0.9\ntry drop read!\ntry min!\n", 60},
+        {9,
+         "recheck!\nun accept num: 9\tratio: 0.9\ntry drop read!\ntry min!\nun accept num: 9\tratio: 0.9\n"
+         "try drop read!\ntry max!\n",
+         "recheck!\nun accept num: 9\tratio: 0.9\ndrop read!\ntry min!\nun accept num: 9\tratio: 0.9\n"
+         "drop read!\ntry max!\n",
+         60},
         // 10 of 10: the choice is dropped; the next min choice [105,205) passes.
-        {10, "recheck!\nun accept num: 10\tratio: 1\ntry another node!\ndrop node: 2\n", 105},
+        {10, "recheck!\nun accept num: 10\tratio: 1\ntry another node!\ndrop node: 2\n",
+         "recheck!\nun accept num: 10\tratio: 1\ntry another node!\ndrop node: 2\n", 105},
     };
-    for (const Case& c : cases) {
-        std::vector<std::pair<int, int>> p{{0, 100}, {50, 150}, {119, 219}};
-        for (int s = 60; s <= 105; s += 5) p.push_back({s, s + 100});
-        p.push_back({55, 205});
-        p.push_back({62, 212});
-        p.push_back({400, 600});
-        make(p, 0);
-        const int cur = 1, last = 2;
-        for (int i = 0; i < c.wrong; ++i) --m[3 + i][last];
-        std::vector<int> acc;
-        for (int i = 2; i < n - 1; ++i) acc.push_back(i);
-        int jum = 1;
-        bool changenode = false, clean = false;
-        clear_log();
-        const int got = get_last(cur, acc, reads, m, jum, changenode, clean, 0);
-        const std::string text = log();
-        const size_t at = text.find("After long read clean: 11\n");
-        ASSERT_NE(at, std::string::npos) << text;
-        EXPECT_EQ(text.substr(at + 26, strlen(c.after)), c.after) << c.wrong << "\n" << text;
-        EXPECT_EQ(got, index_of_start(c.chosen)) << c.wrong;
+    for (const bool reverse : {false, true}) {
+        for (const bool pos : {false, true}) {
+            for (const Case& c : cases) {
+                std::vector<std::pair<int, int>> inner{{50, 150}, {119, 219}};
+                for (int s = 60; s <= 105; s += 5) inner.push_back({s, s + 100});
+                inner.push_back({55, pos ? 155 : 205});
+                inner.push_back({62, pos ? 162 : 212});
+                std::vector<std::pair<int, int>> p{reverse ? std::make_pair(0, 200) : std::make_pair(0, 100)};
+                for (auto [s, e] : inner) p.push_back(reverse ? std::make_pair(500 - e, 500 - s) : std::make_pair(s, e));
+                p.push_back(reverse ? std::make_pair(400, 500) : std::make_pair(400, 600));
+                make(p, 0);
+                const int cur = 1, last = 2;
+                for (int i = 0; i < c.wrong; ++i) {
+                    if (reverse) {
+                        --m[last][3 + i];
+                    } else {
+                        --m[3 + i][last];
+                    }
+                }
+                if (pos) {
+                    for (const int x : {n - 3, n - 2}) reads[static_cast<size_t>(x)].pos += reverse ? -200 : 200;
+                }
+                std::vector<int> acc;
+                for (int i = 2; i < n - 1; ++i) acc.push_back(i);
+                int jum = pos ? 2 : 1;
+                bool changenode = false, clean = false;
+                clear_log();
+                const int got = reverse ? get_first(cur, acc, reads, m, jum, changenode, clean, 0)
+                                        : get_last(cur, acc, reads, m, jum, changenode, clean, 0);
+                const std::string text = log();
+                const std::string head = !pos ? "After long read clean: 11\n"
+                                         : reverse ? "After pos drop: 11\n"
+                                                   : "After position read drop: 11\t1\n";
+                const size_t at = text.find(head);
+                ASSERT_NE(at, std::string::npos) << reverse << " " << pos << "\n" << text;
+                const std::string after = reverse ? c.rafter : c.after;
+                EXPECT_EQ(text.substr(at + head.size(), after.size()), after)
+                    << reverse << " " << pos << " " << c.wrong << "\n" << text;
+                EXPECT_EQ(got, index_of_start(reverse ? 400 - c.chosen : c.chosen)) << reverse << " " << pos << " " << c.wrong;
+            }
+        }
     }
 }
 
@@ -529,36 +560,60 @@ TEST_F(Walks, GoingBackAfterARefusalNeedsAGapLongerThanARead) {
 }
 
 // The greedy choosers accept a contradicted choice when at most 20 % of the
-// other candidates contradict it. Eleven candidates of a flank, the largest
-// overlap chosen; k of the others carry one changed base where they overlap the
-// chosen read but not the flank, so only the chosen read tells them apart. A
-// choice contradicted by more than 90 % is dropped and the next largest taken
-// (10 of 10: the next one agrees with all the others); at 90 % the cleanings
-// run, find nothing to remove, and the choice is refused.
+// other candidates contradict it, or when a single one does and more than two
+// candidates are left. `size` candidates of a flank, the largest overlap
+// chosen; k of the others carry one changed base where they overlap the chosen
+// read but not the flank, so only the chosen read tells them apart (or, so
+// that a lone one survives the full-match cleaning, are placed by a cell one
+// base off their offset on the chosen read). A choice
+// contradicted by more than 90 % is dropped and the next largest taken (10 of
+// 10: the next one agrees with all the others); at 90 % the cleanings run,
+// find nothing to remove, and the choice is refused.
 TEST_F(Walks, GreedyChoiceAcceptsUpToAFifthContradicting) {
+    struct Case {
+        int size, k;
+        bool cell;
+        const char* want;  // the chosen read, the next one, or refused
+    };
+    const Case cases[] = {
+        {11, 2, false, "chosen"}, {11, 3, false, "refused"}, {11, 9, false, "refused"}, {11, 10, false, "next"},
+        {4, 1, true, "chosen"},  // 1 of 3: (size - 1) x ratio is 1
+        {3, 1, true, "chosen"},  // 1 of 2
+        {4, 2, true, "refused"},
+    };
     for (const bool reverse : {false, true}) {
-        for (const int k : {2, 3, 9, 10}) {
+        for (const Case& c : cases) {
             standard_block(5);
-            // Forward: candidates of the left flank starting 120..170, the chosen
+            // Forward: candidates of the left flank starting from 120, the chosen
             // one at 120, the changed base at 210. Reverse: candidates of the
-            // right flank starting 230..280, the chosen one at 280, the base at 290.
-            const int first = reverse ? 230 : 120, chosen = reverse ? 280 : 120, at = reverse ? 290 : 210;
+            // right flank ending at 280, the chosen one at 280, the base at 290.
+            const int chosen = reverse ? 280 : 120, at = reverse ? 290 : 210;
+            const int first = reverse ? 280 - 5 * (c.size - 1) : 120;
             std::vector<int> acc;
             int changed = 0;
-            for (int s = first; s <= first + 50; s += 5) {
+            for (int s = first; s <= first + 5 * (c.size - 1); s += 5) {
                 const int i = index_of_start(s);
                 acc.push_back(i);
-                if (s != chosen && changed < k) {
-                    reads[static_cast<size_t>(i)].seq = vorn_test::mutate(reads[static_cast<size_t>(i)].seq, at - s);
+                if (s != chosen && changed < c.k) {
+                    const int x = index_of_start(chosen);
+                    if (!c.cell) {
+                        reads[static_cast<size_t>(i)].seq = vorn_test::mutate(reads[static_cast<size_t>(i)].seq, at - s);
+                    } else if (reverse) {
+                        --m[i][x];
+                    } else {
+                        --m[x][i];
+                    }
                     ++changed;
                 }
             }
             clear_log();
             const int got = reverse ? get_first_max(n - 1, acc, reads, m, 0) : get_last_max(0, acc, reads, m, 0);
+            const std::string want = c.want;
             const int next = reverse ? 275 : 125;
-            EXPECT_EQ(got, k == 2 ? index_of_start(chosen) : k == 10 ? index_of_start(next) : -1)
-                << reverse << " " << k << "\n" << log();
-            EXPECT_EQ(acc.size(), k == 10 ? 10u : 11u) << reverse << " " << k;
+            EXPECT_EQ(got, want == "chosen" ? index_of_start(chosen) : want == "next" ? index_of_start(next) : -1)
+                << reverse << " " << c.size << " " << c.k << "\n" << log();
+            EXPECT_EQ(static_cast<int>(acc.size()), want == "next" ? c.size - 1 : c.size)
+                << reverse << " " << c.size << " " << c.k;
         }
     }
 }
@@ -779,8 +834,11 @@ TEST_F(Walks, RecheckAfterTheFullMatchCleaningKeepsAChoiceUpToNinetyPercent) {
         const char* reverse;
     };
     const Case cases[] = {
-        {10, 9, "recheck!\nun accept num: 9\tratio: 0.9\ntry drop read!\ntry min!\n",
-         "recheck!\nun accept num: 9\tratio: 0.9\ndrop read!\ntry min!\n"},
+        {10, 9,
+         "recheck!\nun accept num: 9\tratio: 0.9\ntry drop read!\ntry min!\nun accept num: 9\tratio: 0.9\n"
+         "try drop read!\ntry max!\n",
+         "recheck!\nun accept num: 9\tratio: 0.9\ndrop read!\ntry min!\nun accept num: 9\tratio: 0.9\n"
+         "drop read!\ntry max!\n"},
         {11, 10, "recheck!\nun accept num: 10\tratio: 0.909091\ntry another node!\ndrop node: 2\n",
          "recheck!\nun accept num: 10\tratio: 0.909091\ntry another node!\ndrop node: 2\n"},
     };
@@ -1177,5 +1235,183 @@ TEST_F(Walks, ContinuedReverseEndsOnTheFlankPastMinOverlap) {
         reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, drop_seq, false, 0);
         const std::vector<int> want = start == 169 ? std::vector<int>{2, 1, 0} : std::vector<int>{2, 1};
         EXPECT_EQ(path, want) << start << "\n" << log();
+    }
+}
+
+// The reverse walk goes back one read after a refusal only in a gap longer
+// than a read (the forward case mirrored). Right flank [300,500); its
+// candidates [260,360) (no predecessor), [270,370) and [250,350), the min
+// choice; three candidates of [250,350) of foreign sequence (the one chosen
+// first recorded far off, so nothing is accepted early); left flank [0,200).
+TEST_F(Walks, ReverseGoingBackAfterARefusalNeedsAGapLongerThanARead) {
+    for (const int gap : {101, 100}) {
+        make({{0, 200}, {180, 280}, {190, 290}, {200, 300}, {250, 350}, {260, 360}, {270, 370}, {300, 500}}, 200);
+        reads.back().pos = gap;
+        for (int i = 1; i <= 3; ++i) reads[static_cast<size_t>(i)].seq = random_dna(50 + i, 100);
+        reads[2].pos -= 60;
+        for (int j = 1; j <= 3; ++j) m[j][5] = 0;
+        clear_log();
+        std::vector<int> path;
+        bool ER = false;
+        const bool noreadbreak = reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
+        const std::string text = log();
+        EXPECT_TRUE(vorn_test::contains(text, "After full match drop: 0\tchangenode: 1\n")) << gap << "\n" << text;
+        if (gap > ReadLen) {
+            EXPECT_TRUE(vorn_test::contains(text, "cycle node!\n")) << text;
+            EXPECT_EQ(m[4][7], 0);
+            ASSERT_GE(path.size(), 2u);
+            EXPECT_NE(path[1], 4);
+        } else {
+            EXPECT_FALSE(vorn_test::contains(text, "cycle node!\n")) << text;
+            EXPECT_EQ(path, (std::vector<int>{7, 4}));
+            EXPECT_FALSE(noreadbreak);
+        }
+    }
+}
+
+// When the reverse walk replaces a candidate of the right flank (a dead end,
+// or a read with a lone candidate after a choice among four or more), the
+// flank's other candidates are position-cleaned from 5 on, in a gap longer
+// than a read. Right flank [300,500); its candidates the min choice
+// b = [240,340) and `others` reads [250,350), [255,355), ...; b has no
+// predecessor or the lone one [180,280); left flank [0,200).
+TEST_F(Walks, ReverseReplacementOfAFlankCandidateIsPositionCleanedFromFive) {
+    struct Case {
+        int others, gap;
+        bool cleaned;
+    };
+    const Case cases[] = {{5, 101, true}, {4, 101, false}, {5, 100, false}};
+    for (const bool dead : {true, false}) {
+        for (const Case& c : cases) {
+            std::vector<std::pair<int, int>> p{{0, 200}, {180, 280}, {240, 340}};
+            for (int i = 0; i < c.others; ++i) p.push_back({250 + 5 * i, 350 + 5 * i});
+            p.push_back({300, 500});
+            make(p, 200);
+            reads.back().pos = c.gap;
+            if (dead) {
+                for (int j = 0; j < n; ++j) m[j][2] = 0;
+            }
+            clear_log();
+            std::vector<int> path;
+            bool ER = false;
+            reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
+            const std::string text = log();
+            const size_t at = text.find("change other node!");
+            ASSERT_NE(at, std::string::npos) << dead << " " << c.others << "\n" << text;
+            const size_t next = text.find('\n', at) + 1;
+            EXPECT_EQ(text.compare(next, 15, "After pos clean") == 0, c.cleaned)
+                << dead << " " << c.others << " " << c.gap << "\n" << text;
+        }
+    }
+}
+
+// Once the reverse walk has stopped taking the largest step (jum 0), a dead
+// end after a choice is changed only on a path of at most 4 reads. A chain
+// from the right flank [300,500): each read [s, s+100) has the candidates
+// [s-60, s+40) (the min choice) and [s-50, s+50), the flank also [260,360);
+// the chain's `depth`-th read has no predecessor. Gap 100: stopjum 1.
+TEST_F(Walks, ReverseDeadEndIsChangedOnlyOnAPathOfFourAfterTheLargestSteps) {
+    for (const int depth : {3, 4}) {
+        std::vector<std::pair<int, int>> p{{0, 10}};
+        for (int k = 1; k <= 4; ++k) {
+            const int s = 300 - 60 * (k - 1);
+            p.push_back({s - 60, s + 40});
+            p.push_back({s - 50, s + 50});
+        }
+        p.push_back({260, 360});
+        p.push_back({300, 500});
+        make(p, 200);
+        reads.back().pos = 100;
+        const int deadend = 2 * depth - 1;
+        for (int j = 0; j < n; ++j) m[j][deadend] = 0;
+        clear_log();
+        std::vector<int> path;
+        bool ER = false;
+        reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
+        const std::string text = log();
+        ASSERT_GE(path.size(), static_cast<size_t>(depth + 1)) << depth << "\n" << text;
+        // Changed: the dead end's partner [s-50, s+50) takes its place.
+        EXPECT_EQ(path[static_cast<size_t>(depth)], depth == 3 ? deadend + 1 : deadend) << depth << "\n" << text;
+        EXPECT_EQ(vorn_test::contains(text, "change other node!\t"), depth == 3) << depth << "\n" << text;
+    }
+}
+
+// Inside the gap, once the walk has stopped taking the largest step (jum 0),
+// the reverse chooser drops the candidates that the left flank overlaps by
+// more than Min_overlap when at least 3 others are left; with fewer it accepts
+// the edge and drops short reads instead. Current read [330,430), left flank
+// [0,320); candidates the min choice [265,365), [275,375) and [270,370),
+// which the flank overlaps, and `free` reads from [320,420) on, which it does not (they carry
+// a changed base at 325, outside the current read, so that they do not go
+// with the flank reads);
+// the second flank read is placed by a cell one base off its offset on the
+// min choice.
+TEST_F(Walks, ReverseEdgeTestDropsTheFlankReadsWhenThreeOthersAreLeft) {
+    for (const int free : {3, 2}) {
+        std::vector<std::pair<int, int>> p{{0, 320}, {330, 430}, {265, 365}, {275, 375}, {270, 370}};
+        for (int i = 0; i < free; ++i) p.push_back({320 + 2 * i, 420 + 2 * i});
+        p.push_back({460, 500});
+        make(p, 0);
+        for (int f = 5; f < n - 1; ++f) {
+            auto& seq = reads[static_cast<size_t>(f)].seq;
+            seq = vorn_test::mutate(seq, 325 - spans[static_cast<size_t>(f)].first);
+        }
+        --m[2][3];
+        std::vector<int> acc;
+        for (int i = 2; i < n - 1; ++i) acc.push_back(i);
+        int jum = 0;
+        bool changenode = false, clean = false;
+        clear_log();
+        get_first(1, acc, reads, m, jum, changenode, clean, 0);
+        const std::string text = log();
+        ASSERT_TRUE(vorn_test::contains(text, "drop edge test!\n")) << free << "\n" << text;
+        EXPECT_EQ(vorn_test::contains(text, "At least three read not accept the edge arrive, so drop edge\n"), free == 3)
+            << free << "\n" << text;
+        EXPECT_EQ(vorn_test::contains(text, "pass the test, and few read left, accept the edge!"), free == 2)
+            << free << "\n" << text;
+    }
+}
+
+// Inside the gap, once the walk has stopped taking the largest step (jum 0),
+// the forward chooser tests the candidates that overlap the right flank by
+// more than Min_overlap: 4 or more of them make the edge undecided (position
+// drop), otherwise fewer than 4 others left mean the edge is met, and 4 or
+// more that it is not (the flank reads are dropped). Current read [50,150),
+// right flank [170,500); candidates `edge` reads from [115,215) down by 3,
+// the first the min choice, and `free` reads from [70,170) down by 3 (no
+// cells between the two kinds); the second flank read is placed by a cell one
+// base off its offset on the min choice.
+TEST_F(Walks, ForwardEdgeTestSplitsOnFourFlankReadsAndFourOthers) {
+    struct Case {
+        int edge, free;
+        const char* line;
+    };
+    const Case cases[] = {
+        {4, 4, "can not decide edge!"},
+        {3, 4, "Not meet edge!"},
+        {3, 3, "Edge meet!"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> p{{0, 40}, {50, 150}};
+        for (int i = 0; i < c.edge; ++i) p.push_back({115 - 3 * i, 215 - 3 * i});
+        for (int i = 0; i < c.free; ++i) p.push_back({70 - 3 * i, 170 - 3 * i});
+        p.push_back({170, 500});
+        make(p, 0);
+        for (int e = 2; e < 2 + c.edge; ++e) {
+            for (int f = 2 + c.edge; f < n - 1; ++f) m[e][f] = m[f][e] = 0;
+        }
+        --m[3][2];
+        std::vector<int> acc;
+        for (int i = 2; i < n - 1; ++i) acc.push_back(i);
+        int jum = 0;
+        bool changenode = false, clean = false;
+        clear_log();
+        get_last(1, acc, reads, m, jum, changenode, clean, 0);
+        const std::string text = log();
+        ASSERT_TRUE(vorn_test::contains(text, "Drop edge test!\n")) << c.edge << " " << c.free << "\n" << text;
+        for (const char* line : {"can not decide edge!", "Not meet edge!", "Edge meet!"}) {
+            EXPECT_EQ(vorn_test::contains(text, line), strcmp(line, c.line) == 0)
+                << line << " " << c.edge << " " << c.free << "\n" << text;
+        }
     }
 }
