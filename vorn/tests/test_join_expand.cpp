@@ -699,6 +699,11 @@ TEST_F(OverGapStages, LeftExtensionReachingTheRightFlank) {
         {"fill of 1.1 x gapsize - 1", S(1000, 2200), A, L0, S(2099, 2399), 1000, {}, true, S(1000, 2099), 1},
         {"fill of 0.9 x gapsize", S(1000, 2128), A, L0, S(2008, 2308), 1120, {}, false, "", 1},
         {"fill of 0.9 x gapsize + 1", S(1000, 2129), A, L0, S(2009, 2309), 1120, {}, true, S(1000, 2009), 1},
+        // ... and when the overlap agrees at more than 0.99.
+        {"overlap of 200 agreeing at 0.995", flipped(S(1000, 2201), {1050}), A, L0, S(2001, 2301), 1000, {}, true,
+         S(1000, 2001), 1},
+        {"overlap of 200 agreeing at 0.99", flipped(S(1000, 2201), {1050, 1150}), A, L0, S(2001, 2301), 1000, {}, false,
+         "", 1},
         // A disagreeing right extension empties the fill when it is longer
         // than the fill (not found in it) or than the gap.
         {"disagreeing after as long as fill and gap", S(1000, 1150), Z(12, 100), L0, S(1100, 1300), 100, {}, true,
@@ -774,6 +779,8 @@ TEST_F(OverGapStages, RightExtensionReachingTheLeftFlank) {
     const std::string J = Z(20, 10);  // bases the right extension holds in front of the fill
     const std::string twice8 = S(1000, 1008) + Z(17, 20) + S(1000, 1008);
     const std::string twice10 = S(1000, 1010) + Z(21, 20) + S(1000, 1010);
+    // Bases a right extension wrongly holds in front of the fill.
+    const std::string W = Z(60, 20), V = Z(62, 150), U = Z(63, 100);
     const OverGapCase cases[] = {
         // The overlap with the left flank: all of `after` means the flanks meet.
         {"overlap of |after|", "", S(890, 1000), L0, S(1000, 1200), 100, {}, true, "", 1},
@@ -806,6 +813,40 @@ TEST_F(OverGapStages, RightExtensionReachingTheLeftFlank) {
          S(1000, 1010) + "N" + S(1000, 1010), 1},
         {"fill under half the gap, before the same", S(1000, 1010), S(900, 1010), L0, S(1010, 1210), 22, {twice10}, true,
          S(1000, 1010) + "NN" + S(1000, 1010), 1},
+        // The fill starts with W where `before` disagrees: from 2 differences in
+        // the first min_align bases the start is distrusted, and a read from the
+        // left flank to the last gapsize bases of `after` cuts W away.
+        {"starts differ at 1 of min_align", flipped(W, {3}), S(990, 1000) + W + S(1000, 1100), L0, S(1100, 1300), 100,
+         {S(960, 1040)}, true, W + S(1000, 1100), 1},
+        {"starts differ at 2 of min_align", flipped(W, {3, 5}), S(990, 1000) + W + S(1000, 1100), L0, S(1100, 1300),
+         100, {S(960, 1040)}, true, S(1000, 1100), 1},
+        // From gapsize + 100 bases of `before` on, the read must reach `after`
+        // past its first fifth instead.
+        {"distrusted start, before of gapsize + 99", Z(61, 199), S(990, 1000) + V + S(1000, 1100), L0, S(1100, 1300),
+         100, {S(960, 1040)}, true, S(1000, 1100), 1},
+        {"distrusted start, before of gapsize + 100", Z(61, 200), S(990, 1000) + V + S(1000, 1100), L0, S(1100, 1300),
+         100, {S(960, 1040)}, true, V + S(1000, 1100), 1},
+        {"distrusted start, before of gapsize + 100, read past the first fifth", Z(61, 200),
+         S(990, 1000) + V + S(1000, 1100), L0, S(1100, 1300), 100, {S(960, 1000) + V.substr(42, 40)}, true,
+         V.substr(42) + S(1000, 1100), 1},
+        // No read from the left flank: one from `before` to the last
+        // gapsize - |before| + 1 bases of `after`, only when `before` is over
+        // min_align short of the gap.
+        {"distrusted start, before of gapsize - min_align - 1", S(1000, 1091), S(990, 1000) + U + S(1090, 1100), L0,
+         S(1100, 1300), 100, {S(1060, 1130)}, true, S(1000, 1100), 1},
+        {"distrusted start, before of gapsize - min_align", S(1000, 1092), S(990, 1000) + U + S(1090, 1100), L0,
+         S(1100, 1300), 100, {S(1060, 1130)}, true, U + S(1090, 1100), 1},
+        // That piece under ReadLen bases takes the right flank along and reads
+        // up to 2 x ReadLen; from ReadLen bases on, reads up to ReadLen only.
+        {"after piece of ReadLen - 1, read of ReadLen + 5", S(1000, 1020), S(990, 1000) + W + S(1018, 1118), L0,
+         S(1118, 1318), 118, {S(1005, 1110)}, true, S(1000, 1118), 1},
+        {"after piece of ReadLen, read of ReadLen + 5", S(1000, 1020), S(990, 1000) + W + S(1019, 1119), L0,
+         S(1119, 1319), 119, {S(1005, 1110)}, true, W + S(1019, 1119), 1},
+        {"after piece of ReadLen, read of ReadLen - 5", S(1000, 1020), S(990, 1000) + W + S(1019, 1119), L0,
+         S(1119, 1319), 119, {S(1005, 1100)}, true, S(1000, 1119), 1},
+        // The read puts the end of `before` 20 bases into the right flank.
+        {"distrusted start, before runs into the right flank", S(1000, 1070), S(990, 1000) + Z(64, 80) + S(1019, 1050),
+         L0, S(1050, 1250), 100, {S(1005, 1100)}, true, S(1000, 1050), 1},
     };
     for (const OverGapCase& c : cases) run(c, join_stage::after_over_gap);
 }
@@ -836,6 +877,12 @@ TEST_F(OverGapStages, RightExtensionMissingTheLeftFlank) {
         {"before of gapsize", Z(44, 100), A, L0, R0, 100, {}, false, "", 1, "?", A.substr(50)},
         {"before of gapsize - 1", Z(44, 99), A, L0, R0, 100, {}, false, "", 1, "?", A.substr(149)},
         {"gap of min_align", Z(47, 20), Z(48, 30), L0, R0, 8, {}, false, "", 1, "?", Z(48, 30).substr(21)},
+        // `after` ends as the left flank: only found here when the flank is
+        // twice at its start, too short for the overlap search to pick one.
+        {"after of the short left flank twice, cut longer than it", Z(65, 20), S(990, 1000) + S(990, 1000),
+         S(990, 1000), R0, 15, {}, true, "", 1, "?", ""},
+        {"after of the short left flank twice, cut as long as it", Z(65, 20), S(990, 1000) + S(990, 1000),
+         S(990, 1000), R0, 10, {}, false, "", 1, "?", S(990, 1000)},
         {"short before, read to the right flank", Z(46, 20), copy, L0, R0, 50, {cross}, true, "", 1},
     };
     for (const OverGapCase& c : cases) run(c, join_stage::after_over_gap);
