@@ -749,6 +749,7 @@ TEST_F(OverGapStages, LeftExtensionMissingTheRightFlank) {
     // joins the left flank straight to the right one.
     const std::string copy = S(1000, 1050) + Z(32, 20);
     const std::string cross = S(980, 1080);
+    const std::string H = Z(70, 40).substr(0, 10), Wr = Z(71, 100), crossH = S(940, 1000) + H + Wr.substr(0, 5);
     const OverGapCase cases[] = {
         // A right extension over the gap and not longer than `before` halves
         // it; at gapsize it is left to the crossing checks and the rest of the gap.
@@ -762,6 +763,17 @@ TEST_F(OverGapStages, LeftExtensionMissingTheRightFlank) {
         {"short after, read to the right flank", copy, Z(36, 30), L0, R0, 50, {cross}, true, "", 1},
         // Without a read, a left extension starting as the right flank (0.97)
         // is that flank; else its first gapsize bases and one N.
+        // The read joins the left piece H (10 bases) to a right flank that
+        // starts d bases before H's end (d = |H|: through the flank) ...
+        {"read through the right flank to H's start", Z(70, 40), S(950, 1000), L0, H + Wr, 10, {crossH}, false, "", 1},
+        {"read to the right flank, one base of H", Z(70, 40), S(951, 1000) + H.substr(0, 1), L0, H.substr(1) + Wr, 10,
+         {crossH}, true, H.substr(0, 1), 1},
+        // ... or, without a read into `after`, to a right flank that starts d
+        // bases inside the left one (d = |after|: past all of it).
+        {"read from the left flank d = |after| bases into it", Z(70, 40), Z(73, 50), L0, S(950, 1000) + H + Wr, 10,
+         {crossH}, false, "", 1},
+        {"read from the left flank d = |after| - 1 bases into it", Z(70, 40), Z(73, 50), L0, S(951, 1000) + H + Wr, 10,
+         {crossH}, true, Z(73, 50).substr(49), 1},
         {"start agreeing 0.97 with the right flank", flipped(S(1000, 1100), {10, 40, 70}) + Z(34, 60), "",
          L0, R0, 100, {}, true, "", 1},
         {"start agreeing 0.96 with the right flank",
@@ -838,8 +850,8 @@ TEST_F(OverGapStages, RightExtensionReachingTheLeftFlank) {
          S(1100, 1300), 100, {S(1060, 1130)}, true, U + S(1090, 1100), 1},
         // That piece under ReadLen bases takes the right flank along and reads
         // up to 2 x ReadLen; from ReadLen bases on, reads up to ReadLen only.
-        {"after piece of ReadLen - 1, read of ReadLen + 5", S(1000, 1020), S(990, 1000) + W + S(1018, 1118), L0,
-         S(1118, 1318), 118, {S(1005, 1110)}, true, S(1000, 1118), 1},
+        {"after piece of ReadLen - 1, read of ReadLen + 20 into the right flank", S(1000, 1020),
+         S(990, 1000) + W + S(1018, 1118), L0, S(1118, 1318), 118, {S(1005, 1125)}, true, S(1000, 1118), 1},
         {"after piece of ReadLen, read of ReadLen + 5", S(1000, 1020), S(990, 1000) + W + S(1019, 1119), L0,
          S(1119, 1319), 119, {S(1005, 1110)}, true, W + S(1019, 1119), 1},
         {"after piece of ReadLen, read of ReadLen - 5", S(1000, 1020), S(990, 1000) + W + S(1019, 1119), L0,
