@@ -276,6 +276,27 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          true, true, S(1000, 1100), 1, "Have overlap between before and after\n", "overlapped with the"},
         {"short: overlap of both whole extensions", S(1000, 1020), S(1000, 1020), S(800, 1000), S(1300, 1500), 300, {},
          true, true, S(1000, 1020), 1, "Have overlap between before and after\n", "overlapped with the"},
+        // The left extension over all of `after` into the right flank is cut
+        // there when the overlap agrees at 0.99 (200 bases, 2 differing).
+        {"short: overlap into the right flank agreeing at 0.99", flipped(S(1000, 1250), {100, 200}), S(1050, 1230),
+         S(800, 1000), S(1230, 1430), 450, {}, true, true, flipped(S(1000, 1230), {100, 200}), 1,
+         "The before sequence overlapped with the after edge\n"},
+        {"short: overlap into the right flank agreeing at 0.985", flipped(S(1000, 1250), {100, 150, 200}),
+         S(1050, 1230), S(800, 1000), S(1230, 1430), 450, {}, true, true,
+         flipped(S(1000, 1230), {100, 150, 200}) + n_run(40) + S(1050, 1230), 1,
+         "over not passed the check and no read connect the before and after edge.\n"},
+        // With nothing else joining them, the gap is empty when `after` ends as
+        // the left flank or `before` starts as the right one, over Min_overlap - 1 bases.
+        {"short: after of Min_overlap ends as the left flank", Z(80, 20), S(970, 1000), S(800, 1000), Z(81, 200), 100,
+         {}, true, true, "", 1, "The real gap size is zero!\n"},
+        {"short: after of Min_overlap - 1 ends as the left flank", Z(80, 20), S(971, 1000), S(800, 1000), Z(81, 200),
+         100, {}, true, true, Z(80, 20) + n_run(51) + S(971, 1000), 1, "No read can connect before and after!\n",
+         "The real gap size is zero!"},
+        {"short: before of Min_overlap starts as the right flank", S(1000, 1030), Z(82, 20), Z(83, 200), S(1000, 1200),
+         100, {}, true, true, "", 1, "The real gap size is zero!\n"},
+        {"short: before of Min_overlap - 1 starts as the right flank", S(1000, 1029), Z(82, 20), Z(83, 200),
+         S(1000, 1200), 100, {}, true, true, S(1000, 1029) + n_run(51) + Z(82, 20), 1,
+         "No read can connect before and after!\n", "The real gap size is zero!"},
         // The right flank starts with another copy of `after`, which the
         // extensions' overlap check would count against it.
         {"short: overlap of exactly |after|", S(1000, 1100), S(1080, 1100), S(800, 1000), S(1080, 1100) + S(1300, 1480),
