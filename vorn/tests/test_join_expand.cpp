@@ -297,6 +297,10 @@ TEST_F(Joins, StagesSettleTheirGaps) {
         {"short: before of Min_overlap - 1 starts as the right flank", S(1000, 1029), Z(82, 20), Z(83, 200),
          S(1000, 1200), 100, {}, true, true, S(1000, 1029) + n_run(51) + Z(82, 20), 1,
          "No read can connect before and after!\n", "The real gap size is zero!"},
+        // A read from the left piece into the right flank takes all of `before`
+        // back: the piece ends exactly at the left flank's end, no minus gap.
+        {"short: read puts all of before in the right flank", S(1000, 1060), Z(85, 20), S(800, 1000), S(1000, 1200),
+         100, {S(960, 1080)}, true, true, "", 1, "before and after edge connected!\n"},
         // The right flank starts with another copy of `after`, which the
         // extensions' overlap check would count against it.
         {"short: overlap of exactly |after|", S(1000, 1100), S(1080, 1100), S(800, 1000), S(1080, 1100) + S(1300, 1480),
