@@ -255,6 +255,20 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          "before and after edge connected!"},
         {"short: left piece over half the gap", S(1000, 1101), S(1170, 1200), S(800, 1000), S(1200, 1400), 200,
          {S(1000, 1250)}, true, true, S(1000, 1200), 1, "before and after edge connected!\n"},
+        // Mirror: a read from the left flank (not through the disagreeing
+        // `before`) joins it to the right extension only when that exceeds half the gap.
+        {"short: right piece of half the gap", flipped(S(1000, 1030), {15, 25}), S(1075, 1150), S(800, 1000),
+         S(1150, 1350), 150, {S(950, 1110)}, true, true, flipped(S(1000, 1030), {15, 25}) + n_run(45) + S(1075, 1150),
+         1, "No read can connect before and after!\n", "after and before edge connected!"},
+        {"short: right piece over half the gap", flipped(S(1000, 1030), {15, 25}), S(1074, 1150), S(800, 1000),
+         S(1150, 1350), 150, {S(950, 1110)}, true, true, S(1000, 1150), 1, "after and before edge connected!\t"},
+        // Reads up to 2 x ReadLen there only while the right piece and ReadLen exceed the gap.
+        {"short: right piece + ReadLen of the gap, read of 190", flipped(S(1000, 1030), {15, 25}), S(1100, 1201),
+         S(800, 1000), S(1201, 1401), 201, {S(950, 1140)}, true, true,
+         flipped(S(1000, 1030), {15, 25}) + n_run(70) + S(1100, 1201), 1, "No read can connect after and before edge!\n"},
+        {"short: right piece + ReadLen over the gap, read of 190", flipped(S(1000, 1030), {15, 25}), S(1099, 1200),
+         S(800, 1000), S(1200, 1400), 200, {S(950, 1140)}, true, true, S(1000, 1200), 1,
+         "after and before edge connected!\t"},
         {"short: left piece of min_align", S(1000, 1008), S(1010, 1015), S(800, 1000), S(1015, 1215), 15,
          {S(900, 1120)}, true, true, S(1000, 1008) + n_run(2) + S(1010, 1015), 1, "No read can connect before and after!\n",
          "before and after edge connected!"},
