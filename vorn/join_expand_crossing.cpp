@@ -194,6 +194,7 @@ Road after_start_checks(JoinState& st) {
                 st.log() << "cut the wrong part, overlapped with before !\n";
                 if (slen(use_tmp) < slen(st.after_edge)) {
                     const int dis = slen(st.after_edge) - slen(use_tmp);
+                    // Never true: the read overlaps `before` by less than |before|, use_tmp keeps its after piece.
                     if (dis > slen(before)) {
                         st.realgaplen = slen(before) - dis;
                         st.log() << "gapsize maybe minus!\t" << st.realgaplen << "\n";

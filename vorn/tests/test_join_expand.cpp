@@ -255,6 +255,20 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          "before and after edge connected!"},
         {"short: left piece over half the gap", S(1000, 1101), S(1170, 1200), S(800, 1000), S(1200, 1400), 200,
          {S(1000, 1250)}, true, true, S(1000, 1200), 1, "before and after edge connected!\n"},
+        // Mirror: a read from the left flank (not through the disagreeing
+        // `before`) joins it to the right extension only when that exceeds half the gap.
+        {"short: right piece of half the gap", flipped(S(1000, 1030), {15, 25}), S(1075, 1150), S(800, 1000),
+         S(1150, 1350), 150, {S(950, 1110)}, true, true, flipped(S(1000, 1030), {15, 25}) + n_run(45) + S(1075, 1150),
+         1, "No read can connect before and after!\n", "after and before edge connected!"},
+        {"short: right piece over half the gap", flipped(S(1000, 1030), {15, 25}), S(1074, 1150), S(800, 1000),
+         S(1150, 1350), 150, {S(950, 1110)}, true, true, S(1000, 1150), 1, "after and before edge connected!\t"},
+        // Reads up to 2 x ReadLen there only while the right piece and ReadLen exceed the gap.
+        {"short: right piece + ReadLen of the gap, read of 190", flipped(S(1000, 1030), {15, 25}), S(1100, 1201),
+         S(800, 1000), S(1201, 1401), 201, {S(950, 1140)}, true, true,
+         flipped(S(1000, 1030), {15, 25}) + n_run(70) + S(1100, 1201), 1, "No read can connect after and before edge!\n"},
+        {"short: right piece + ReadLen over the gap, read of 190", flipped(S(1000, 1030), {15, 25}), S(1099, 1200),
+         S(800, 1000), S(1200, 1400), 200, {S(950, 1140)}, true, true, S(1000, 1200), 1,
+         "after and before edge connected!\t"},
         {"short: left piece of min_align", S(1000, 1008), S(1010, 1015), S(800, 1000), S(1015, 1215), 15,
          {S(900, 1120)}, true, true, S(1000, 1008) + n_run(2) + S(1010, 1015), 1, "No read can connect before and after!\n",
          "before and after edge connected!"},
@@ -276,6 +290,31 @@ TEST_F(Joins, StagesSettleTheirGaps) {
          true, true, S(1000, 1100), 1, "Have overlap between before and after\n", "overlapped with the"},
         {"short: overlap of both whole extensions", S(1000, 1020), S(1000, 1020), S(800, 1000), S(1300, 1500), 300, {},
          true, true, S(1000, 1020), 1, "Have overlap between before and after\n", "overlapped with the"},
+        // The left extension over all of `after` into the right flank is cut
+        // there when the overlap agrees at 0.99 (200 bases, 2 differing).
+        {"short: overlap into the right flank agreeing at 0.99", flipped(S(1000, 1250), {100, 200}), S(1050, 1230),
+         S(800, 1000), S(1230, 1430), 450, {}, true, true, flipped(S(1000, 1230), {100, 200}), 1,
+         "The before sequence overlapped with the after edge\n"},
+        {"short: overlap into the right flank agreeing at 0.985", flipped(S(1000, 1250), {100, 150, 200}),
+         S(1050, 1230), S(800, 1000), S(1230, 1430), 450, {}, true, true,
+         flipped(S(1000, 1230), {100, 150, 200}) + n_run(40) + S(1050, 1230), 1,
+         "over not passed the check and no read connect the before and after edge.\n"},
+        // With nothing else joining them, the gap is empty when `after` ends as
+        // the left flank or `before` starts as the right one, over Min_overlap - 1 bases.
+        {"short: after of Min_overlap ends as the left flank", Z(80, 20), S(970, 1000), S(800, 1000), Z(81, 200), 100,
+         {}, true, true, "", 1, "The real gap size is zero!\n"},
+        {"short: after of Min_overlap - 1 ends as the left flank", Z(80, 20), S(971, 1000), S(800, 1000), Z(81, 200),
+         100, {}, true, true, Z(80, 20) + n_run(51) + S(971, 1000), 1, "No read can connect before and after!\n",
+         "The real gap size is zero!"},
+        {"short: before of Min_overlap starts as the right flank", S(1000, 1030), Z(82, 20), Z(83, 200), S(1000, 1200),
+         100, {}, true, true, "", 1, "The real gap size is zero!\n"},
+        {"short: before of Min_overlap - 1 starts as the right flank", S(1000, 1029), Z(82, 20), Z(83, 200),
+         S(1000, 1200), 100, {}, true, true, S(1000, 1029) + n_run(51) + Z(82, 20), 1,
+         "No read can connect before and after!\n", "The real gap size is zero!"},
+        // A read from the left piece into the right flank takes all of `before`
+        // back: the piece ends exactly at the left flank's end, no minus gap.
+        {"short: read puts all of before in the right flank", S(1000, 1060), Z(85, 20), S(800, 1000), S(1000, 1200),
+         100, {S(960, 1080)}, true, true, "", 1, "before and after edge connected!\n"},
         // The right flank starts with another copy of `after`, which the
         // extensions' overlap check would count against it.
         {"short: overlap of exactly |after|", S(1000, 1100), S(1080, 1100), S(800, 1000), S(1080, 1100) + S(1300, 1480),
@@ -699,6 +738,11 @@ TEST_F(OverGapStages, LeftExtensionReachingTheRightFlank) {
         {"fill of 1.1 x gapsize - 1", S(1000, 2200), A, L0, S(2099, 2399), 1000, {}, true, S(1000, 2099), 1},
         {"fill of 0.9 x gapsize", S(1000, 2128), A, L0, S(2008, 2308), 1120, {}, false, "", 1},
         {"fill of 0.9 x gapsize + 1", S(1000, 2129), A, L0, S(2009, 2309), 1120, {}, true, S(1000, 2009), 1},
+        // ... and when the overlap agrees at more than 0.99.
+        {"overlap of 200 agreeing at 0.995", flipped(S(1000, 2201), {1050}), A, L0, S(2001, 2301), 1000, {}, true,
+         S(1000, 2001), 1},
+        {"overlap of 200 agreeing at 0.99", flipped(S(1000, 2201), {1050, 1150}), A, L0, S(2001, 2301), 1000, {}, false,
+         "", 1},
         // A disagreeing right extension empties the fill when it is longer
         // than the fill (not found in it) or than the gap.
         {"disagreeing after as long as fill and gap", S(1000, 1150), Z(12, 100), L0, S(1100, 1300), 100, {}, true,
@@ -744,6 +788,7 @@ TEST_F(OverGapStages, LeftExtensionMissingTheRightFlank) {
     // joins the left flank straight to the right one.
     const std::string copy = S(1000, 1050) + Z(32, 20);
     const std::string cross = S(980, 1080);
+    const std::string H = Z(70, 40).substr(0, 10), Wr = Z(71, 100), crossH = S(940, 1000) + H + Wr.substr(0, 5);
     const OverGapCase cases[] = {
         // A right extension over the gap and not longer than `before` halves
         // it; at gapsize it is left to the crossing checks and the rest of the gap.
@@ -757,6 +802,17 @@ TEST_F(OverGapStages, LeftExtensionMissingTheRightFlank) {
         {"short after, read to the right flank", copy, Z(36, 30), L0, R0, 50, {cross}, true, "", 1},
         // Without a read, a left extension starting as the right flank (0.97)
         // is that flank; else its first gapsize bases and one N.
+        // The read joins the left piece H (10 bases) to a right flank that
+        // starts d bases before H's end (d = |H|: through the flank) ...
+        {"read through the right flank to H's start", Z(70, 40), S(950, 1000), L0, H + Wr, 10, {crossH}, false, "", 1},
+        {"read to the right flank, one base of H", Z(70, 40), S(951, 1000) + H.substr(0, 1), L0, H.substr(1) + Wr, 10,
+         {crossH}, true, H.substr(0, 1), 1},
+        // ... or, without a read into `after`, to a right flank that starts d
+        // bases inside the left one (d = |after|: past all of it).
+        {"read from the left flank d = |after| bases into it", Z(70, 40), Z(73, 50), L0, S(950, 1000) + H + Wr, 10,
+         {crossH}, false, "", 1},
+        {"read from the left flank d = |after| - 1 bases into it", Z(70, 40), Z(73, 50), L0, S(951, 1000) + H + Wr, 10,
+         {crossH}, true, Z(73, 50).substr(49), 1},
         {"start agreeing 0.97 with the right flank", flipped(S(1000, 1100), {10, 40, 70}) + Z(34, 60), "",
          L0, R0, 100, {}, true, "", 1},
         {"start agreeing 0.96 with the right flank",
@@ -774,6 +830,8 @@ TEST_F(OverGapStages, RightExtensionReachingTheLeftFlank) {
     const std::string J = Z(20, 10);  // bases the right extension holds in front of the fill
     const std::string twice8 = S(1000, 1008) + Z(17, 20) + S(1000, 1008);
     const std::string twice10 = S(1000, 1010) + Z(21, 20) + S(1000, 1010);
+    // Bases a right extension wrongly holds in front of the fill.
+    const std::string W = Z(60, 20), V = Z(62, 150), U = Z(63, 100);
     const OverGapCase cases[] = {
         // The overlap with the left flank: all of `after` means the flanks meet.
         {"overlap of |after|", "", S(890, 1000), L0, S(1000, 1200), 100, {}, true, "", 1},
@@ -806,6 +864,40 @@ TEST_F(OverGapStages, RightExtensionReachingTheLeftFlank) {
          S(1000, 1010) + "N" + S(1000, 1010), 1},
         {"fill under half the gap, before the same", S(1000, 1010), S(900, 1010), L0, S(1010, 1210), 22, {twice10}, true,
          S(1000, 1010) + "NN" + S(1000, 1010), 1},
+        // The fill starts with W where `before` disagrees: from 2 differences in
+        // the first min_align bases the start is distrusted, and a read from the
+        // left flank to the last gapsize bases of `after` cuts W away.
+        {"starts differ at 1 of min_align", flipped(W, {3}), S(990, 1000) + W + S(1000, 1100), L0, S(1100, 1300), 100,
+         {S(960, 1040)}, true, W + S(1000, 1100), 1},
+        {"starts differ at 2 of min_align", flipped(W, {3, 5}), S(990, 1000) + W + S(1000, 1100), L0, S(1100, 1300),
+         100, {S(960, 1040)}, true, S(1000, 1100), 1},
+        // From gapsize + 100 bases of `before` on, the read must reach `after`
+        // past its first fifth instead.
+        {"distrusted start, before of gapsize + 99", Z(61, 199), S(990, 1000) + V + S(1000, 1100), L0, S(1100, 1300),
+         100, {S(960, 1040)}, true, S(1000, 1100), 1},
+        {"distrusted start, before of gapsize + 100", Z(61, 200), S(990, 1000) + V + S(1000, 1100), L0, S(1100, 1300),
+         100, {S(960, 1040)}, true, V + S(1000, 1100), 1},
+        {"distrusted start, before of gapsize + 100, read past the first fifth", Z(61, 200),
+         S(990, 1000) + V + S(1000, 1100), L0, S(1100, 1300), 100, {S(960, 1000) + V.substr(42, 40)}, true,
+         V.substr(42) + S(1000, 1100), 1},
+        // No read from the left flank: one from `before` to the last
+        // gapsize - |before| + 1 bases of `after`, only when `before` is over
+        // min_align short of the gap.
+        {"distrusted start, before of gapsize - min_align - 1", S(1000, 1091), S(990, 1000) + U + S(1090, 1100), L0,
+         S(1100, 1300), 100, {S(1060, 1130)}, true, S(1000, 1100), 1},
+        {"distrusted start, before of gapsize - min_align", S(1000, 1092), S(990, 1000) + U + S(1090, 1100), L0,
+         S(1100, 1300), 100, {S(1060, 1130)}, true, U + S(1090, 1100), 1},
+        // That piece under ReadLen bases takes the right flank along and reads
+        // up to 2 x ReadLen; from ReadLen bases on, reads up to ReadLen only.
+        {"after piece of ReadLen - 1, read of ReadLen + 20 into the right flank", S(1000, 1020),
+         S(990, 1000) + W + S(1018, 1118), L0, S(1118, 1318), 118, {S(1005, 1125)}, true, S(1000, 1118), 1},
+        {"after piece of ReadLen, read of ReadLen + 5", S(1000, 1020), S(990, 1000) + W + S(1019, 1119), L0,
+         S(1119, 1319), 119, {S(1005, 1110)}, true, W + S(1019, 1119), 1},
+        {"after piece of ReadLen, read of ReadLen - 5", S(1000, 1020), S(990, 1000) + W + S(1019, 1119), L0,
+         S(1119, 1319), 119, {S(1005, 1100)}, true, S(1000, 1119), 1},
+        // The read puts the end of `before` 20 bases into the right flank.
+        {"distrusted start, before runs into the right flank", S(1000, 1070), S(990, 1000) + Z(64, 80) + S(1019, 1050),
+         L0, S(1050, 1250), 100, {S(1005, 1100)}, true, S(1000, 1050), 1},
     };
     for (const OverGapCase& c : cases) run(c, join_stage::after_over_gap);
 }
@@ -836,6 +928,12 @@ TEST_F(OverGapStages, RightExtensionMissingTheLeftFlank) {
         {"before of gapsize", Z(44, 100), A, L0, R0, 100, {}, false, "", 1, "?", A.substr(50)},
         {"before of gapsize - 1", Z(44, 99), A, L0, R0, 100, {}, false, "", 1, "?", A.substr(149)},
         {"gap of min_align", Z(47, 20), Z(48, 30), L0, R0, 8, {}, false, "", 1, "?", Z(48, 30).substr(21)},
+        // `after` ends as the left flank: only found here when the flank is
+        // twice at its start, too short for the overlap search to pick one.
+        {"after of the short left flank twice, cut longer than it", Z(65, 20), S(990, 1000) + S(990, 1000),
+         S(990, 1000), R0, 15, {}, true, "", 1, "?", ""},
+        {"after of the short left flank twice, cut as long as it", Z(65, 20), S(990, 1000) + S(990, 1000),
+         S(990, 1000), R0, 10, {}, false, "", 1, "?", S(990, 1000)},
         {"short before, read to the right flank", Z(46, 20), copy, L0, R0, 50, {cross}, true, "", 1},
     };
     for (const OverGapCase& c : cases) run(c, join_stage::after_over_gap);
