@@ -569,6 +569,7 @@ TEST_F(AssembleJoins, ShortFillBridgedPastTheExtensions) {
     // side; a left side with 2 in its last 10.
     const std::string right10 = mutated(G(95, 205), {1, 4, 7}), right11 = mutated(G(94, 204), {1, 4, 7});
     const std::string left10 = mutated(G(0, 105), {97, 102});
+    const std::string after5 = mutated(G(55, 100), {2, 10, 20, 30, 40});
     struct Case {
         const char* name;
         std::string left, before, after, right, read;
@@ -601,6 +602,12 @@ TEST_F(AssembleJoins, ShortFillBridgedPastTheExtensions) {
          50, "", 1, "read connect short after and before edge!\n"},
         {"right edge cross-check one into the flank", G(0, 100), unlike(G(100, 110)), G(54, 99), G(99, 199),
          G(40, 160), 50, n_run(50), -1, "read connect short after and before edge!\n"},
+        // The same with 5 mismatches in after (the direct alignment rejects
+        // it): bridging reads of up to 2 x ReadLen count, else padding.
+        {"right edge cross-check, read of 2 x ReadLen", G(0, 100), unlike(G(100, 110)), after5, G(100, 300),
+         G(40, 240), 50, "", 1, "read connect short after and before edge!\n"},
+        {"right edge cross-check, read above 2 x ReadLen", G(0, 100), unlike(G(100, 110)), after5, G(100, 300),
+         G(39, 240), 50, unlike(G(100, 110)) + "N" + tail(after5, 39), 1, "after seq: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
