@@ -250,6 +250,13 @@ TEST_F(AssembleJoins, ThreeWayJoinCopiesAndBridgesAtTheBoundaries) {
          unlike(G(70, 90)) + mutated(G(90, 100), {5}) + G(100, 130), G(100, 200), {G(86, 186)}, 10, ""},
         {"right copy, bridging read above ReadLen", G(85, 100),
          unlike(G(70, 90)) + mutated(G(90, 100), {5}) + G(100, 130), G(100, 200), {G(86, 187)}, 10, n_run(10)},
+        // The right flank's copy is taken above 0.9 identity: 28 of 30, not 27.
+        {"right copy of 0.93", G(85, 100),
+         unlike(G(70, 90)) + mutated(G(90, 100), {5}) + mutated(G(100, 130), {12, 18}), G(100, 200), {G(86, 160)},
+         10, ""},
+        {"right copy of 0.9", G(85, 100),
+         unlike(G(70, 90)) + mutated(G(90, 100), {5}) + mutated(G(100, 130), {12, 18, 24}), G(100, 200),
+         {G(86, 160)}, 10, n_run(10)},
         // The piece is the right flank's first 25 bases (longer than the
         // 15-base left flank, so no junction): a read bridges the flanks.
         {"right copy at offset 0", G(85, 100), G(140, 165), G(140, 240), {G(90, 180)}, 20, G(100, 140)},
