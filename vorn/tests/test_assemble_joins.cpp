@@ -274,6 +274,12 @@ TEST_F(AssembleJoins, ThreeWayJoinCopiesAndBridgesAtTheBoundaries) {
          G(100, 200), {G(50, 150), G(60, 140)}, 40, ""},
         {"piece bridged to the right, then one into the right flank", G(0, 100), unlike(G(39, 59)) + G(59, 99),
          G(99, 199), {G(50, 150), G(59, 140)}, 40, n_run(40)},
+        // Reads up to 2 x ReadLen bridge back to the left flank; without one
+        // the cut piece is padded in front (one N, it fills the gap).
+        {"piece bridged back by a read of 2 x ReadLen", G(0, 100), unlike(G(40, 60)) + G(60, 100), G(100, 300),
+         {G(50, 250), G(60, 140)}, 40, ""},
+        {"piece bridged back by a read above 2 x ReadLen", G(0, 100), unlike(G(40, 60)) + G(60, 100), G(100, 300),
+         {G(49, 250), G(60, 140)}, 40, "N" + G(60, 100)},
         // The mirror: bridged to the left flank, cut, then to the right flank.
         {"piece bridged to the left, then back to its end", G(0, 100), G(100, 140) + unlike(G(140, 160)),
          G(100, 200), {G(50, 150), G(60, 140)}, 40, ""},
