@@ -583,6 +583,7 @@ TEST_F(AssembleJoins, ShortFillBridgedPastTheExtensions) {
     const std::string right10 = mutated(G(95, 205), {1, 4, 7}), right11 = mutated(G(94, 204), {1, 4, 7});
     const std::string left10 = mutated(G(0, 105), {97, 102});
     const std::string after5 = mutated(G(55, 100), {2, 10, 20, 30, 40});
+    const std::string afterM = unlike(G(60, 80)) + mutated(G(80, 100), {2, 7, 12, 17});
     struct Case {
         const char* name;
         std::string left, before, after, right, read;
@@ -605,6 +606,12 @@ TEST_F(AssembleJoins, ShortFillBridgedPastTheExtensions) {
          unlike(G(60, 80)) + G(80, 100), G(100, 200), G(40, 160), 20, "", 1, "read connect short after and before!\n"},
         {"right cross-check after the cut, one more", G(0, 100), G(100, 110), unlike(G(59, 79)) + G(79, 99),
          G(99, 199), G(40, 160), 20, n_run(20), -1, "read connect short after and before!\n"},
+        // The same with 4 mismatches in the kept 20 (no direct alignment):
+        // bridging reads up to 2 x ReadLen, else padding.
+        {"right cross-check after the cut, read of 2 x ReadLen", G(0, 100), G(100, 110), afterM, G(100, 300),
+         G(40, 240), 20, "", 1, "read connect short after and before!\n"},
+        {"right cross-check after the cut, read above 2 x ReadLen", G(0, 100), G(100, 110), afterM, G(100, 300),
+         G(39, 240), 20, G(100, 110) + "N" + tail(afterM, 9), 1, "after seq: "},
         // Extensions above 0.8 x gapsize bridged to the opposite flank: the
         // read shortens the extended flank to exactly the flank, or one past it.
         {"left edge cross-check to the flank", G(0, 100), G(100, 141), G(6000, 6030), G(100, 200), G(40, 160), 50,
