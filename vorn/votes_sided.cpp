@@ -254,7 +254,7 @@ void Get_snp_after(std::string& seq, std::vector<int>& order, OverlapMatrix matr
     if (first_id != -1 && FirstOrderCheck(seq, read, reads, order)) {
         log << "first order check passed!\n";
         const std::string& first = seq_of(reads, first_id);
-        const int compared = slen(first) - longest_left;
+        const int compared = slen(first) - longest_left;  // = the cell (> 0) that chose first_id
         int equal = 0;
         for (int i = longest_left; i < slen(first) && i < slen(seq); ++i)
             if (first[static_cast<size_t>(i)] == seq[static_cast<size_t>(i)]) ++equal;

@@ -4,6 +4,7 @@
 // random string, so every overlap between pieces is the one built in.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,100 @@ TEST_F(AssembleJoins, ThreeWayJoinBridgedAtTheBoundaries) {
     }
 }
 
+// Flank copies inside the piece and reads bridging the cut piece, each at the
+// boundary that decides the road: a copy at offset 0, a bridge that shortens
+// the flank-led piece to exactly the flank or one base into it, bridging reads
+// of ReadLen, a seeded junction overlap of 0.9 identity.
+TEST_F(AssembleJoins, ThreeWayJoinCopiesAndBridgesAtTheBoundaries) {
+    auto unlike = [](std::string j) {
+        for (char& b : j) b = vorn_test::other(b);
+        return j;
+    };
+    auto mutated = [](std::string s, std::initializer_list<int> at) {
+        for (int i : at) s = vorn_test::mutate(s, i);
+        return s;
+    };
+    const std::string A10(10, 'A');
+    struct Case {
+        const char* name;
+        std::string tmp1, seq, tmp2;
+        std::vector<std::string> reads;  // between the flanks
+        int gapsize;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // The left flank's last 9 bases (all A) open the piece; its 8- and
+        // 9-base overlaps tie, so no junction is taken. The rest is cut to the gap.
+        {"left copy at offset 0", G(0, 90) + A10, A10.substr(1) + "C" + G(1000, 1050), G(3000, 3100), {}, 30,
+         "C" + G(1000, 1028) + "N"},
+        // A 15-base left flank copied after 4 bases; the 30 bases after it
+        // (one mismatch in the right flank's first 9) are bridged to the right
+        // flank starting where the left one ends, or one base before.
+        {"cut piece bridged to the left flank's end", G(85, 100),
+         G(2000, 2004) + G(85, 100) + mutated(G(100, 130), {3}) + G(4000, 4030), G(100, 200), {G(85, 160)}, 30, ""},
+        {"cut piece bridged one into the left flank", G(85, 100),
+         G(2000, 2004) + G(85, 100) + mutated(G(100, 130), {3}) + G(4000, 4030), G(99, 199), {G(85, 160)}, 30,
+         mutated(G(100, 129), {3}) + "N"},
+        // The right flank's first 30 bases end the piece; the 10 before them
+        // (one mismatch in the left flank's last 9) are bridged to the left
+        // flank, by reads up to ReadLen.
+        {"right copy, bridged to the right flank's start", G(85, 100),
+         unlike(G(70, 90)) + mutated(G(90, 100), {5}) + G(100, 130), G(100, 200), {G(86, 160)}, 10, ""},
+        {"right copy, bridged one into the right flank", G(85, 100),
+         unlike(G(69, 89)) + mutated(G(89, 99), {5}) + G(99, 129), G(99, 199), {G(86, 160)}, 10, n_run(10)},
+        {"right copy, bridging read of ReadLen", G(85, 100),
+         unlike(G(70, 90)) + mutated(G(90, 100), {5}) + G(100, 130), G(100, 200), {G(86, 186)}, 10, ""},
+        {"right copy, bridging read above ReadLen", G(85, 100),
+         unlike(G(70, 90)) + mutated(G(90, 100), {5}) + G(100, 130), G(100, 200), {G(86, 187)}, 10, n_run(10)},
+        // The right flank's copy is taken above 0.9 identity: 28 of 30, not 27.
+        {"right copy of 0.93", G(85, 100),
+         unlike(G(70, 90)) + mutated(G(90, 100), {5}) + mutated(G(100, 130), {12, 18}), G(100, 200), {G(86, 160)},
+         10, ""},
+        {"right copy of 0.9", G(85, 100),
+         unlike(G(70, 90)) + mutated(G(90, 100), {5}) + mutated(G(100, 130), {12, 18, 24}), G(100, 200),
+         {G(86, 160)}, 10, n_run(10)},
+        // The piece is the right flank's first 25 bases (longer than the
+        // 15-base left flank, so no junction): a read bridges the flanks.
+        {"right copy at offset 0", G(85, 100), G(140, 165), G(140, 240), {G(90, 180)}, 20, G(100, 140)},
+        // Left junction of 15; the piece ends with the right flank's first 20
+        // bases at 0.9 identity (taken) or 0.85 (not taken).
+        {"seeded right overlap of 0.9", G(85, 100), G(85, 100) + G(5000, 5040) + mutated(G(3000, 3020), {10, 15}),
+         G(3000, 3100), {}, 40, G(5000, 5040)},
+        {"seeded right overlap of 0.85", G(85, 100),
+         G(85, 100) + G(5000, 5040) + mutated(G(3000, 3020), {10, 15, 18}), G(3000, 3100), {}, 40,
+         G(5000, 5040) + "N"},
+        // No junction: the piece (junk + 40 bases) is bridged to the right
+        // flank, cut to the gap of 40 and then bridged to the left flank,
+        // which shortens it to exactly the right flank or one base into it.
+        {"piece bridged to the right, then back to its start", G(0, 100), unlike(G(40, 60)) + G(60, 100),
+         G(100, 200), {G(50, 150), G(60, 140)}, 40, ""},
+        {"piece bridged to the right, then one into the right flank", G(0, 100), unlike(G(39, 59)) + G(59, 99),
+         G(99, 199), {G(50, 150), G(59, 140)}, 40, n_run(40)},
+        // Reads up to 2 x ReadLen bridge back to the left flank; without one
+        // the cut piece is padded in front (one N, it fills the gap).
+        {"piece bridged back by a read of 2 x ReadLen", G(0, 100), unlike(G(40, 60)) + G(60, 100), G(100, 300),
+         {G(50, 250), G(60, 140)}, 40, ""},
+        {"piece bridged back by a read above 2 x ReadLen", G(0, 100), unlike(G(40, 60)) + G(60, 100), G(100, 300),
+         {G(49, 250), G(60, 140)}, 40, "N" + G(60, 100)},
+        // The mirror: bridged to the left flank, cut, then to the right flank.
+        {"piece bridged to the left, then back to its end", G(0, 100), G(100, 140) + unlike(G(140, 160)),
+         G(100, 200), {G(50, 150), G(60, 140)}, 40, ""},
+        {"piece bridged to the left, then one into the left flank", G(0, 101), G(101, 141) + unlike(G(141, 161)),
+         G(100, 200), {G(50, 150), G(61, 141)}, 40, n_run(40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_log();
+        BlockReads reads = {Read(c.tmp1, -slen(c.tmp1))};
+        for (const std::string& r : c.reads) reads.push_back(Read(r, 0));
+        reads.push_back(Read(c.tmp2, c.gapsize));
+        std::string seq = c.seq;
+        int realgaplen = 1;
+        EXPECT_EQ(ConnectThree(c.tmp1, seq, c.tmp2, reads, c.gapsize, realgaplen, 0), c.expected) << log();
+        EXPECT_EQ(realgaplen, 1);
+    }
+}
+
 TEST_F(AssembleJoins, ThreeWayJoinFindsFlankEndsInsideALongPiece) {
     // The right flank's first 9 bases start 4 bases before the end of the left
     // flank's last 9 inside a 400-base piece: the flanks overlap by 4.
@@ -308,6 +403,10 @@ TEST_F(AssembleJoins, ShortFillJoinsTheExtendedFlanks) {
         int realgaplen;
         const char* logged;
     };
+    auto unlike = [](std::string j) {
+        for (char& b : j) b = vorn_test::other(b);
+        return j;
+    };
     // Bases that differ from G(70,75), G(92,95) and G(84,87) at every position.
     std::string junk5 = G(70, 75), junk3 = G(92, 95), junk3b = G(84, 87);
     for (std::string* j : {&junk5, &junk3, &junk3b})
@@ -395,6 +494,17 @@ TEST_F(AssembleJoins, ShortFillJoinsTheExtendedFlanks) {
          G(5000, 5010) + "N" + G(91, 130), 1, "after seq: "},
         {"after above 0.8 x gapsize", G(0, 100), G(5000, 5010), G(89, 130), G(2000, 2100), 50, G(100, 130), 1,
          "have overlap with before edge: 11\n"},
+        // Both extensions longer than the gap of 20 and led or followed by
+        // junk, so only the cut right side overlaps the cut left side: by 25 =
+        // |before| = |after|, more than the 20 kept of after; before loses 5.
+        {"right overlap of all of both, cut", G(0, 100), G(100, 120) + unlike(G(120, 125)),
+         unlike(G(90, 95)) + G(95, 115), G(115, 215), 20, G(100, 120), 1, "have overlap with before: 25\n"},
+        // The 20 kept of after and the 5 of before overlap the left side by
+        // 25 (the flanks abut) or 26 (they overlap by 1).
+        {"right overlap past the cut by |before|", G(0, 100), G(100, 105), unlike(G(70, 80)) + G(80, 100),
+         G(100, 200), 20, "", 1, "have overlap with before: 25\n"},
+        {"right overlap past the cut by |before| + 1", G(0, 100), G(100, 105), unlike(G(69, 79)) + G(79, 99),
+         G(99, 199), 20, n_run(20), -1, "have overlap with before: 26\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -453,6 +563,81 @@ TEST_F(AssembleJoins, ShortFillBridgedByARead) {
     EXPECT_EQ(ExpandConnectShort(G(100, 120), G(180, 200), 100, reads, tag, realgaplen, 0), G(100, 200));
     EXPECT_NE(log().find("Direct connect: 200\n"), std::string::npos);
     EXPECT_NE(log().find("read connect before and after!\n"), std::string::npos);
+}
+
+// A read bridging the (extended or cut) flanks that overlap each other by
+// more than the extensions: the fill is emptied when the overlap is exactly
+// the extensions' length, one base more makes the gap negative. The direct
+// alignment misses these overlaps (mismatches, or junk the read skips).
+TEST_F(AssembleJoins, ShortFillBridgedPastTheExtensions) {
+    auto unlike = [](std::string j) {
+        for (char& b : j) b = vorn_test::other(b);
+        return j;
+    };
+    auto mutated = [](std::string s, std::initializer_list<int> at) {
+        for (int i : at) s = vorn_test::mutate(s, i);
+        return s;
+    };
+    // Right side with 3 mismatches in the 10 (11) bases it shares with the left
+    // side; a left side with 2 in its last 10.
+    const std::string right10 = mutated(G(95, 205), {1, 4, 7}), right11 = mutated(G(94, 204), {1, 4, 7});
+    const std::string left10 = mutated(G(0, 105), {97, 102});
+    const std::string after5 = mutated(G(55, 100), {2, 10, 20, 30, 40});
+    const std::string afterM = unlike(G(60, 80)) + mutated(G(80, 100), {2, 7, 12, 17});
+    struct Case {
+        const char* name;
+        std::string left, before, after, right, read;
+        int gapsize;
+        std::string expected;
+        int realgaplen;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"bridge, overlap of |before| + |after|", G(0, 100), G(100, 105), head(right10, 5), drop_head(right10, 5),
+         G(20, 180), 30, "", 1, "read connect before and after!\n"},
+        {"bridge, one more", G(0, 100), G(100, 105), head(right11, 5), drop_head(right11, 5), G(20, 180), 30,
+         n_run(30), -1, "read connect before and after!\n"},
+        {"left cross-check, overlap of |before| + |after|", head(left10, 100), drop_head(left10, 100), G(95, 100),
+         G(100, 205), G(20, 180), 30, "", 1, "read connect short before and after!\n"},
+        {"left cross-check, one more", head(left10, 100), drop_head(left10, 100), G(94, 99), G(99, 204), G(20, 180),
+         30, n_run(30), -1, "read connect short before and after!\n"},
+        // after = 20 junk bases + the 20 kept when it is cut to the gap.
+        {"right cross-check after the cut, overlap of |before| + 20", G(0, 100), G(100, 110),
+         unlike(G(60, 80)) + G(80, 100), G(100, 200), G(40, 160), 20, "", 1, "read connect short after and before!\n"},
+        {"right cross-check after the cut, one more", G(0, 100), G(100, 110), unlike(G(59, 79)) + G(79, 99),
+         G(99, 199), G(40, 160), 20, n_run(20), -1, "read connect short after and before!\n"},
+        // The same with 4 mismatches in the kept 20 (no direct alignment):
+        // bridging reads up to 2 x ReadLen, else padding.
+        {"right cross-check after the cut, read of 2 x ReadLen", G(0, 100), G(100, 110), afterM, G(100, 300),
+         G(40, 240), 20, "", 1, "read connect short after and before!\n"},
+        {"right cross-check after the cut, read above 2 x ReadLen", G(0, 100), G(100, 110), afterM, G(100, 300),
+         G(39, 240), 20, G(100, 110) + "N" + tail(afterM, 9), 1, "after seq: "},
+        // Extensions above 0.8 x gapsize bridged to the opposite flank: the
+        // read shortens the extended flank to exactly the flank, or one past it.
+        {"left edge cross-check to the flank", G(0, 100), G(100, 141), G(6000, 6030), G(100, 200), G(40, 160), 50,
+         "", 1, "read connect short before and after edge!\n"},
+        {"left edge cross-check one into the flank", G(0, 100), G(100, 141), G(6000, 6030), G(99, 199), G(40, 160),
+         50, n_run(50), -1, "read connect short before and after edge!\n"},
+        {"right edge cross-check to the flank", G(0, 100), unlike(G(100, 110)), G(55, 100), G(100, 200), G(40, 160),
+         50, "", 1, "read connect short after and before edge!\n"},
+        {"right edge cross-check one into the flank", G(0, 100), unlike(G(100, 110)), G(54, 99), G(99, 199),
+         G(40, 160), 50, n_run(50), -1, "read connect short after and before edge!\n"},
+        // The same with 5 mismatches in after (the direct alignment rejects
+        // it): bridging reads of up to 2 x ReadLen count, else padding.
+        {"right edge cross-check, read of 2 x ReadLen", G(0, 100), unlike(G(100, 110)), after5, G(100, 300),
+         G(40, 240), 50, "", 1, "read connect short after and before edge!\n"},
+        {"right edge cross-check, read above 2 x ReadLen", G(0, 100), unlike(G(100, 110)), after5, G(100, 300),
+         G(39, 240), 50, unlike(G(100, 110)) + "N" + tail(after5, 39), 1, "after seq: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_log();
+        BlockReads reads = {Read(c.left, -slen(c.left)), Read(c.read, 0), Read(c.right, c.gapsize)};
+        int realgaplen = 1;
+        EXPECT_EQ(ExpandConnectShort(c.before, c.after, c.gapsize, reads, tag, realgaplen, 0), c.expected);
+        EXPECT_EQ(realgaplen, c.realgaplen);
+        EXPECT_NE(log().find(c.logged), std::string::npos) << log();
+    }
 }
 
 TEST_F(AssembleJoins, SmallExpandFillRewritesFlankOverlapsAndFillsTheGap) {

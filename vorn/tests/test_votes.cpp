@@ -135,6 +135,21 @@ TEST_F(Votes, OneWrongBaseInAPathReadIsVotedBack) {
     EXPECT_NE(last_line(report()).find("\tunsame base: 1\n"), std::string::npos);
 }
 
+// Overlaps of a single base are overlaps: on the path and for a read placed
+// beside it (flank S[0,200), path read A = S[199,250), B = S[199,289) beside
+// it, right flank S[249,449)).
+TEST_F(Votes, PathOfOneBaseOverlaps) {
+    make({{0, 200}, {199, 51}, {199, 90}, {249, 200}});
+    m[0][1] = 1, m[0][2] = 1, m[1][3] = 1;
+    std::vector<int> order{0, 1, 3};
+    std::string seq = get_gap_seq(m, reads, order, 2, ends.data(), 0);
+    ASSERT_EQ(seq, S.substr(200, 49));
+    seq[10] = other(seq[10]);
+    Get_snp(seq, order, m, reads, nullptr, ends.data(), 0);
+    EXPECT_EQ(seq, S.substr(200, 49));
+    EXPECT_EQ(last_line(report()), "SNP get finished!\tused reads: 6\tunsame base: 1\n");
+}
+
 TEST_F(Votes, GapSequenceCuts) {
     two_flank_block();
     const std::vector<int> full = path({0, 120, 190, 260, 300});
@@ -358,6 +373,70 @@ TEST_F(Votes, LeftFlankLengtheningNeedsNinetyNinePercent) {
     }
 }
 
+// Where the furthest read sits decides the lengthening: it must start after
+// the sequence's first base and before its last one, and overlap the path's
+// last read. Flank S[0,200) is the path's only or first read.
+TEST_F(Votes, LeftFlankLengtheningAtThePositionEdges) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> pieces;  // flank first
+        std::vector<int> order;                     // indices into pieces
+        std::vector<std::vector<int>> cells;        // {a, b, cell} set over make()'s matrix
+        int gapLen;                                 // bases of S after the flank handed in
+        std::string expected;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        // A read placed at 0 (same start as the flank) does not lengthen; at 1 it does.
+        {"furthest read at 0", {{0, 200}, {0, 300}}, {0}, {{0, 1, 200}}, 0, "", "Position error!\t200\t0\n"},
+        {"furthest read at 1", {{0, 200}, {1, 300}}, {0}, {{0, 1, 199}}, 0, S.substr(200, 101), "same base num: 199\t199\n"},
+        // A 2-base read on the sequence's last base adds one base; one placed
+        // just past the end is a position error.
+        {"furthest read on the last base", {{0, 200}, {199, 2}}, {0}, {{0, 1, 1}}, 0, S.substr(200, 1), "same base num: 1\t1\n"},
+        {"furthest read past the end", {{0, 200}, {150, 100}, {200, 100}}, {0, 1}, {}, 0, "", "Position error!\t200\t200\n"},
+        // The sequence (the flank alone here) must be longer than what the
+        // read would add: read S[190,400) adds 200, S[190,399) adds 199.
+        {"addition as long as the sequence", {{0, 200}, {150, 300}, {190, 210}}, {0, 1}, {{1, 2, 260}}, 0, "",
+         "same base num: 10\t10\n"},
+        {"addition one shorter", {{0, 200}, {150, 300}, {190, 209}}, {0, 1}, {{1, 2, 260}}, 0, S.substr(200, 199),
+         "same base num: 10\t10\n"},
+        // The furthest read overlaps the flank but not the path's last read.
+        {"furthest read off the last path read", {{0, 200}, {150, 100}, {110, 160}}, {0, 1}, {}, 50,
+         S.substr(200, 50), "last order check passed!\nGet snp finished!\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(c.pieces);
+        for (const auto& cell : c.cells) m[cell[0]][cell[1]] = static_cast<uint16_t>(cell[2]);
+        std::vector<int> order = c.order;
+        std::string seq = S.substr(200, static_cast<size_t>(c.gapLen));
+        clear_log();
+        Get_snp_before(seq, order, m, reads, nullptr, true, 0);
+        EXPECT_EQ(seq, c.expected);
+        EXPECT_TRUE(vorn_test::contains(log(), c.logged)) << log();
+    }
+}
+
+// A read already placed is placed again (and counted again) only from a path
+// read whose gap position is at most its own and at most 2 x ReadLen before it.
+// Path flank, 150, 200; read 160 is placed from the flank and from read 150
+// (position -50), read 210 and 220 from 150 and 200: 20 placements.
+TEST_F(Votes, LeftFlankReplacementWindow) {
+    struct Case {
+        int pos160;  // gap position given to read 160
+        int used;
+    } cases[] = {{-40, 20}, {-50, 20}, {-51, 19}, {150, 20}, {151, 19}};
+    for (const Case& c : cases) {
+        two_flank_block();
+        reads[static_cast<size_t>(idx(160))].pos = c.pos160;
+        std::vector<int> order = path({0, 150, 200});
+        std::string seq = S.substr(200, 100);
+        Get_snp_before(seq, order, m, reads, nullptr, false, 0);
+        EXPECT_EQ(last_line(report()), "SNP get finished!\tused reads: " + std::to_string(c.used) + "\tunsame base: 0\n")
+            << c.pos160;
+    }
+}
+
 TEST_F(Votes, LeftFlankVoteWithoutEnoughReads) {
     make({{0, 200}, {150, 100}});
     std::vector<int> order{0};
@@ -414,6 +493,65 @@ TEST_F(Votes, RightFlankVoteNeedsThreeReads) {
         Get_snp_after(seq, order, m, reads, ends.data(), false, 0);
         EXPECT_EQ(seq, withB ? S.substr(150, 50) : wrong) << withB;
     }
+}
+
+// The read reaching furthest left of path read S[150,250) is kept only while
+// it adds no more than the rest of the sequence (path read and right flank
+// S[210,250): 100 bases): F = S[50,200) adds 100, S[49,200) adds 101.
+TEST_F(Votes, RightFlankLengtheningNoLongerThanTheRest) {
+    for (const int fStart : {50, 49}) {
+        make({{fStart, 200 - fStart}, {150, 100}, {210, 40}});
+        m[1][2] = 40;
+        std::vector<int> order = path({150, 210});
+        std::string seq = get_gap_seq(m, reads, order, 1, ends.data(), 0);
+        ASSERT_EQ(seq, S.substr(150, 60));
+        Get_snp_after(seq, order, m, reads, ends.data(), true, 0);
+        EXPECT_EQ(seq, fStart == 50 ? S.substr(50, 160) : S.substr(150, 60)) << fStart;
+    }
+}
+
+// Of two reads reaching equally far left, the later one lengthens: read 1 is
+// F = S[50,200) with one changed base in its first 100, read 0 is F itself.
+TEST_F(Votes, RightFlankLengtheningTieGoesToTheLaterRead) {
+    make({{50, 150}, {50, 150}, {150, 100}, {210, 40}});
+    m[2][3] = 40;
+    reads[1].seq[10] = other(reads[1].seq[10]);
+    std::vector<int> order{2, 3};
+    std::string seq = get_gap_seq(m, reads, order, 1, ends.data(), 0);
+    Get_snp_after(seq, order, m, reads, ends.data(), true, 0);
+    EXPECT_EQ(seq, reads[1].seq.substr(0, 100) + S.substr(150, 60));
+    EXPECT_NE(log().find("lastid : 1\t100\n"), std::string::npos) << log();
+}
+
+// An already placed read is placed again from a later path step only when its
+// gap position is at most that of the step's next read (here the right flank,
+// at 100). Path 200, 270, flank: 7 reads placed from the first step, 6 from
+// the second, 4 of them (230 to 260) again.
+TEST_F(Votes, RightFlankReplacementWindow) {
+    auto used = [this](int pos230) {
+        two_flank_block();
+        reads[static_cast<size_t>(idx(230))].pos = pos230;
+        std::vector<int> order = path({200, 270, 300});
+        std::string seq = S.substr(200, 100);
+        Get_snp_after(seq, order, m, reads, ends.data(), false, 0);
+        return last_line(report());
+    };
+    const std::string base = used(30);
+    EXPECT_EQ(used(100), base);
+    EXPECT_NE(used(101), base);
+    EXPECT_EQ(base, "SNP get finished!\tused reads: 13\tunsame base: 0\n");
+    EXPECT_EQ(used(101), "SNP get finished!\tused reads: 12\tunsame base: 0\n");
+}
+
+// A sequence that is only the right flank loses all of it: the flank cannot
+// overlap itself by less than its length.
+TEST_F(Votes, RightFlankVoteOfTheFlankAlone) {
+    make({{150, 100}, {200, 200}});
+    std::vector<int> order = path({200});
+    std::string seq;
+    Get_snp_after(seq, order, m, reads, ends.data(), false, 0);
+    EXPECT_EQ(seq, "");
+    EXPECT_NE(log().find("after cut: \t0\n"), std::string::npos) << log();
 }
 
 // The mirror: the read reaching furthest left of the path's first read is kept
