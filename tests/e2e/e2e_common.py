@@ -28,6 +28,14 @@ def run(program, args, timeout=600, **kw):
     return subprocess.run([program] + [str(a) for a in args], text=True, timeout=timeout, **kw)
 
 
+def write_text(directory, name, text):
+    """Writes text to directory/name and returns the path."""
+    path = os.path.join(directory, name)
+    with open(path, "w") as fh:
+        fh.write(text)
+    return path
+
+
 def open_text(path):
     """A plain or gzip-compressed (by the name's .gz) file opened as text."""
     return gzip.open(path, "rt") if path.endswith(".gz") else open(path)

@@ -11,6 +11,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_common  # noqa: E402
 from e2e_common import TOLME, TOLME_DATA as DATA, run  # noqa: E402
 
 
@@ -109,10 +110,7 @@ class BadInput(unittest.TestCase):
         self._tmp.cleanup()
 
     def write(self, name, text):
-        path = os.path.join(self.dir, name)
-        with open(path, "w") as fh:
-            fh.write(text)
-        return path
+        return e2e_common.write_text(self.dir, name, text)
 
     def test_table(self):
         genome = os.path.join(DATA, "genome.fa")

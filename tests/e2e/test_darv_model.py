@@ -238,10 +238,7 @@ class SplitRun(DarvCase):
 
 class ExitStatuses(DarvCase):
     def write(self, name, text):
-        path = os.path.join(self.work, name)
-        with open(path, "w") as fh:
-            fh.write(text)
-        return path
+        return e2e_common.write_text(self.work, name, text)
 
     def test_usage_text(self):
         for args, k in [([], 31), (["-h"], 31), (["-k", 41, "-z"], 41), (["-l", self.lib, "-x", "1"], 31)]:

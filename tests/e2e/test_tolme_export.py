@@ -111,10 +111,7 @@ class Export(unittest.TestCase):
         self._tmp.cleanup()
 
     def write(self, name, text):
-        path = os.path.join(self.dir, name)
-        with open(path, "w") as fh:
-            fh.write(text)
-        return path
+        return e2e_common.write_text(self.dir, name, text)
 
     def export(self, *args, ok=True):
         p = run(list(args))

@@ -428,10 +428,7 @@ class HandWrittenModelTest(VornCase):
 
 class ExitStatusTest(VornCase):
     def write(self, name, text):
-        path = os.path.join(self.tmp, name)
-        with open(path, "w") as fh:
-            fh.write(text)
-        return path
+        return e2e_common.write_text(self.tmp, name, text)
 
     def check_failure(self, args, status, stderr_has=None, stdout_has=None, out=None):
         res = run_vorn(args)

@@ -132,14 +132,7 @@ TEST_F(MiddleGap, SeveralUnitsGoToTheirOwnFill) {
                               dna(r2, 100);
     std::string c1 = dna(rng, 300), c2 = dna(rng, 300);
     const std::string truth = c1 + inGap + c2;
-    Gap g;
-    g.id = 5;
-    g.gap_length = static_cast<int>(inGap.size());
-    for (int p = -60; p + 100 <= g.gap_length + 60; p += 5) {
-        g.reads.push_back(truth.substr(static_cast<size_t>(300 + p), 100));
-        g.position.push_back(p);
-    }
-    g.greadSum = static_cast<Len_t>(g.reads.size());
+    Gap g = vorn_test::tiled_gap(truth, 5, static_cast<int>(inGap.size()));
     int realgaplen = 1;
     MiddleGapAssemble(g, c1, c2, realgaplen, 0);
     const std::string text = log();
@@ -196,14 +189,7 @@ TEST_F(MiddleGap, BlockAssemblyFillsTheGapExactly) {
         const std::string inGap = dna(r2, 100) + vorn_test::rep(c.unit, c.copies) + dna(r2, 100);
         std::string c1 = dna(r2, 300), c2 = dna(r2, 300);
         const std::string truth = c1 + inGap + c2;
-        Gap g;
-        g.id = 7;
-        g.gap_length = static_cast<int>(inGap.size());
-        for (int p = -60; p + 100 <= g.gap_length + 60; p += 5) {
-            g.reads.push_back(truth.substr(static_cast<size_t>(300 + p), 100));
-            g.position.push_back(p);
-        }
-        g.greadSum = static_cast<Len_t>(g.reads.size());
+        Gap g = vorn_test::tiled_gap(truth, 7, static_cast<int>(inGap.size()));
         if (c.declared > 0) g.gap_length = c.declared;
         int realgaplen = 1;
         const std::string fill = MiddleGapAssemble(g, c1, c2, realgaplen, 0);

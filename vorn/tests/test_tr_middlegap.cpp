@@ -64,14 +64,7 @@ struct Fill {
 Fill fill_gap(std::mt19937& rng, const std::string& inGap) {
     std::string c1 = vorn_test::random_dna(rng, 300), c2 = vorn_test::random_dna(rng, 300);
     const std::string truth = c1 + inGap + c2;
-    Gap g;
-    g.id = 3;
-    g.gap_length = static_cast<int>(inGap.size());
-    for (int p = -60; p + 100 <= g.gap_length + 60; p += 5) {
-        g.reads.push_back(truth.substr(static_cast<size_t>(300 + p), 100));
-        g.position.push_back(p);
-    }
-    g.greadSum = static_cast<Len_t>(g.reads.size());
+    Gap g = vorn_test::tiled_gap(truth, 3, static_cast<int>(inGap.size()));
     int realgaplen = 1;
     std::string fill = MiddleGapAssemble(g, c1, c2, realgaplen, 0);
     return {inGap, fill, realgaplen, c1.size()};

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Common.h"
+#include "gap.h"
 #include "scratch_dir.h"
 
 namespace vorn_test {
@@ -63,6 +64,21 @@ inline std::string rep(const std::string& unit, int times) {
 }
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Gap `id` of `gapLen` bases after the 300-base left contig of `truth`, with
+// 100-base reads of the truth every 5 bases from 60 bases inside the left
+// contig to 60 inside the right one.
+inline vorn::Gap tiled_gap(const std::string& truth, int id, int gapLen) {
+    vorn::Gap g;
+    g.id = id;
+    g.gap_length = gapLen;
+    for (int p = -60; p + 100 <= gapLen + 60; p += 5) {
+        g.reads.push_back(truth.substr(static_cast<size_t>(300 + p), 100));
+        g.position.push_back(p);
+    }
+    g.greadSum = static_cast<vorn::Len_t>(g.reads.size());
+    return g;
+}
 
 // Puts back the configuration globals the tests change (ReadLen, Min_overlap,
 // Kmer, Method) as they were before the test.
