@@ -16,17 +16,9 @@ using namespace darv;
 using darv_test::ModelFixture;
 using darv_test::slurp;
 using darv_test::TempDir;
+using gapfill_test::write_gz;
 
 namespace {
-
-void write_gz(const std::string& path, const std::string& text) {
-    gzFile f = gzopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!text.empty()) {
-        ASSERT_EQ(gzwrite(f, text.data(), static_cast<unsigned>(text.size())), static_cast<int>(text.size()));
-    }
-    gzclose(f);
-}
 
 struct Read {
     std::string name, seq;

@@ -9,6 +9,7 @@
 #include "darv.h"
 #include "libinfo.h"
 #include "scratch_dir.h"
+#include "test_toolkit.h"
 
 namespace darv_test {
 
@@ -18,10 +19,7 @@ public:
     TempDir() : ScratchDir("darv_test") {}
 };
 
-inline std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using gapfill_test::slurp;
 
 // A death-test pattern that matches `text` literally anywhere in the output.
 inline std::string literal(const std::string& text) {

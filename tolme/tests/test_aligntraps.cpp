@@ -17,12 +17,7 @@ using tolme_test::TempDir;
 
 namespace {
 
-std::string Letters(int n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::string s(static_cast<size_t>(n), 'A');
-    for (char& c : s) c = "ACGT"[rng() % 4];
-    return s;
-}
+std::string Letters(int n, unsigned seed) { return gapfill_test::random_dna(seed, n); }
 
 using Seg = std::tuple<int, int, int, int, int>;  // TargetLo, QueryLo, TargetHi, QueryHi, HitScore
 

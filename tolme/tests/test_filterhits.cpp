@@ -24,9 +24,7 @@ namespace {
 
 // Random letters (fixed seed) with runs of N at the given [from, to] ranges.
 std::string Letters(int n, unsigned seed, std::vector<std::pair<int, int>> runs = {}) {
-    std::mt19937 rng(seed);
-    std::string s(static_cast<size_t>(n), 'A');
-    for (char& c : s) c = "ACGT"[rng() % 4];
+    std::string s = gapfill_test::random_dna(seed, n);
     for (auto& r : runs)
         for (int p = r.first; p <= r.second; ++p) s[static_cast<size_t>(p)] = 'N';
     return s;

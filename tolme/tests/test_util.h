@@ -8,6 +8,7 @@
 #include <string>
 
 #include "scratch_dir.h"
+#include "test_toolkit.h"
 #include "support/messages.h"
 
 namespace tolme_test {
@@ -18,10 +19,7 @@ public:
     TempDir() : ScratchDir("tolme_test") {}
 };
 
-inline std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using gapfill_test::slurp;
 
 // Everything a stdio stream holds, read from its start.
 inline std::string read_back(FILE* f) {

@@ -10,11 +10,7 @@ using namespace vorn;
 
 namespace {
 
-std::string dna(std::mt19937& rng, int len) {
-    std::string s;
-    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
-    return s;
-}
+using vorn_test::random_dna;
 
 // One worker slot with a readable log; the read length and overlap are the
 // defaults the expectations are written for.
@@ -72,7 +68,7 @@ TEST_F(MiddleGap, Refusal) {
         g.reads.assign(static_cast<size_t>(c.reads), std::string(40, 'N'));  // screened out: kept cheap
         g.position.assign(static_cast<size_t>(c.reads), 0);
         g.greadSum = static_cast<Len_t>(c.reads);
-        std::string c1 = dna(rng, c.contigLen), c2 = dna(rng, c.contigLen);
+        std::string c1 = random_dna(rng, c.contigLen), c2 = random_dna(rng, c.contigLen);
         const std::string before1 = c1, before2 = c2;
         int realgaplen = 1;
         const std::string fill = MiddleGapAssemble(g, c1, c2, realgaplen, 0);
@@ -94,8 +90,8 @@ TEST_F(MiddleGap, FlanksAndReadScreen) {
     // The left contig is longer than 2 x ReadLen and partly lower case with a
     // stray letter: its last 200 bases, upper-cased, the stray letter as 'A'.
     // The right contig is shorter and used whole.
-    std::string leftEnd = dna(rng, 200);
-    std::string c1 = dna(rng, 100) + leftEnd, c2 = dna(rng, 150);
+    std::string leftEnd = random_dna(rng, 200);
+    std::string c1 = random_dna(rng, 100) + leftEnd, c2 = random_dna(rng, 150);
     for (size_t i = 0; i < 50; ++i) c1[100 + i] = static_cast<char>(c1[100 + i] - 'A' + 'a');
     c1[120] = 'x';
     std::string flank1 = leftEnd;
@@ -105,9 +101,9 @@ TEST_F(MiddleGap, FlanksAndReadScreen) {
     Gap g;
     g.id = 9;
     g.gap_length = 300;
-    std::string lower = dna(rng, 36);
+    std::string lower = random_dna(rng, 36);
     for (char& ch : lower) ch = static_cast<char>(ch - 'A' + 'a');
-    g.reads = {dna(rng, 30), dna(rng, 31), lower, dna(rng, 20) + "N" + dna(rng, 20)};
+    g.reads = {random_dna(rng, 30), random_dna(rng, 31), lower, random_dna(rng, 20) + "N" + random_dna(rng, 20)};
     g.position = {10, 50, 100, 150};
     g.greadSum = 4;
     int realgaplen = 1;
@@ -128,9 +124,9 @@ TEST_F(MiddleGap, SeveralUnitsGoToTheirOwnFill) {
         for (int i = 0; i < times; ++i) s += unit;
         return s;
     };
-    const std::string inGap = dna(r2, 100) + rep("ACGTTGCA", 4) + dna(r2, 60) + rep("AGGTCTTC", 2) + "AGGTCT" +
-                              dna(r2, 100);
-    std::string c1 = dna(rng, 300), c2 = dna(rng, 300);
+    const std::string inGap = random_dna(r2, 100) + rep("ACGTTGCA", 4) + random_dna(r2, 60) + rep("AGGTCTTC", 2) + "AGGTCT" +
+                              random_dna(r2, 100);
+    std::string c1 = random_dna(rng, 300), c2 = random_dna(rng, 300);
     const std::string truth = c1 + inGap + c2;
     Gap g = vorn_test::tiled_gap(truth, 5, static_cast<int>(inGap.size()));
     int realgaplen = 1;
@@ -153,7 +149,7 @@ TEST_F(MiddleGap, SeveralUnitsGoToTheirOwnFill) {
 // fewer than ReadLen times, and a unit longer than ReadLen / 2 seen at most 3
 // times over more than the declared gap.
 TEST_F(MiddleGap, BlockAssemblyFillsTheGapExactly) {
-    const std::string u11 = dna(rng, 11);
+    const std::string u11 = random_dna(rng, 11);
     const std::string u11x2 = u11 + u11 + u11.substr(0, 5);  // two copies and five bases: 3 as the test counts
     struct Case {
         std::string unit;
@@ -186,8 +182,8 @@ TEST_F(MiddleGap, BlockAssemblyFillsTheGapExactly) {
         SetUp();
         ReadLen = c.readLen;
         std::mt19937 r2(33);
-        const std::string inGap = dna(r2, 100) + vorn_test::rep(c.unit, c.copies) + dna(r2, 100);
-        std::string c1 = dna(r2, 300), c2 = dna(r2, 300);
+        const std::string inGap = random_dna(r2, 100) + vorn_test::rep(c.unit, c.copies) + random_dna(r2, 100);
+        std::string c1 = random_dna(r2, 300), c2 = random_dna(r2, 300);
         const std::string truth = c1 + inGap + c2;
         Gap g = vorn_test::tiled_gap(truth, 7, static_cast<int>(inGap.size()));
         if (c.declared > 0) g.gap_length = c.declared;
@@ -215,8 +211,8 @@ TEST_F(MiddleGap, OverlappingContigsCutTheLeftOne) {
         SCOPED_TRACE(leftLen);
         TearDown();
         SetUp();
-        std::string c1 = dna(rng, leftLen);
-        std::string c2 = tail(c1, 40) + dna(rng, 260);
+        std::string c1 = random_dna(rng, leftLen);
+        std::string c2 = tail(c1, 40) + random_dna(rng, 260);
         Gap g;
         g.id = 3;
         g.gap_length = 200;

@@ -12,7 +12,10 @@
 
 #include "Common.h"
 #include "gap.h"
+#include "matrix.h"
 #include "scratch_dir.h"
+#include "test_toolkit.h"
+#include "tr.h"
 
 namespace vorn_test {
 
@@ -22,39 +25,93 @@ public:
     TempDir() : ScratchDir("vorn_test") {}
     std::string write_gz(const std::string& name, const std::string& text) const {
         std::string p = file(name);
-        gzFile f = gzopen(p.c_str(), "wb6");
-        gzwrite(f, text.data(), static_cast<unsigned>(text.size()));
-        gzclose(f);
+        gapfill_test::write_gz(p, text);
         return p;
     }
 };
 
-inline std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// `len` random bases drawn from `rng`, which goes on from where they stop.
-inline std::string random_dna(std::mt19937& rng, int len) {
-    std::string s;
-    for (int i = 0; i < len; ++i) s += "ACGT"[rng() % 4];
-    return s;
-}
-
-// `len` random bases of a generator seeded with `seed`: one seed, one sequence.
-inline std::string random_dna(unsigned seed, int len) {
-    std::mt19937 rng(seed);
-    return random_dna(rng, len);
-}
+using gapfill_test::random_dna;
+using gapfill_test::slurp;
 
 // A base other than b.
 inline char other(char b) { return b == 'A' ? 'C' : 'A'; }
 
-// s with a different base at position i.
-inline std::string mutate(std::string s, int i) {
-    s[static_cast<size_t>(i)] = other(s[static_cast<size_t>(i)]);
+// s with a different base at each of the given positions.
+inline std::string flipped(std::string s, std::initializer_list<int> at) {
+    for (int i : at) s.at(static_cast<size_t>(i)) = other(s.at(static_cast<size_t>(i)));
     return s;
 }
+
+// s with a different base at position i.
+inline std::string mutate(const std::string& s, int i) { return flipped(s, {i}); }
+
+// A zeroed n x n overlap matrix that frees itself; it converts to the
+// OverlapMatrix the code under test takes. Cells can be set by hand
+// ({row, column, value}) or by indexing.
+class TestMatrix {
+public:
+    explicit TestMatrix(int n = 0) { reset(n); }
+    TestMatrix(int n, std::initializer_list<std::array<int, 3>> cells) : TestMatrix(n) { set(cells); }
+    ~TestMatrix() { reset(0); }
+    TestMatrix(const TestMatrix&) = delete;
+    TestMatrix& operator=(const TestMatrix&) = delete;
+
+    // Frees the matrix and makes a zeroed one of n x n (none for n = 0).
+    void reset(int n) {
+        if (m_ != nullptr) vorn::free_matrix(m_, static_cast<uint16_t>(n_));
+        m_ = nullptr;
+        n_ = n;
+        if (n <= 0) return;
+        m_ = new uint16_t*[static_cast<size_t>(n)];
+        for (int i = 0; i < n; ++i) m_[i] = new uint16_t[static_cast<size_t>(n)]();
+    }
+    void set(std::initializer_list<std::array<int, 3>> cells) {
+        for (const auto& c : cells) m_[c[0]][c[1]] = static_cast<uint16_t>(c[2]);
+    }
+    // Hands the matrix to code that frees it itself.
+    vorn::OverlapMatrix release() {
+        vorn::OverlapMatrix m = m_;
+        m_ = nullptr;
+        n_ = 0;
+        return m;
+    }
+    int size() const { return n_; }
+    uint16_t* operator[](int i) const { return m_[i]; }
+    operator vorn::OverlapMatrix() const { return m_; }
+
+private:
+    vorn::OverlapMatrix m_ = nullptr;
+    int n_ = 0;
+};
+
+// A zeroed tag table as the strategies allocate it, freed with the object.
+// `recur` records that a 6-mer recurs at a distance; `repeat` makes every
+// 6-mer of a sequence recur at a distance longer than the sequence, so that
+// the overlap checks distrust it.
+class TestTags {
+public:
+    TestTags() : table(new vorn::TagInfo[vorn::TAG]()) {}
+    ~TestTags() { vorn::FreetagInfo(table); }
+    TestTags(const TestTags&) = delete;
+    TestTags& operator=(const TestTags&) = delete;
+
+    void recur(const std::string& mer, int d, int times = 1) {
+        for (int i = 0; i < times; ++i) vorn::AddDistance(table, vorn::seq2bit(mer), d);
+    }
+    void repeat(const std::string& s) {
+        for (size_t i = 0; i + 6 <= s.size(); ++i) {
+            vorn::TagInfo& t = table[vorn::seq2bit(s.substr(i, 6))];
+            if (t.differentDistanceNum > 0) continue;
+            t.differentDistanceNum = 1;
+            t.distancesArr = new int[1]{static_cast<int>(s.size()) + 10};
+            t.timesArr = new int[1]{2};
+        }
+    }
+    vorn::TagInfo& operator[](const std::string& mer) const { return table[vorn::seq2bit(mer)]; }
+    operator vorn::TagInfo*() const { return table; }
+
+    vorn::TagInfo* table;
+};
 
 // `times` copies of unit laid end to end.
 inline std::string rep(const std::string& unit, int times) {
@@ -84,6 +141,12 @@ inline vorn::Gap tiled_gap(const std::string& truth, int id, int gapLen) {
 // Kmer, Method) as they were before the test.
 class ConfigTest : public ::testing::Test {
 protected:
+    // Starts the test over on a fresh fixture (empty log and report, the
+    // settings of SetUp), for tables whose cases must not see each other.
+    void reset() {
+        TearDown();
+        SetUp();
+    }
     void SetUp() override { saved_ = {vorn::ReadLen, vorn::Min_overlap, vorn::Kmer, vorn::Method}; }
     void TearDown() override {
         vorn::ReadLen = saved_[0];
@@ -97,8 +160,7 @@ private:
 };
 
 // One worker slot whose log and vote report go to files in a temporary folder
-// the test can read. A test may call TearDown() and SetUp() to start over on
-// empty files.
+// the test can read. A test may call reset() to start over on empty files.
 class WorkerTest : public ConfigTest {
 protected:
     void SetUp() override {
