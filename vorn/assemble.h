@@ -14,6 +14,11 @@
 
 namespace vorn {
 
+// The identity-profile overlap (align_connect with min_align) of a's end over
+// b's start; -1 when neither string holds min_align bases, where align_connect
+// would end the process.
+int connect_plain(const std::string& a, const std::string& b);
+
 // ---- three-way join: a middle piece between the two flanks ----
 // Places `seq` (the voted sequence of a path touching neither flank) between
 // the left flank tmp1 and the right flank tmp2 of a gap of `gapsize` bases.

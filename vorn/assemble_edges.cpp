@@ -13,14 +13,12 @@
 
 namespace vorn {
 
-namespace {
-
-// The identity-profile overlap; strings too short to hold min_align bases
-// find nothing (instead of ending the process).
 int connect_plain(const std::string& a, const std::string& b) {
     if (std::max(slen(a), slen(b)) < min_align) return -1;
     return align_connect(a, b, min_align);
 }
+
+namespace {
 
 // The shortest overlap accepted when fitting a block of `block` bases to a
 // gap: min_align unless the block reaches far past the gap, and never above 30.

@@ -2,9 +2,9 @@
 // vote over the reads that overlap them, and the two extensions are joined
 // across the gap by a direct overlap, a bridging read, an overlap of one
 // extension with the opposite side, or else padded with N to the gap length.
-#include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "Align.h"
 #include "Common.h"
@@ -15,13 +15,6 @@
 namespace vorn {
 
 namespace {
-
-// The identity-profile overlap; strings too short to hold min_align bases
-// find nothing (instead of ending the process).
-int connect_plain(const std::string& a, const std::string& b) {
-    if (std::max(slen(a), slen(b)) < min_align) return -1;
-    return align_connect(a, b, min_align);
-}
 
 // Working state of one join.
 struct Short {

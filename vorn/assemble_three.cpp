@@ -35,13 +35,6 @@ int connect_limited(const std::string& a, const std::string& b, int Max) {
     return align_connect(a, b, min_align, Max);
 }
 
-// The identity-profile overlap; strings too short to hold min_align bases
-// find nothing.
-int connect_plain(const std::string& a, const std::string& b) {
-    if (std::max(slen(a), slen(b)) < min_align) return -1;
-    return align_connect(a, b, min_align);
-}
-
 // Seeded overlap; an empty string overlaps nothing.
 int seeded_overlap(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty()) return 0;

@@ -38,9 +38,3 @@ void show_over(OverlapMatrix matrix, int end, uint16_t num, int threadId);
 void show_matrix(OverlapMatrix matrix, uint16_t num, int threadId);
 
 }  // namespace vorn
-
-// The read walks' operations on the matrix are declared beside their sources;
-// they come with this header too, for code that reaches them through it.
-#include "contradiction.h"
-#include "drop_filters.h"
-#include "walk_filters.h"

@@ -58,6 +58,10 @@ void AddDistance(TagInfo*& tagInfo, uint64_t tagBit, int distance);
 int ExistTRLen(const TagInfo& tag, int TRLen);
 // Pair count of the entry at distance TRLen, 0 when not listed.
 int GetAppearedTimes(const TagInfo& tag, int TRLen);
+// Code of the 6-mer starting at p (clamped at the read's end).
+uint64_t tag_at(const std::string& s, int p);
+// Whether the 6-mer `code` recurs at distance TRLen in the tag table.
+bool is_tr_tag(TagInfo* tagInfo, uint64_t code, int TRLen);
 
 // Releases a tag table and every distance list in it; the handle becomes null,
 // so a second release does nothing.

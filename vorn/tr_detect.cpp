@@ -11,12 +11,11 @@
 
 namespace vorn {
 
-namespace {
-
-// Code of the 6-mer starting at p (clamped at the read's end).
 uint64_t tag_at(const std::string& s, int p) { return seq2bit(mid(s, p, TAGL)); }
 
 bool is_tr_tag(TagInfo* tagInfo, uint64_t code, int TRLen) { return ExistTRLen(tagInfo[code], TRLen) == 1; }
+
+namespace {
 
 // Rarity cut-off of the corrections: a 6-mer seen at most this often is suspect.
 constexpr int RARE = 3;

@@ -14,10 +14,6 @@ namespace vorn {
 
 namespace {
 
-uint64_t tag_at(const std::string& s, int p) { return seq2bit(mid(s, p, TAGL)); }
-
-bool is_tr_tag(TagInfo* tagInfo, uint64_t code, int TRLen) { return ExistTRLen(tagInfo[code], TRLen) == 1; }
-
 // Half the length, 1 for a string of at most one base.
 int half_of(const std::string& s) { return slen(s) <= 1 ? 1 : slen(s) / 2; }
 

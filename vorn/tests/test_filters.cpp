@@ -5,7 +5,10 @@
 #include <sstream>
 
 #include "Common.h"
+#include "contradiction.h"
+#include "drop_filters.h"
 #include "matrix.h"
+#include "walk_filters.h"
 #include "test_util.h"
 
 using namespace vorn;
