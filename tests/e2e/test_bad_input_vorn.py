@@ -180,6 +180,7 @@ class VornInput(unittest.TestCase):
             (["-M", "1.5"], "The overlap match ratio (-M) must lie between 0 and 1, not 1.5\n"),
             (["-f", "1"], "The load factor (-f) must lie above 0 and below 1, not 1\n"),
             (["-f", "0"], "The load factor (-f) must lie above 0 and below 1, not 0\n"),
+            (["-f", "1e-20"], "The load factor (-f 1e-20) is so small that the k-mer set could never hold a k-mer\n"),
             (["-e", "2"], "The false ratio (-e) must lie between 0 and 1, not 2\n"),
             (["-a", "10"], "Min_overlap (-a 10) and the false ratio (-e 0.14) give seeds shorter than 4 bases\n"),
         ]
