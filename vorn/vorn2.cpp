@@ -234,11 +234,24 @@ void check_inputs() {
 }
 
 // The gap records go to standard output; without it open, the first file the
-// run opens would take its descriptor and receive them.
+// run opens would take its descriptor and receive them. Redirected onto one of
+// the inputs (`>> contigs.fa`), they would be written into that input. Only a
+// regular file is compared: a terminal or a device can be an input and the
+// output at once.
 void check_standard_output() {
     if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
         std::cerr << "Standard output is not open: the gap records are written there\n";
         die(1);
+    }
+    struct stat out;
+    if (fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return;
+    for (const auto& input : {std::make_pair("-g", &gap_file), std::make_pair("-c", &contig_file)}) {
+        struct stat in;
+        if (::stat(input.second->c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+            std::cerr << "Standard output is the input file " << *input.second << " (" << input.first
+                      << "); the gap records are not written into an input\n";
+            die(255);
+        }
     }
 }
 
