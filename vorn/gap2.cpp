@@ -165,6 +165,9 @@ public:
             if (!whole_number(fields[k + 1], true, INT_MIN, INT_MAX, *values[k]))
                 bad(r, what + " \"" + shown(fields[k + 1]) + "\" is not a whole number in the int range");
         }
+        if (r.pos < -MAX_READ_POS || r.pos > MAX_READ_POS)
+            bad(r, "field 3 (position) \"" + fields[2] + "\" lies more than " + std::to_string(MAX_READ_POS) +
+                       " bases from the gap's first base; no read of a gap starts there");
         if (fields.size() > 6)
             bad(r, "the header \"" + shown(header) + "\" has a field 7 \"" + shown(fields[6]) +
                        "\" after the insert size; a header has six TAB-separated fields");
