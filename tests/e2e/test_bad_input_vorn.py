@@ -268,6 +268,10 @@ class VornInput(unittest.TestCase):
             ("contig record twice", ["-g", g, "-c", "BAD"], {"BAD": contig_text + "".join(contig_lines[2:4])}, None,
              255, [f"line {len(contig_lines) + 1}: the header \"{contig_headers[1]}\" repeats the contig "
                    f"{contig_headers[1][len('>scaffold'):].split(chr(9))[0]} of line 3\n"], "none"),
+            # without the record scaffold1_1 the record scaffold1_2 (line 3 then) has no place
+            ("contig number missing", ["-g", g, "-c", "BAD"], {"BAD": "".join(contig_lines[:2] + contig_lines[4:])},
+             None, 255, ["line 3: scaffold 1 has no contig 1 before its contig 2 (contig records must be numbered "
+                         "from 0 without a hole)\n"], "none"),
             ("standard output closed", ["-g", g, "-c", c], {}, None, 1,
              ["Standard output is not open: the gap records are written there\n"], "none"),
             ("bytes after the gzip data", ["-g", "GZ", "-c", c], {"GZ": gz_bytes + b"trailing bytes\n"}, None, 0,

@@ -382,6 +382,14 @@ TEST(LoadersDeathTest, FatalInputs) {
         {"contig record twice", goodGaps,
          dir.write("c9.fa", ">scaffold3_0\t0\nAC\n>scaffold3_1\t5\nGG\n>scaffold3_1\t5\nGG\n"),
          "Contig file .*c9.fa, line 5: the header \">scaffold3_1\t5\" repeats the contig 3_1 of line 3"},
+        // a hole in a scaffold's contig numbers: the records after it would
+        // have no place, so the first number missing is named
+        {"contig number missing", goodGaps,
+         dir.write("c10.fa", ">scaffold3_0\t0\nAC\n>scaffold9_0\t0\nGG\n>scaffold3_2\t5\nGG\n>scaffold3_3\t5\nTT\n"),
+         "Contig file .*c10.fa, line 5: scaffold 3 has no contig 1 before its contig 2 \\(contig records must be "
+         "numbered from 0 without a hole\\)"},
+        {"contig 0 missing", goodGaps, dir.write("c11.fa", ">scaffold3_0\t0\nAC\n>scaffold5_1\t5\nGG\n"),
+         "Contig file .*c11.fa, line 3: scaffold 5 has no contig 0 before its contig 1"},
         {"contig file a FIFO", goodGaps, fifo,
          "Fail to load file .*c.fifo\n.*c.fifo is not a regular file: the contig file is read twice, so it must be a "
          "regular file"},
