@@ -9,7 +9,6 @@
 // readLen 100. Reads are cut from the truth with read().
 #pragma once
 
-#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -29,8 +28,7 @@ public:
         darv::CONTIGLEN = 70;
         darv::BIGGAPLEN = 900;
         darv::insertLength = 0;
-        std::mt19937 rng(20240611);
-        for (int i = 0; i < 1050; ++i) truth += "ACGT"[rng() % 4];
+        truth = gapfill_test::random_dna(20240611, 1050);
         darv::ScaffoldInfo s;
         s.scaffoldId = "7";
         s.contigsSum = 3;

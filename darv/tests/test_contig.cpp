@@ -41,7 +41,7 @@ struct SplitCase {
 // front gaps and numbers, and the contig position lines. Wherever a contig
 // follows another, the gap in front of it spans exactly the bases between
 // their stored ends, so positions stay true (also with the edge cut).
-TEST(SplitScaffold, Table) {
+TEST(SplitScaffold, ShortPiecesFoldIntoTheGapAndPositionsStayTrue) {
     darv_test::SettingsGuard guard;
     CONTIGLEN = 70;
     readLen = 100;
@@ -98,7 +98,7 @@ TEST(SplitScaffold, Table) {
     }
 }
 
-TEST(ScaffoldHeaders, IdRules) {
+TEST(ScaffoldHeaders, IdFollowsScaffoldOrCAndALaterUpperCaseCPicksTheCForm) {
     struct Case {
         const char* header;
         bool first;
@@ -154,7 +154,7 @@ Loaded load_contigs(const std::string& file) {
 
 // Ids that vorn could not read back as distinct scaffold numbers end the run
 // with status 3, naming the header.
-TEST(ScaffoldHeaders, RejectedFormsDie) {
+TEST(ScaffoldHeaders, IdsThatAreNoDistinctNumberEndTheRunNamingTheHeader) {
     darv_test::SettingsGuard guard;
     TempDir dir;
     struct Case {
@@ -190,7 +190,7 @@ TEST(ScaffoldHeaders, RejectedFormsDie) {
 // A whole scaffold file with CRLF line ends, a header without bases, a
 // scaffold of N's only and sequence over several lines: the model, the
 // contig file vorn reads and the contig position file.
-TEST(LoadScaffolds, FileWithEmptyRecordsAndCrlf) {
+TEST(LoadScaffolds, EmptyAndAllNScaffoldsKeepTheirPlaceAndCrlfIsDropped) {
     darv_test::SettingsGuard guard;
     CONTIGLEN = 70;
     CuttEdge = 0;
@@ -220,7 +220,7 @@ TEST(LoadScaffolds, FileWithEmptyRecordsAndCrlf) {
 // The contig file written by a -s run loads back (-c) into the same model:
 // same contigs, gap lengths and gap numbers per scaffold id, the first
 // contig of each scaffold marked as having no gap in front.
-TEST(ContigFile, RoundTripGivesSameModel) {
+TEST(ContigFile, ReadBackGivesTheModelTheScaffoldsGave) {
     darv_test::SettingsGuard guard;
     CONTIGLEN = 70;
     readLen = 100;
@@ -257,7 +257,7 @@ TEST(ContigFile, RoundTripGivesSameModel) {
     }
 }
 
-TEST(ContigFile, OrderAndNumbering) {
+TEST(ContigFile, ScaffoldsComeInIdTextOrderAndGapsAreNumberedAlongThem) {
     TempDir dir;
     const std::string f = dir.write("c.contig",
                                     ">scaffold9_0\t0\r\nAC\r\n>scaffold9_1\t100000000\nGG\nTT\n\n>scaffold10_0\t3\nTT\n");
@@ -280,7 +280,7 @@ TEST(ContigFile, OrderAndNumbering) {
 
 // Each refusal names the file and the line (the split-up records name the
 // scaffold and the file).
-TEST(ContigFile, BadFilesDie) {
+TEST(ContigFile, RefusalsNameTheFileAndTheLine) {
     TempDir dir;
     struct Case {
         const char* name;
@@ -325,7 +325,7 @@ TEST(ContigFile, BadFilesDie) {
 // The scaffold and contig files are read twice (count, then fill): a FIFO
 // or a device is refused by name before it is opened (a FIFO would wait for
 // a writer, a pipe give nothing the second time).
-TEST(ModelInputs, OnlyRegularFiles) {
+TEST(ModelInputs, FifosAndDevicesAreRefusedBeforeTheyAreOpened) {
     TempDir dir;
     const std::string fifo = dir.file("fifo.fa");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -380,7 +380,7 @@ TEST(LoadScaffolds, SequenceLinesHoldLettersOnly) {
     EXPECT_EQ(l.model[0].contigsInfo[1].contigSeq, "ryk");
 }
 
-TEST(FastaReaders, ContigsScaffoldsAndWords) {
+TEST(FastaReaders, LinesAreJoinedEmptyRecordsSkippedAndScaffoldsCutAtNRuns) {
     TempDir dir;
     std::vector<Contig> contigs;
     Loadcontigfa(dir.write("c.fa", ">scaffold1_0\t0\nAC\nGT\n>scaffold1_1\t3\nACNT\n>scaffold2_0\t0\n>x\nGG\n"),

@@ -29,7 +29,7 @@ using Where = std::pair<std::uint32_t, std::uint32_t>;
 
 }  // namespace
 
-TEST(KmerCode, PackUnpackAndForeignBytes) {
+TEST(KmerCode, TwoBitsABaseCaseBlindTheLast32KeptAndNonBasesRefused) {
     darv_test::SettingsGuard guard;
     std::uint64_t w = 0;
     Seq2Kmer(w, "ACGT");
@@ -105,7 +105,7 @@ TEST(KmerSlot, PackingRoundTripAtFieldLimits) {
 }
 
 // The refusal before indexing: up to 2^32 contigs, none of 2^31 bases.
-TEST(KmerSlot, AssemblyLimits) {
+TEST(KmerSlot, MoreThan2To32ContigsOrAContigOf2To31BasesIsRefused) {
     const std::uint64_t two32 = std::uint64_t(1) << 32, two31 = std::uint64_t(1) << 31;
     EXPECT_EQ(index_limit_message(0, 0), "");
     EXPECT_EQ(index_limit_message(two32, two31 - 1), "");
@@ -119,7 +119,7 @@ TEST(KmerSlot, AssemblyLimits) {
     EXPECT_NE(both.find("2147483648 bases"), std::string::npos);
 }
 
-TEST(HashSetSizes, PrimesSizesAndLoadFactors) {
+TEST(HashSetSizes, SizeIsTheNextPrimeFrom3AndLoadFactorsOutsideZeroToOneFallBack) {
     // The strict square-root bound accepts squares of odd primes and a few
     // other odd numbers whose smallest divisor is the root's integer part.
     for (std::uint64_t n : {0u, 1u, 2u, 3u, 5u, 7u, 9u, 15u, 25u, 35u, 49u, 1048583u}) EXPECT_TRUE(is_prime(n)) << n;
@@ -150,7 +150,7 @@ TEST(HashSetSizes, PrimesSizesAndLoadFactors) {
     }
 }
 
-TEST(HashSetOps, UniqueFlagFirstSightingAndMissSlot) {
+TEST(HashSetOps, ARepeatLosesItsMarkKeepsItsFirstPlaceAndAMissAnswersTheEmptySlot) {
     auto set = init_hashset(100, 0.75f);
     add_hashset(*set, key(42, 2, 3));
     EXPECT_EQ(is_unique(lookup(*set, 42)), 1u);
@@ -316,7 +316,7 @@ std::uint64_t code_of_seq(const std::string& s) {
 
 }  // namespace
 
-TEST(ContigIndex, UniqueMarksPositionsAndCutoffs) {
+TEST(ContigIndex, RepeatsLoseTheMarkNWindowsAreSkippedAndShortContigsGiveNone) {
     darv_test::SettingsGuard guard;
     Kmer = 4;
     CONTIGLEN = 8;
@@ -363,7 +363,7 @@ TEST(ContigIndex, UniqueMarksPositionsAndCutoffs) {
 }
 
 // Contig numbers beyond 2^19 and k-mer starts beyond 2^24 are kept whole.
-TEST(ContigIndex, WideContigNumbersAndStarts) {
+TEST(ContigIndex, ContigNumbersPast2To19AndStartsPast2To24AreKeptWhole) {
     darv_test::SettingsGuard guard;
     Kmer = 31;
     CONTIGLEN = 70;
@@ -382,7 +382,7 @@ TEST(ContigIndex, WideContigNumbersAndStarts) {
     EXPECT_EQ(start_pos(e), (1u << 24) + 5);
 }
 
-TEST(ContigIndex, EndIndexAndSlimming) {
+TEST(ContigIndex, EndIndexHoldsContigEndsAndSlimmingUnmarksTheMiddle) {
     darv_test::SettingsGuard guard;
     Kmer = 4;
     BIGGAPLEN = 80;  // W = 10

@@ -40,7 +40,7 @@ struct LibCase {
 
 }  // namespace
 
-TEST(Loadlib, Table) {
+TEST(Loadlib, EachSectionGivesALibraryAndItsInsertsSetTheGapBounds) {
     darv_test::SettingsGuard guard;
     readLen = 100;
     const LibCase cases[] = {
@@ -184,7 +184,7 @@ TEST(Loadlib, NumbersThatDoNotFitAreRefused) {
 // a pair without its second file, the pairs of an interleaved file without
 // an insert size, a pair whose two files are one, a name that is empty or
 // holds a NUL, and a pipe or FIFO named twice (it can be read only once).
-TEST(Loadlib, ReadFileLinesThatCannotBeUsed) {
+TEST(Loadlib, ReadFileLinesThatCannotBeUsedEndTheRun) {
     TempDir dir;
     const std::string fifo = dir.file("fifo.fq");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -231,7 +231,7 @@ TEST(Loadlib, ReadFileLinesThatCannotBeUsed) {
     EXPECT_EQ(read_file_count(libs), 3u);
 }
 
-TEST(Loadlib, ReadFileCount) {
+TEST(Loadlib, ReadFileCountSumsEveryListOfEveryLibrary) {
     std::vector<Lib> libs(3);
     EXPECT_EQ(read_file_count(libs), 0u);
     libs[0].pairs.push_back(Pair{"a", "b"});
@@ -241,7 +241,7 @@ TEST(Loadlib, ReadFileCount) {
     EXPECT_EQ(read_file_count(libs), 4u);
 }
 
-TEST(Loadlib, UnreadableFileDies) {
+TEST(Loadlib, AMissingFileOrADirectoryEndsTheRunNamingTheCause) {
     TempDir dir;
     std::vector<Lib> libs;
     int n = 0;
@@ -253,7 +253,7 @@ TEST(Loadlib, UnreadableFileDies) {
                                    ": is a directory, not a file\n"));
 }
 
-TEST(Loadlib, SplitColumn) {
+TEST(Loadlib, KeyEndsAtTheFirstEqualsSignAndATrailingCrIsDropped) {
     struct Case {
         std::string line;
         bool ok;
@@ -279,7 +279,7 @@ TEST(Loadlib, SplitColumn) {
     }
 }
 
-TEST(Lib, CopyAndClearKeepEveryList) {
+TEST(Lib, CopyKeepsEveryListClearEmptiesItAndElevenFilesAreRefused) {
     Lib src;
     src.min_ins = 1;
     src.max_ins = 2;

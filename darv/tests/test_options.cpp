@@ -13,7 +13,9 @@ namespace {
 // Runs the option parser on a command line and restores every setting after.
 class Options : public testing::Test {
 protected:
-    void TearDown() override {
+    // Puts every setting a command line can change back to its default, so
+    // that the cases of a table do not see each other.
+    void reset() {
         lib_file = scaffold_file = contig_file = out_file = "";
         Kmer = 31;
         thread_num = 1;
@@ -25,6 +27,7 @@ protected:
         OverRatio = 0.3;
         mapCut = 0.98;
     }
+    void TearDown() override { reset(); }
     static int parse(std::vector<std::string> args) {
         args.insert(args.begin(), "darv");
         static std::vector<std::string> keep;
@@ -38,7 +41,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Options, EveryOptionAndStrayArgument) {
+TEST_F(Options, EveryOptionIsReadALaterOneWinsAndAStrayArgumentEndsParsing) {
     EXPECT_EQ(parse({"-l", "lib", "-s", "s.fa", "-c", "c.fa", "-o", "out", "-k", "25", "-t", "4", "-r", "150", "-m",
                      "2000", "-f", "0.5", "-L", "80", "-C", "3", "-O", "0.4", "-M", "0.9", "-k", "27"}),
               29);
@@ -65,7 +68,7 @@ TEST_F(Options, EveryOptionAndStrayArgument) {
     EXPECT_EQ(parse({""}), 1);
 }
 
-TEST_F(Options, UsageAndMissingValues) {
+TEST_F(Options, HelpUnknownOptionsAndMissingValuesEndWithStatus1) {
     // (the usage text itself is checked end to end)
     for (std::vector<std::string> args : {std::vector<std::string>{"-k", "41", "-z", "x"},
                                           std::vector<std::string>{"-h"}, std::vector<std::string>{"-"}}) {
@@ -82,7 +85,7 @@ TEST_F(Options, UsageAndMissingValues) {
 
 // Every number is parsed whole, in the range of its variable and finite;
 // the refusal names the option and the value.
-TEST_F(Options, ValuesThatAreNoNumber) {
+TEST_F(Options, ValuesThatAreNoNumberAreRefusedNamingOptionAndValue) {
     const std::vector<std::vector<std::string>> refused = {
         {"-k", "25x", "\"25x\" is not a whole number"},
         {"-t", "abc", "\"abc\" is not a whole number"},
@@ -103,7 +106,7 @@ TEST_F(Options, ValuesThatAreNoNumber) {
     }
 }
 
-TEST_F(Options, ValuesTheRunCannotUse) {
+TEST_F(Options, ValuesOutsideTheirRangeAreRefusedAndTheBoundsAccepted) {
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -126,18 +129,18 @@ TEST_F(Options, ValuesTheRunCannotUse) {
         if (scaffold_file.empty() && contig_file.empty()) scaffold_file = "s.fa";
         if (c.args[0] == "-s") scaffold_file = "s.fa";
         EXPECT_EXIT(check_options(), testing::ExitedWithCode(1), c.message) << c.args[0];
-        TearDown();
+        reset();
     }
     out_file = "o.fa";
     EXPECT_EXIT(check_options(), testing::ExitedWithCode(1), "Please input scaffold sequence or contig sequence!\n");
-    TearDown();
+    reset();
     // -L below -k is allowed: contigs shorter than k give no k-mers.
     for (std::vector<std::string> ok :
          {std::vector<std::string>{"-k", "32", "-L", "1", "-r", "1", "-t", "1024", "-o", "o", "-s", "s"},
           std::vector<std::string>{"-k", "1", "-L", "1", "-C", "0", "-O", "0", "-M", "1", "-o", "o", "-c", "c"}}) {
         parse(ok);
         check_options();
-        TearDown();
+        reset();
     }
 
     const std::vector<Case> hash = {
@@ -151,12 +154,12 @@ TEST_F(Options, ValuesTheRunCannotUse) {
     for (const Case& c : hash) {
         parse(c.args);
         EXPECT_EXIT(check_hash_options(), testing::ExitedWithCode(1), c.message) << c.args[1];
-        TearDown();
+        reset();
     }
     for (std::vector<std::string> ok : {std::vector<std::string>{"-m", "0", "-f", "0.5"},
                                         std::vector<std::string>{"-m", "100000000", "-f", "0.99999994"}}) {
         parse(ok);
         check_hash_options();
-        TearDown();
+        reset();
     }
 }

@@ -25,7 +25,7 @@ std::string junk(int n) {
 
 }  // namespace
 
-TEST(ReverseComplement, TableAndOddBytes) {
+TEST(ReverseComplement, GivesUpperCaseTurnsOtherBytesIntoAAndSwapsAPair) {
     std::string out = "stale";
     ReverseComplementSeq(out, "ACGTacgtNnRYx");
     EXPECT_EQ(out, "AAAAAACGTACGT");
@@ -43,7 +43,7 @@ TEST(ReverseComplement, TableAndOddBytes) {
 // The identity tests on short strings: the end tests' length conditions,
 // the overlap ratio, the divisor of the start test when the read runs past
 // the contig, and the compared stretch of the pair test.
-TEST(MapRead, IdentityTestsTable) {
+TEST(MapRead, AReadMatchesAContigEdgeOnlyWithEnoughOverlapAndIdentity) {
     darv_test::SettingsGuard guard;
     const std::string c = "ACGTTGCAGG";  // 10 bases
     struct Case {
@@ -90,7 +90,7 @@ TEST(MapRead, IdentityTestsTable) {
 // Single reads on the fixture: contig 0 is truth[0, 300), gap 0 (50 bases)
 // lies before contig 1 = truth[350, 500), gap 1 (250 bases) before contig 2
 // = truth[750, 1050).
-TEST(Placement, SingleReadsTable) {
+TEST(Placement, ASingleReadOverAContigEdgeLandsInItsGapAndWorkersShareTheBatch) {
     ModelFixture m;
     const std::string r250 = m.read(250);
     struct Case {
@@ -148,7 +148,7 @@ TEST(Placement, SingleReadsTable) {
 }
 
 // Pairs as sequenced (B is the reverse strand of the fragment's end).
-TEST(Placement, PairsTable) {
+TEST(Placement, AnAnchoredReadPlacesItsMateInTheGapsItsInsertReaches) {
     ModelFixture m;
     struct Case {
         const char* name;

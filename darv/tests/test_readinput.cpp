@@ -187,7 +187,7 @@ TEST_F(ReadInput, EveryLoaderKindGivesTheSameRecords) {
 
 // Batches: a full batch is handed over as soon as it is full, the rest at the
 // end; within a batch the records of worker 0 come first, then worker 1's.
-TEST_F(ReadInput, BatchBoundaryAndRecordOrder) {
+TEST_F(ReadInput, FullBatchesGoAtOnceAndWorkerZerosRecordsComeFirst) {
     // five reads, each placing one record, told apart by their gap position
     const int starts[] = {250, 240, 230, 220, 210};
     std::vector<Read> reads;
@@ -383,7 +383,7 @@ TEST(ReadInputErrors, TwoFilesFailInPairOrder) {
     }
 }
 
-TEST(ReadInputErrors, MessagesAndStatuses) {
+TEST(ReadInputErrors, UnreadableAndMalformedFilesEndWithStatus1NamingTheCause) {
     ModelFixture m;
     TempDir dir;
     const std::string fa = dir.write("r.fa", ">r\n" + m.read(250) + "\n");
@@ -505,7 +505,7 @@ TEST(ReadInputErrors, CutGzipNamesTheLastWholeLine) {
     }
 }
 
-TEST(ReadInputErrors, GetReadSum) {
+TEST(ReadSum, CountsLinesBeginningWithAtOrGtAndRefusesAMissingFile) {
     TempDir dir;
     EXPECT_EQ(GetReadSum(dir.write("r.fq", "@a\nACGT\n+\n@III\n>b\nAC\n+\nII\n")), 3u);
     write_gz(dir.file("r.fa.gz"), ">a\nAC\n>b\nGT");
@@ -597,7 +597,7 @@ TEST_F(ReadInput, LowerCaseReadsAreNamedOncePerFile) {
 
 // Bytes after the last complete gzip member that are no further member are
 // passed over with gzip's warning, once; a second member is read on.
-TEST_F(ReadInput, GzipTrailingBytes) {
+TEST_F(ReadInput, GzipTrailingGarbageIsWarnedOnceAndASecondMemberIsRead) {
     std::vector<Read> one, two;
     for (int s = 0; s + 100 <= 1050; s += 20) (s < 500 ? one : two).push_back({"r", m.read(s)});
     write_gz(dir.file("one.gz"), fasta(one));

@@ -8,7 +8,7 @@ using namespace darv;
 // The per-gap summary: per scaffold its contig and gap counts, per gap its
 // number, length, records written and the lengths of the contigs on both
 // sides. A scaffold of N's only has no contig and no gap (not -1 gaps).
-TEST(GapsInfo, LinesAndWriteErrors) {
+TEST(GapsInfo, OneLinePerScaffoldAndGapAndWriteFailuresEndTheRun) {
     darv_test::ModelFixture m;
     darv_test::TempDir dir;
     ScaffoldInfo empty;

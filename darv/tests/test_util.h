@@ -2,8 +2,6 @@
 // that the modules read from the process-wide configuration.
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "darv.h"

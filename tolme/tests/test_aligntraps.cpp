@@ -168,7 +168,7 @@ TEST_F(HitLines, MiddlePastTheLastBinIsWarnedAndNotWritten) {
     EXPECT_EQ(out, "q1\twesk\thit\t1\t31\t42\t+\t.\tTarget t1 1 31; maxe 0.05\n");
 }
 
-TEST_F(HitLines, FatalErrors) {
+TEST_F(HitLines, ReversedPositionsAndUnmappedContigsStopTheRun) {
     FILE* f = tmpfile();
     struct Case {
         const char* what;

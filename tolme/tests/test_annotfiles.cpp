@@ -14,7 +14,7 @@
 using namespace tolme;
 using tolme_test::TempDir;
 
-TEST(RepeatFile, RecordsInFileOrder) {
+TEST(RepeatFile, RepeatRecordsAreReadInFileOrderAndOtherFeaturesSkipped) {
     TempDir dir;
     std::string name = dir.write("reps.gff",
                                  "# repeats\n"
@@ -58,7 +58,7 @@ TEST(RepeatFile, RecordsInFileOrder) {
     FreeReps(reps, count);
 }
 
-TEST(RepeatFileDeathTest, MalformedRecords) {
+TEST(RepeatFileDeathTest, MalformedRepeatRecordsStopNamingTheLine) {
     TempDir dir;
     const struct {
         const char* line2;
@@ -78,7 +78,7 @@ TEST(RepeatFileDeathTest, MalformedRecords) {
     }
 }
 
-TEST(MotifFile, PyramidNumbers) {
+TEST(MotifFile, MotifRecordsGiveTheirPyramidNumberAndBadOnesStop) {
     TempDir dir;
     std::string name = dir.write("m.gff",
                                  "chr1\ttolme\ttandemmotif\t5\t64\t0\t+\t.\tPyramid 4 ; Motif 1\n"
@@ -163,7 +163,7 @@ TEST_F(AnnotationWriters, PileAndTrsFilesShareThePileNumbers) {
               "chrB\ttolme\ttrs\t1\t11\t0\t-\t.\tFamily 0.3 ; Pile 2\n");
 }
 
-TEST_F(AnnotationWriters, ImageHits) {
+TEST_F(AnnotationWriters, ImageHitsNameBothPilesAndAStartOutsideTheContigsStops) {
     std::vector<int> pileOf(4096, -1);
     pileOf[static_cast<size_t>(a + 9)] = 4;
     pileOf[static_cast<size_t>(b + 100)] = 8;

@@ -39,7 +39,7 @@ Rep Dotted(const char* seq, int from, int to, const char* name) { return Rep{seq
 
 }  // namespace
 
-TEST(MakeAnnot, Cases) {
+TEST(MakeAnnot, RepeatsOverlappingTheRegionAreDrawnOnA20CharacterBar) {
     struct Case {
         const char* what;
         std::vector<Rep> reps;
@@ -122,7 +122,7 @@ TEST(MakeAnnot, LongTextIsCutAt256) {
     EXPECT_STREQ(MakeAnnot("chr9", 0, 99, false, reps.data(), reps.count()), "--------------------");
 }
 
-TEST(MakeAnnotEdge, Cases) {
+TEST(MakeAnnotEdge, RepeatsAroundTheEdgeAreDrawnNearestEndFirst) {
     struct Case {
         const char* what;
         std::vector<Rep> reps;

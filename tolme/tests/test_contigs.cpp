@@ -70,7 +70,7 @@ TEST_F(ContigTable, AddContigPosGrowsAndKeysOnTheCutLabel) {
     EXPECT_EXIT(AddContigPos("c3", -1), ::testing::ExitedWithCode(1), "AddContigPos: invalid position -1");
 }
 
-TEST_F(ContigTable, GlobalToLocalAndBack) {
+TEST_F(ContigTable, GlobalPositionsMapBackToTheirContigAndPaddingIsRefused) {
     AddContig("long", 0, 1500);  // bins 0 and 1, then padding to 2048
     AddContig("short", 0, 100);
     int length = GlobalizeContigs();
@@ -102,7 +102,7 @@ TEST_F(ContigTable, GlobalToLocalAndBack) {
     EXPECT_EXIT(ContigToGlobal(-1, "short"), ::testing::ExitedWithCode(1), "ContigToGlobal: out of bounds");
 }
 
-TEST_F(ContigTable, MapFaults) {
+TEST_F(ContigTable, UnbuiltOrMisalignedMapsAndInsaneLengthsStop) {
     AddContig("x", 0, 10);
     GlobalizeContigs();
     // No map yet: a lookup must stop, not read an unbuilt table.
@@ -127,7 +127,7 @@ TEST_F(ContigTable, MapFaults) {
     EXPECT_EXIT(GlobalizeContigs(), ::testing::ExitedWithCode(1), "GlobalizeContigs: genome longer than");
 }
 
-TEST_F(ContigTable, LogListing) {
+TEST_F(ContigTable, LogListsLabelHashStartAndLength) {
     AddContig("chrom_with_a_very_long_label", 0, 77);
     GlobalizeContigs();
     tolme_test::LogCapture capture;
@@ -141,7 +141,7 @@ TEST_F(ContigTable, LogListing) {
                   std::string(line));
 }
 
-TEST(ContigIndexMap, BinsOfATable) {
+TEST(ContigIndexMap, EachBinNamesTheContigThatHoldsItOrMinus1) {
     char a[] = "a";
     char b[] = "b";
     char c[] = "c";
@@ -162,7 +162,7 @@ TEST(ContigIndexMap, BinsOfATable) {
     EXPECT_EQ(MakeContigMap(nullptr, 0), nullptr);
 }
 
-TEST(ContigIndexMapDeathTest, BadTables) {
+TEST(ContigIndexMapDeathTest, OffBinOverlappingOrUnorderedContigsStop) {
     char a[] = "a";
     char b[] = "b";
     std::vector<ContigData> offBin = {{0, 10, 0, a}, {1000, 10, 1, b}};

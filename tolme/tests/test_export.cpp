@@ -10,7 +10,7 @@
 
 using namespace tolme;
 
-TEST(FamilyFileNames, FormAndLengthLimit) {
+TEST(FamilyFileNames, AreDirGroupDotFamilyOfAtMost252Characters) {
     EXPECT_STREQ(FamFileName(".", 7, 2), "./2.7");
     EXPECT_STREQ(FamFileName("out/dir", 0, -1), "out/dir/-1.0");
     EXPECT_STREQ(FamFileName(".", 4), "./4");

@@ -101,7 +101,7 @@ TEST(FilterHitFiles, SavedHitsReadBackFromEitherOutput) {
     fclose(g);
 }
 
-TEST(FilterHitFilesDeathTest, Failures) {
+TEST(FilterHitFilesDeathTest, UnreadableHitsAndMissingOutputFilesStop) {
     struct Case {
         const char* text;
         int n;
@@ -147,7 +147,7 @@ TEST_F(MergeTest, MinimumHeightDecidesBetweenOneAndTwo) {
               (std::vector<Box>{{100, 120, 10, 13}, {130, 150, 10, 13}}));
 }
 
-TEST_F(MergeTest, NeighbouringBands) {
+TEST_F(MergeTest, NeighbouringBandsMergeOnlyWithinReach) {
     std::string A = Letters(300, 1), B = Letters(300, 2);
     struct Case {
         const char* what;

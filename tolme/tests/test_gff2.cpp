@@ -21,7 +21,7 @@ std::string Written(const GFFRecord2& rec) {
 
 }  // namespace
 
-TEST(GFFLines, ReadAndWriteBack) {
+TEST(GFFLines, ARecordIsWrittenBackWithoutItsCommentAndExtraColumns) {
     struct Case {
         std::string line;
         std::string written;
@@ -59,7 +59,7 @@ TEST(GFFLines, ReadAndWriteBack) {
     fclose(f);
 }
 
-TEST(GFFLines, CommentsLongLinesAndSavedStrings) {
+TEST(GFFLines, LongCommentsAreSkippedAndSavedStringsOutliveTheNextRead) {
     std::string longComment = "#" + std::string(3000, 'x') + "\n";
     std::string maxLine = "c\ts\tf\t1\t2\t0\t+\t.\t" + std::string(128, 'a');
     maxLine += "\t" + std::string(1022 - maxLine.size() - 1, 'z') + "\n";  // 1022 characters and the line end
@@ -80,7 +80,7 @@ TEST(GFFLines, CommentsLongLinesAndSavedStrings) {
     fclose(f);
 }
 
-TEST(GFFLinesDeathTest, MalformedLines) {
+TEST(GFFLinesDeathTest, ShortOverlongAndEmptyLinesStop) {
     std::string over = "c\ts\tf\t1\t2\t0\t+\t.\t";
     over += std::string(1500 - over.size(), 'a') + "\n";
     struct Case {
@@ -104,7 +104,7 @@ TEST(GFFLinesDeathTest, MalformedLines) {
     }
 }
 
-TEST(GFFAttributes, Parsers) {
+TEST(GFFAttributes, TargetPilesPyramidAndBandClustValuesAreRead) {
     char name[129];
     int start = 0;
     int end = 0;
@@ -132,7 +132,7 @@ TEST(GFFAttributes, Parsers) {
     EXPECT_FALSE(HasTargetAttrs("Targets b 1 2"));
 }
 
-TEST(GFFAttributesDeathTest, ParserFailures) {
+TEST(GFFAttributesDeathTest, MissingOrMalformedAttributesStop) {
     char name[129];
     int s = 0;
     int e = 0;
@@ -199,7 +199,7 @@ TEST_F(HitRecords, RoundTripThroughTheLabelIndex) {
     EXPECT_STREQ(rec.Attrs, "Target target 6 21");
 }
 
-TEST_F(HitRecords, FaultsStop) {
+TEST_F(HitRecords, SmallBufferOtherFeaturesAndUnknownLabelsStop) {
     int q = glix.GetSeqOffset("query");
     int t = glix.GetSeqOffset("target");
     HitData hit = {q, q + 5, t, t + 5, false};

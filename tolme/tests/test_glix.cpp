@@ -67,7 +67,7 @@ TEST(LabelIndex, AddKeepsTheHighestPosition) {
     }
 }
 
-TEST(LabelIndex, GlobalToLocalBothWays) {
+TEST(LabelIndex, PositionsMapBothWaysAndOutsideOnesAreRefused) {
     GLIX g;
     g.Init(0, 1);
     g.Add("b", 1999);
@@ -102,7 +102,7 @@ TEST(LabelIndex, GlobalToLocalBothWays) {
     EXPECT_EXIT(g.GetSeqOffset("c"), ::testing::ExitedWithCode(1), "Label not found c");
 }
 
-TEST(LabelIndex, BinFaults) {
+TEST(LabelIndex, MisuseStopsAndAnEmptyLabelHoldsNoBin) {
     GLIX unbuilt;
     unbuilt.Init(0, 3);
     unbuilt.Add("a", 10);
@@ -173,7 +173,7 @@ TEST(LabelIndex, FromFileAddsTargetLabelsFromSetDoesNot) {
     EXPECT_EQ(set.m_GLIX->GetGlobalLength(), 1024 + 2048);
 }
 
-TEST(LabelIndex, Listing) {
+TEST(LabelIndex, LogListsLabelsInBucketOrder) {
     GLIX g;
     g.Init(0, 5);
     g.Add("alpha", 9);
@@ -196,7 +196,7 @@ TEST(LabelIndex, Listing) {
                   lines[0] + lines[1]);
 }
 
-TEST(RecordSet, GrowsGetsAndIndexes) {
+TEST(RecordSet, GrowsToHoldEveryRecordAndIndexesThemByBin) {
     std::string gff;
     for (int i = 0; i < 5000; ++i)
         gff += "chr" + std::to_string(i % 3) + "\tsrc\tpile\t" + std::to_string(i + 1) + "\t" + std::to_string(i + 11) +

@@ -49,7 +49,7 @@ std::string Fasta(const std::string& seq, const char* label, bool rev) {
 
 }  // namespace
 
-TEST(MultiFasta, PaddingBetweenContigs) {
+TEST(MultiFasta, ContigsStartOnABinWithAtLeast50NBefore) {
     struct Case {
         std::vector<int> lengths;
         std::vector<int> starts;
@@ -82,7 +82,7 @@ TEST(MultiFasta, PaddingBetweenContigs) {
     }
 }
 
-TEST(MultiFasta, LettersLabelsAndLineEnds) {
+TEST(MultiFasta, LabelsEndAtABlankAndLineEndsAreDropped) {
     MFA m = Read(">chr1 first contig\r\nACgt\r\nNNac\r\n\r\n>chr2\tx\nA>C\n  G T\n>last");
     ASSERT_EQ(m.labels.size(), 3u);
     EXPECT_EQ(m.labels[0], "chr1");
@@ -108,12 +108,12 @@ TEST(MultiFasta, ManyShortContigsDoNotRunOutOfRoom) {
     EXPECT_EQ(m.seq.size(), 11999u * 1024u + 1u);
 }
 
-TEST(MultiFastaDeathTest, LettersBeforeTheFirstHeader) {
+TEST(MultiFastaDeathTest, LettersBeforeTheFirstHeaderStop) {
     EXPECT_EXIT(Read("ACGT\n>c\nAC\n"), ::testing::ExitedWithCode(1),
                 "ReadMFA: sequence letters before the first '>' header");
 }
 
-TEST(MultiFasta, FileFormWithIndexMap) {
+TEST(MultiFasta, FileFormGivesTheBinMapAndTheListingFlagsOffBinStarts) {
     TempDir dir;
     std::string name = dir.write("g.fa", ">a\n" + std::string(1500, 'C') + "\n>b\nGG\n");
     int length = 0;
@@ -139,7 +139,7 @@ TEST(MultiFasta, FileFormWithIndexMap) {
     FreeContigData(contigs, count);
 }
 
-TEST(AlignedFasta, RowsAndFaults) {
+TEST(AlignedFasta, RowsOfOneLengthAreJoinedAndUnequalOnesStop) {
     FILE* f = TextFile(">r1 label\nAC-GT\nACG\n>r2\nTTTTTTTT\n>r3\n--------\n");
     int cols = 0;
     int rows = 0;
@@ -157,24 +157,24 @@ TEST(AlignedFasta, RowsAndFaults) {
     EXPECT_EQ(rows, 1);
     freemem(letters);
 
-    EXPECT_EXIT(
-        {
-            FILE* g = TextFile(">a\nAAAAAAAAAA\n>b\nAAAAAAAAAAA\n");
-            ReadAFA(g, &cols, &rows);
-        },
-        ::testing::ExitedWithCode(1), "ReadAFA: sequence lengths differ 10 11");
-    EXPECT_EXIT(
-        {
-            FILE* g = TextFile(">a\nAAAA\n>b\nAAAA\n>c\nAAA\n");
-            ReadAFA(g, &cols, &rows);
-        },
-        ::testing::ExitedWithCode(1), "ReadAFA: sequence lengths differ 4 3");
-    EXPECT_EXIT(
-        {
-            FILE* g = TextFile("AC\n>a\nAAAA\n>b\nAAAA\n");
-            ReadAFA(g, &cols, &rows);
-        },
-        ::testing::ExitedWithCode(1), "ReadAFA: Internal error");
+    const struct {
+        const char* name;
+        const char* text;
+        const char* message;
+    } faults[] = {
+        {"second row longer", ">a\nAAAAAAAAAA\n>b\nAAAAAAAAAAA\n", "ReadAFA: sequence lengths differ 10 11"},
+        {"last row shorter", ">a\nAAAA\n>b\nAAAA\n>c\nAAA\n", "ReadAFA: sequence lengths differ 4 3"},
+        {"letters before the first header", "AC\n>a\nAAAA\n>b\nAAAA\n", "ReadAFA: Internal error"},
+    };
+    for (const auto& c : faults) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                FILE* g = TextFile(c.text);
+                ReadAFA(g, &cols, &rows);
+            },
+            ::testing::ExitedWithCode(1), c.message);
+    }
 }
 
 TEST(FastaWriter, LinesOf60ForwardAndReverse) {

@@ -64,7 +64,7 @@ TEST(Options, NamesMatchWhole) {
     EXPECT_EQ(ValueOpt("seq"), nullptr);
 }
 
-TEST(OptionsDeathTest, CommandLineErrors) {
+TEST(OptionsDeathTest, UnknownRepeatedMissingAndStrayArgumentsStopWithUsage) {
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -149,7 +149,7 @@ TEST(Text, GetFieldsIsBoundedAndSkipsSeparatorRuns) {
     }
 }
 
-TEST(Text, NumbersAndIntervals) {
+TEST(Text, RoundUpOverlapHashAndIntParsingStayInRange) {
     EXPECT_EQ(RoundUp(100, 0, 1024), 1024);
     EXPECT_EQ(RoundUp(1024, 0, 1024), 1024);
     EXPECT_EQ(RoundUp(0, 0, 1024), 0);
@@ -206,7 +206,7 @@ TEST(MemAndFilesDeathTest, FailuresStopTheProgram) {
         ::testing::ExitedWithCode(1), "Error writing file");
 }
 
-TEST(OlderGFFReader, RecordsCommentsAndBlankLines) {
+TEST(OlderGFFReader, CommentsAndBlankLinesAreSkippedAndAttributesKeptWhole) {
     std::string attrs128(128, 'a');
     FILE* f = TextFile(
         "# header\n"
@@ -236,7 +236,7 @@ TEST(OlderGFFReader, RecordsCommentsAndBlankLines) {
     fclose(f);
 }
 
-TEST(OlderGFFReaderDeathTest, MalformedLines) {
+TEST(OlderGFFReaderDeathTest, MalformedLinesStopNamingTheLine) {
     struct Case {
         std::string line;
         const char* message;
@@ -371,7 +371,7 @@ TEST(CommandsDeathTest, BodiesOutsideThisBuildEndWithStatus1) {
                     std::string("The command -") + c.option + " is not part of this build");
 }
 
-TEST(Genome, LetterCodes) {
+TEST(Genome, ACGTOfEitherCaseCode0To3AndOtherBytesAreNegative) {
     EXPECT_EQ(CharToLetter['A'], 0);
     EXPECT_EQ(CharToLetter['c'], 1);
     EXPECT_EQ(CharToLetter['G'], 2);

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "scratch_dir.h"

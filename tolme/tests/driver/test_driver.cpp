@@ -159,7 +159,7 @@ TEST_F(DriverTest, SegmentArrayGrows) {
     for (int i = 0; i < 2500; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], (Seg{i, i, i + 10, i + 10, i % 7}));
 }
 
-TEST_F(DriverTest, EmptyAndShortLists) {
+TEST_F(DriverTest, AnEmptyListAlignsNothingAndAShortListStops) {
     EXPECT_EQ(Run(nullptr, 0), (std::vector<Seg>{}));
     EXPECT_TRUE(g_Calls.empty());
     Trapezoid* list = List({{0, 50}, {100, 50}});
