@@ -223,6 +223,43 @@ TEST_F(LargeGap, CheckMiddleOverlapMasksNoMoreThanTheBlock) {
     EXPECT_EQ(check_middle_overlap(left2, block2, right2, 10), std::string(10, 'N'));
 }
 
+// A block that repeats a contig edge by exactly the shortest overlap looked
+// for (the aligner's 0) has that edge cut off like any longer overlap: the
+// fill is the gap's own sequence, as long as the gap. Min is 6 unless the
+// overshoot less a tenth of the gap is more (20 for 40 bases over 200).
+TEST_F(LargeGap, CheckMiddleOverlapCutsAnEdgeOverlapOfExactlyTheMinimum) {
+    struct Case {
+        const char* name;
+        int gapLen, leftOv, rightOv;
+    } cases[] = {
+        {"both edges by exactly Min 6", 100, 6, 6},
+        {"both edges by exactly Min 20", 200, 20, 20},
+        {"left edge by exactly Min, right by more", 200, 6, 20},
+        {"left edge by more, right by exactly Min", 200, 20, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string left = random_dna(rng, 300), inside = random_dna(rng, c.gapLen), right = random_dna(rng, 300);
+        std::string block = tail(left, c.leftOv) + inside + head(right, c.rightOv);
+        std::string edge1 = tail(left, slen(block)), edge2 = head(right, slen(block));
+        EXPECT_EQ(check_middle_overlap(edge1, block, edge2, c.gapLen), inside);
+    }
+}
+
+// The same through the whole strategy: one block inside a gap of 1500 whose
+// reads, placed inside the gap, run 6 bases (Min) into each contig.
+TEST_F(LargeGap, OneMiddleBlockRepeatingBothEdgesByTheMinimumFillsTheGapExactly) {
+    make_genome(1500);
+    for (int q = -6; q <= 1406; q += 4) {
+        gap.reads.push_back(mid(truth, 500 + q, 100));
+        gap.position.push_back(std::min(q + 6, 1400));
+    }
+    gap.greadSum = static_cast<Len_t>(gap.reads.size());
+    const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
+    EXPECT_TRUE(logged("Treat the gap as middle block. \n"));
+    EXPECT_EQ(fill, inGap);
+}
+
 TEST_F(LargeGap, SolverReadRuleAndRefusals) {
     make_genome(1500);
     // A left contig of 31 bases: nothing but the first line.
