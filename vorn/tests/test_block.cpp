@@ -482,6 +482,37 @@ TEST_F(Block, ReverseSpanningPieceAgainstAThirdOfTheGap) {
     }
 }
 
+// The same reads with the overlap of the reads at 146 and 170 in the matrix,
+// and the read at 198 recorded 60 bases to the right of its place. The
+// forward walk takes the read at 146 and there refuses the candidate that
+// reaches furthest (198, out of place) and, by rule, will not take the other
+// one in its place: the forward piece stops at 70 bases (the vote adds the
+// read at 170). The reverse path L, 146, 170,
+// 237, 272, R spans the gap with its 103 bases, which is shorter than a third
+// of the declared 312; the forward piece is its start, so it backs the
+// spanning piece, which is returned instead of going to the greedy fallback.
+TEST_F(Block, ShortReverseSpanningPieceBackedByTheForwardPieceIsKept) {
+    const std::string truth = S.substr(0, 503);  // flanks [0,200) and [303,503)
+    BlockReads b;
+    b.emplace_back(truth.substr(0, 200), -200);
+    for (int s : {146, 170, 198, 237, 272, 283}) b.emplace_back(truth.substr(static_cast<size_t>(s), 100), s - 200);
+    b[3].pos = 58;
+    b.emplace_back(truth.substr(303, 200), 312);
+    int realgaplen = 1, type = 3;
+    const std::string fill =
+        solve_hand_set(b,
+                       {{{0, 1, 54}}, {{0, 2, 30}}, {{1, 2, 76}}, {{1, 3, 48}}, {{2, 3, 72}}, {{2, 4, 33}}, {{3, 4, 61}},
+                        {{4, 5, 65}}, {{4, 7, 34}}, {{5, 6, 89}}, {{5, 7, 69}}, {{6, 7, 80}}},
+                       realgaplen, type);
+    const std::string text = log();
+    EXPECT_TRUE(vorn_test::contains(text, ">starts number: 2\t70\t312\n" + truth.substr(200, 70) + "\n"));
+    EXPECT_TRUE(vorn_test::contains(text, "before support!\n"));
+    EXPECT_FALSE(vorn_test::contains(text, "Starting to treat the matrix use max overlap mathod\n"));
+    EXPECT_EQ(fill, truth.substr(200, 103));
+    EXPECT_EQ(realgaplen, 1);
+    EXPECT_EQ(type, 3);
+}
+
 // The flanks overlap by 34 bases and the reverse walk goes from the right
 // flank straight to the left one, while the forward walk strays into two
 // reads that leave the left flank for foreign sequence. A path of the two
