@@ -96,8 +96,8 @@ time_wall() {
   grep 'Elapsed (wall clock)' "$1" | awk '{print $NF}' | awk -F: '{ if (NF==3) print $1*3600+$2*60+$3; else print $1*60+$2 }'
 }
 time_cpu() {
-  echo "$(grep 'User time' "$1" | awk '{print $NF}') + $(grep 'System time' "$1" | awk '{print $NF}')" | bc
+  awk '/User time|System time/ { s += $NF } END { print s }' "$1"
 }
 time_peak_mb() {
-  echo "$(grep 'Maximum resident' "$1" | awk '{print $NF}') / 1024" | bc -l
+  awk '/Maximum resident/ { print $NF / 1024 }' "$1"
 }

@@ -84,6 +84,11 @@ int LineSource::peek() {
     return static_cast<unsigned char>(buf_[pos_]);
 }
 
+int LineSource::peek_second() const {
+    if (failed() || file_ == nullptr || pos_ + 1 >= end_) return -1;
+    return static_cast<unsigned char>(buf_[pos_ + 1]);
+}
+
 bool LineSource::more_input() {
     if (in_.size() != kInput) in_.resize(kInput);
     const size_t keep = zs_.avail_in;

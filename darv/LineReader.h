@@ -48,6 +48,10 @@ public:
     bool next(std::string& line);
     // The next byte without taking it; -1 at the end or after a failure.
     int peek();
+    // The byte after the next one, without taking anything and without
+    // reading further: -1 when the block read so far ends before it. Only
+    // meaningful after peek().
+    int peek_second() const;
     // True once bytes that are no gzip member were met after a complete
     // member; they were passed over.
     bool trailing_garbage() const { return garbage_; }

@@ -113,6 +113,12 @@ void LongReverseComplement(std::string& readsA, std::string& readsB);
 // must equal the number of running workers.
 void FindReadsInGaps(const std::string& readFileA, const std::string& readFileB, int threadnum);
 
+// Ends the run, with the message FindReadsInGaps would give, when the read
+// file (or pair) could not be opened for reading; insert is the insert size
+// the file is read with (0 for single-end). Pipes and FIFOs are only looked
+// up, never opened.
+void check_read_file_opens(const std::string& readFileA, const std::string& readFileB, int insert);
+
 // The loaders share one loop; they differ in the record kind and the layout.
 void LoadSEfa(const std::string& readFileA, const std::string& readFileB);
 void LoadSEfq(const std::string& readFileA, const std::string& readFileB);

@@ -1,7 +1,8 @@
 // Read input: read files opened and recognised (FASTA or FASTQ, one file or
 // two, plain or gzip), one loader loop that fills the batch, the hand-off of
 // each batch to the workers through their state words, and the gap read file.
-#include <zlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -149,12 +150,15 @@ void hand_over_batch() {
     die(1);
 }
 
-// Neither '>' nor '@' opens the file. A byte that is no printable
-// character is shown by its code; gzip data gets a hint on its name.
+// Neither '>' nor '@' opens the file (`first` is -1 for an empty file). A
+// byte that is no printable character is shown by its code; gzip data gets a
+// hint on its name.
 [[noreturn]] void not_fasta_or_fastq(const char* message, const std::string& file, int first, int second) {
     std::cerr << message << file;
-    if (first <= 0) {
+    if (first < 0 || first == '\n' || first == '\r') {
         std::cerr << " is empty or begins with an empty line\n";
+    } else if (first == 0) {
+        std::cerr << " begins with a NUL byte (0x00), not with '>' or '@'\n";
     } else if (first < 0x20 || first >= 0x7f) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(first) & 0xffu);
@@ -330,6 +334,27 @@ void load_single(Kind kind, const std::string& fileA, const std::string& fileB, 
 
 const char* const kPairOpenError = "[ERROR]: can't open pair-end read files\n";
 
+// What FindReadsInGaps says when the (first) read file cannot be opened.
+std::string first_open_error(const std::string& readFileA, bool paired) {
+    return paired || gzformat(readFileA) ? "[ERROR]: can't open input file: " + readFileA + "\n"
+                                         : std::string("[ERROR]: can't open input file\n");
+}
+
+// Whether reading could open the file. A regular file (or a directory, which
+// opens and fails when read) is opened and closed again; a pipe, FIFO or
+// device is only looked up, since opening it would take or spoil what it
+// holds for the one time it is read. errno tells why not.
+bool can_open(const std::string& name) {
+    struct stat st;
+    errno = 0;
+    if (::stat(name.c_str(), &st) != 0) return false;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return ::access(name.c_str(), R_OK) == 0;
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (f == nullptr) return false;
+    std::fclose(f);
+    return true;
+}
+
 // A short write would leave a gap read file that looks complete.
 void check_written() {
     if (!fout) {
@@ -471,6 +496,13 @@ std::uint64_t GetReadSum(const std::string& read_file) {
     return n;
 }
 
+void check_read_file_opens(const std::string& readFileA, const std::string& readFileB, int insert) {
+    if (!can_open(readFileA)) cannot_open(first_open_error(readFileA, insert != 0), readFileA);
+    // Without an insert size the second file of a pair is never opened: the
+    // pair is refused as one that is not single-end.
+    if (insert != 0 && !readFileB.empty() && !can_open(readFileB)) cannot_open(kPairOpenError, readFileB);
+}
+
 void FindReadsInGaps(const std::string& readFileA, const std::string& readFileB, int threadnum) {
     if (threadnum != static_cast<int>(threads.size()) || recordAreas.size() < threads.size()) {
         std::cerr << "[ERROR]: " << threadnum << " workers asked for, " << threads.size() << " running\n";
@@ -487,22 +519,14 @@ void FindReadsInGaps(const std::string& readFileA, const std::string& readFileB,
     // that pipes and FIFOs are read whole.
     LineSource src;
     errno = 0;
-    if (!src.open(readFileA))
-        cannot_open(paired || gz ? "[ERROR]: can't open input file: " + readFileA + "\n"
-                                 : std::string("[ERROR]: can't open input file\n"),
-                    readFileA);
-    int first = src.peek();
-    if (first == '\n' || first == '\r') first = 0;  // an empty first line
-    if (first < 0) {
-        if (src.failed()) src.fail();
-        first = 0;
-    }
-    const char kind = static_cast<char>(first);
-    // The byte after a first byte that is no character, for the message.
-    auto second_byte = [&src]() {
-        std::string line;
-        return src.next(line) && line.size() > 1 ? static_cast<unsigned char>(line[1]) : -1;
-    };
+    if (!src.open(readFileA)) cannot_open(first_open_error(readFileA, paired), readFileA);
+    const int first = src.peek();
+    if (first < 0 && src.failed()) src.fail();
+    const char kind = first == '>' || first == '@' ? static_cast<char>(first) : '\0';
+    // The byte after a first byte that is no character, for the message:
+    // taken from what is read already, never by reading on (a file that is
+    // no read file may hold no line end for gigabytes).
+    auto second_byte = [&src]() { return src.peek_second(); };
     handedFirst = &src;
 
     try {

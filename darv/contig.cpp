@@ -319,19 +319,24 @@ void CountscaftigNum(const std::string& file, std::map<std::string, std::uint32_
     std::ifstream in;
     open_input(in, file);
     idmap.clear();
+    std::set<long long> seen;
     std::string line, previous;
     long long lineNo = 0;
     while (read_line(in, line)) {
         ++lineNo;
         if (line.empty() || line[0] != '>') continue;
         const std::string id = contig_file_id(line);
-        checked_id(id, line, place("Contig", file, lineNo));
+        const std::string where = place("Contig", file, lineNo);
+        checked_id(id, line, where);
         // A scaffold whose records are split up would restart its contig
         // numbering and leave contigs and gap numbers unset.
         if (id != previous && idmap.count(id) != 0) {
             std::cerr << "The contig records of scaffold " << id << " are not consecutive in " << file << "\n";
             die(255);
         }
+        // A scaffold's first record: its id must differ from the others as a
+        // number too ("7" and "07" are one scaffold to vorn).
+        if (idmap.count(id) == 0) check_new_id(id, line, seen, where);
         previous = id;
         if (++idmap[id] == 0) {
             std::cerr << "Too many contigs of scaffold " << id << " in " << file << "\n";
@@ -387,14 +392,22 @@ void contigtoScafInfo(const std::string& file, std::vector<ScaffoldInfo>& scaffo
             }
             const std::string len = line.substr(tab + 1);
             std::uint64_t gapLen = 0;
-            bool ok = !len.empty() && len.size() <= 18;
+            bool ok = !len.empty();
             for (char c : len) {
                 ok = ok && c >= '0' && c <= '9';
-                if (ok) gapLen = gapLen * 10 + static_cast<std::uint64_t>(c - '0');
+                if (ok && gapLen <= kMaxGapLen) gapLen = gapLen * 10 + static_cast<std::uint64_t>(c - '0');
             }
             if (!ok) {
                 std::cerr << place("Contig", file, lineNo) << "the contig header \"" << line
                           << "\" has no gap length after its TAB\n";
+                die(255);
+            }
+            // The N run goes into every gap read record of the gap: vorn
+            // would refuse the whole contig file.
+            if (gapLen > kMaxGapLen) {
+                std::cerr << place("Contig", file, lineNo) << "the contig header \"" << line
+                          << "\" has the N run length \"" << len << "\", which is not a whole number from 0 to "
+                          << kMaxGapLen << "\n";
                 die(255);
             }
             const std::string id = contig_file_id(line);

@@ -47,6 +47,10 @@ struct Contig {
     }
 };
 
+// Longest N run a contig header may give: vorn refuses a contig file with a
+// longer one, so darv refuses it too.
+constexpr std::uint64_t kMaxGapLen = 100000000;
+
 // frontGapNum of a scaffold's first contig when the model comes from a contig file.
 constexpr std::uint64_t kNoGap = ~std::uint64_t(0);
 
@@ -85,7 +89,8 @@ void printContigs(const std::vector<ScaffoldInfo>& scaffoldInfo, std::uint32_t s
 
 // ---- contig form (-c) ----
 // Number of contig records per scaffold id (text from index 9 to the first
-// '_'); the records of one id must be consecutive.
+// '_'); the records of one id must be consecutive (status 255), the ids
+// distinct whole numbers from 1 (status 3; "7" and "07" clash).
 void CountscaftigNum(const std::string& file, std::map<std::string, std::uint32_t>& idmap);
 // One scaffold per id in ascending id text order; adds the gaps of each to
 // gapSum and turns idmap into id -> scaffold index.

@@ -1,6 +1,7 @@
 // Command line, start-up and end of darv.
 #include "darv.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,11 @@ std::vector<int> readSumInEachGap;
 std::unique_ptr<HashSet> kmerHash;
 std::ofstream fout;
 std::vector<std::thread> threads;
+
+bool same_file(const struct stat& file, const std::string& name) {
+    struct stat b;
+    return ::stat(name.c_str(), &b) == 0 && file.st_dev == b.st_dev && file.st_ino == b.st_ino;
+}
 
 void die(int status) {
     std::cout.flush();
@@ -185,53 +191,97 @@ double to_real(char letter, const char* v) {
     die(1);
 }
 
-bool same_file(const struct stat& a, const std::string& name) {
-    struct stat b;
-    return ::stat(name.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The gap read file is truncated before anything is read: it must be none of
-// the inputs, and none of the files the run writes besides it; those others
-// must not be inputs either.
-void check_out_file(const std::vector<Lib>& libs) {
-    std::vector<std::string> inputs{lib_file};
+// The files a run reads and the files it writes besides the gap read file.
+struct RunFiles {
+    std::vector<std::string> inputs;
     std::vector<std::string> outputs;
+};
+
+RunFiles run_files(const std::vector<Lib>& libs) {
+    RunFiles f;
+    f.inputs.push_back(lib_file);
     if (!scaffold_file.empty()) {
-        inputs.push_back(scaffold_file);
-        outputs = {scaffold_file + ".contig", scaffold_file + ".contigPos", scaffold_file + ".gapsinfo"};
+        f.inputs.push_back(scaffold_file);
+        f.outputs = {scaffold_file + ".contig", scaffold_file + ".contigPos", scaffold_file + ".gapsinfo"};
     } else {
-        inputs.push_back(contig_file);
-        outputs = {".gapsinfo"};
+        f.inputs.push_back(contig_file);
+        f.outputs = {".gapsinfo"};
     }
     for (const Lib& lib : libs) {
         for (const Pair& p : lib.pairs) {
-            inputs.push_back(p.read1file);
-            inputs.push_back(p.read2file);
+            f.inputs.push_back(p.read1file);
+            f.inputs.push_back(p.read2file);
         }
-        for (const Single& f : lib.single) inputs.push_back(f.readfile);
-        for (const Single& f : lib.single2) inputs.push_back(f.readfile);
-        for (const SingleQual& f : lib.singlequal) inputs.push_back(f.readfile);
+        for (const Single& s : lib.single) f.inputs.push_back(s.readfile);
+        for (const Single& s : lib.single2) f.inputs.push_back(s.readfile);
+        for (const SingleQual& s : lib.singlequal) f.inputs.push_back(s.readfile);
     }
-    // The contig, position and summary files are written over too: none of
-    // them may be an input either.
-    for (const std::string& name : outputs) {
+    return f;
+}
+
+// The contig, position and summary files are written over: none of them
+// may be an input.
+void check_outputs_are_no_inputs(const RunFiles& f) {
+    for (const std::string& name : f.outputs) {
         struct stat st;
         const bool there = ::stat(name.c_str(), &st) == 0;
-        for (const std::string& input : inputs) {
+        for (const std::string& input : f.inputs) {
             if (!input.empty() && (input == name || (there && same_file(st, input))))
                 refuse("The output file " + name + " is the input file " + input);
         }
     }
-    struct stat out;
-    const bool exists = ::stat(out_file.c_str(), &out) == 0;
-    for (const std::string& name : outputs) {
-        if (name == out_file || (exists && same_file(out, name)))
+}
+
+// The gap read file must be none of the inputs and none of the other files
+// the run writes. `out` identifies it once it exists (nullptr before): a
+// name that does not resolve before the gap read file is made (a dangling
+// link to it) resolves to it afterwards.
+void check_gap_file(const struct stat* out, const RunFiles& f) {
+    for (const std::string& name : f.outputs) {
+        if (name == out_file || (out != nullptr && same_file(*out, name)))
             refuse("The gap read file " + out_file + " is also the output file " + name);
     }
-    if (!exists) return;
-    for (const std::string& name : inputs) {
-        if (!name.empty() && same_file(out, name))
+    if (out == nullptr) return;
+    for (const std::string& name : f.inputs) {
+        if (!name.empty() && same_file(*out, name))
             refuse("The gap read file " + out_file + " is the input file " + name);
+    }
+}
+
+// Every read file, in the order the libraries are read and with the insert
+// size each is read with: one that cannot be opened ends the run before the
+// gap read file of an earlier run is cut.
+void check_read_files(const std::vector<Lib>& libs) {
+    for (const Lib& lib : libs) {
+        for (const Pair& p : lib.pairs) check_read_file_opens(p.read1file, p.read2file, lib.avg_ins);
+        for (const Single& s : lib.single2) check_read_file_opens(s.readfile, std::string(), lib.avg_ins);
+        for (const Single& s : lib.single) check_read_file_opens(s.readfile, std::string(), 0);
+        for (const SingleQual& s : lib.singlequal) check_read_file_opens(s.readfile, std::string(), 0);
+    }
+}
+
+// Creates the gap read file, or opens it without cutting it yet, checks it
+// against the other files of the run and the read files against opening;
+// only then is it cut.
+void open_gap_file(const std::vector<Lib>& libs) {
+    const RunFiles files = run_files(libs);
+    check_outputs_are_no_inputs(files);
+    // An existing gap read file is compared by name before it is opened: a
+    // FIFO among the inputs would wait for a reader.
+    struct stat out;
+    check_gap_file(::stat(out_file.c_str(), &out) == 0 ? &out : nullptr, files);
+    const int fd = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        std::cerr << "Fail creat file: " << out_file << "\n";
+        die(1);
+    }
+    if (::fstat(fd, &out) == 0) check_gap_file(&out, files);
+    check_read_files(libs);
+    fout.open(out_file.c_str(), std::ios::out | std::ios::trunc);
+    ::close(fd);
+    if (!fout.is_open()) {
+        std::cerr << "Fail creat file: " << out_file << "\n";
+        die(1);
     }
 }
 
@@ -484,13 +534,7 @@ int run(int argc, char** argv) {
                   << " names no read file: give a \"[LIB]\" line followed by q1=/q2=, f1=/f2=, p=, f= or q= lines\n";
         die(1);
     }
-    check_out_file(libs);
-
-    fout.open(out_file.c_str(), std::ios::out | std::ios::trunc);
-    if (!fout.is_open()) {
-        std::cerr << "Fail creat file: " << out_file << "\n";
-        die(1);
-    }
+    open_gap_file(libs);
 
     gapSum = 0;
     if (!scaffold_file.empty()) {

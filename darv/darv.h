@@ -6,6 +6,8 @@
 // built on the main thread before any worker starts.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <fstream>
 #include <istream>
@@ -67,6 +69,10 @@ int mGetOptions(int argc, char** argv);
 // Writes the usage text with the current settings to standard output and ends
 // the program with status 1.
 [[noreturn]] void usage();
+
+// True when `name` names the file `file` describes (a stat or fstat of it):
+// the same device and inode.
+bool same_file(const struct stat& file, const std::string& name);
 
 // Ends the process with `status` after flushing standard output and standard
 // error. darv has no output lock: a worker ends the process only here, while

@@ -64,13 +64,6 @@ bool quiet_line(const std::string& line) {
     die(1);
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    struct stat sa, sb;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 // A read file named on a line of the library file.
 struct NamedFile {
     std::string name;
@@ -90,7 +83,7 @@ bool splitColumn(const std::string& line, std::string& key, std::string& value) 
     if (eq == std::string::npos) return false;
     key = line.substr(0, eq);
     value = line.substr(eq + 1);
-    if (value.size() >= 3 && value.back() == '\r') value.pop_back();
+    if (!value.empty() && value.back() == '\r') value.pop_back();
     return true;
 }
 
@@ -140,7 +133,7 @@ void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum) {
         struct stat st;
         if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
             for (const NamedFile& f : named)
-                if (same_file(f.name, name))
+                if (same_file(st, f.name))
                     refuse_line(file, lineNo,
                                 key + " names " + name + ", a pipe or FIFO that line " + std::to_string(f.line) +
                                     " names already: it can be read only once");
@@ -149,12 +142,13 @@ void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum) {
     };
     while (getline_checked(in, line)) {
         ++lineNo;
+        // A comment is a comment, also one that mentions "[LIB]".
+        if (quiet_line(line)) continue;
         if (line.find("[LIB]") != std::string::npos) {
             if (!libs.empty()) end_section();
             libs.emplace_back();
             continue;
         }
-        if (quiet_line(line)) continue;
         if (!splitColumn(line, key, value)) {
             warn("is no \"[LIB]\" line and no key=value line");
             continue;
@@ -182,7 +176,10 @@ void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum) {
                           << " has no q1/f1 line before it; ignored\n";
                 continue;
             }
-            if (pairLine != 0 && !value.empty() && same_file(lib.pairs.back().read1file, value))
+            const std::string& first = lib.pairs.back().read1file;
+            struct stat st;
+            if (pairLine != 0 && !value.empty() &&
+                (value == first || (::stat(value.c_str(), &st) == 0 && same_file(st, first))))
                 refuse_line(file, lineNo,
                             key + " names the file of the " + pairKey + " line " + std::to_string(pairLine) + ", " +
                                 value + ": the two reads of a pair are in two files");

@@ -64,8 +64,9 @@ void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum);
 // Number of read files named by the libraries (a pair counts once).
 std::uint64_t read_file_count(const std::vector<Lib>& libs);
 
-// Splits a "key=value" line at its first '='; a value of 3 or more characters
-// ending in a carriage return loses it. False when the line has no '='.
+// Splits a "key=value" line at its first '='; a value ending in a carriage
+// return (a line end "\r\n") loses it, whatever its length. False when the
+// line has no '='.
 bool splitColumn(const std::string& line, std::string& key, std::string& value);
 
 // Destroys every library and releases the array.

@@ -4,10 +4,13 @@
 # build-asan/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# JOBS (default: every core) sets the parallel build and test jobs.
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+case $jobs in
+  '' | *[!0-9]* | 0*) echo "JOBS must be a whole number of at least 1, not '$jobs'" >&2; exit 1 ;;
+esac
 . scripts/setup.sh
 gapfill_install_packages
-
-jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"

@@ -15,9 +15,13 @@ namespace tolme {
 
 namespace {
 
-void WarnInvalidRange(const GFFRecord& rec) {
-    if (rec.Start < 1 || rec.End < 1 || rec.End < rec.Start)
-        Warning("GFF line %d: invalid start %d / end %d", GFFLineNr, rec.Start, rec.End);
+// A motif that ends before it starts is written as its header alone; one
+// that starts or ends before the first letter is refused.
+void CheckRange(const GFFRecord& rec, const char* name) {
+    if (rec.Start < 1 || rec.End < 1)
+        Quit("GFF line %d of %s: invalid start %d / end %d, a tandem motif must start and end inside its sequence",
+             GFFLineNr, name, rec.Start, rec.End);
+    if (rec.End < rec.Start) Warning("GFF line %d: invalid start %d / end %d", GFFLineNr, rec.Start, rec.End);
 }
 
 int ParsePyramid(const char* attrs) {
@@ -46,7 +50,7 @@ MotifRecord* ReadMotif(const char* name, int* count) {
     GFFRecord rec;
     while (GetNextGFFRecord(f, rec)) {
         if (strcmp(rec.Feature, "tandemmotif") != 0) continue;
-        WarnInvalidRange(rec);
+        CheckRange(rec, name);
         ++n;
     }
     MotifRecord* motifs = static_cast<MotifRecord*>(allocmem(ArrayBytes(n, sizeof(MotifRecord))));
@@ -57,12 +61,13 @@ MotifRecord* ReadMotif(const char* name, int* count) {
     while (GetNextGFFRecord(f, rec)) {
         if (strcmp(rec.Feature, "tandemmotif") != 0) continue;
         if (i >= n) Quit("GFF line %d, motif file %s changed while it was read", GFFLineNr, name);
-        WarnInvalidRange(rec);
+        CheckRange(rec, name);
         MotifRecord& m = motifs[i++];
         m.PyramidIndex = ParsePyramid(rec.Attrs);
         m.Label = strsave(rec.SeqName);
         m.From = rec.Start - 1;
         m.To = rec.End - 1;
+        m.Line = GFFLineNr;
     }
     if (i != n) Quit("Motif file %s changed while it was read", name);
     CloseStdioFile(f);

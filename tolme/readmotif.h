@@ -9,9 +9,13 @@ struct MotifRecord {
     int From;  // 0-based
     int To;    // 0-based, inclusive
     int PyramidIndex;
+    int Line;  // GFF line of the record, named in messages
 };
 
-// Reads every "tandemmotif" record of the file, in file order.
+// Reads every "tandemmotif" record of the file, in file order. A record whose
+// start or end lies below 1 ends the program, naming the file and the line:
+// it lies outside every sequence (and its length might not even be a number
+// of the int range).
 MotifRecord* ReadMotif(const char* name, int* count);
 
 // Releases an array returned by ReadMotif.

@@ -12,6 +12,7 @@ struct TRSRecord {
     int FamIndex;    // the family
     int GroupIndex;  // the number written before the family number
     bool Rev;        // minus strand
+    int Line;        // GFF line of the record, named in messages
 };
 
 // Command -trs2fasta: reads its options itself (-trs2fasta, -seq, -path,

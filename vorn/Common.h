@@ -44,6 +44,12 @@ constexpr int MAX_BLOCK_READS = 65535;
 // Longest gap (N run) the loaders accept; longer values are input errors and
 // would otherwise make every worker build gigabyte-sized N runs.
 constexpr int MAX_GAP_LEN = 100000000;
+// Farthest a read of a gap can start from the gap's first base: a read starts
+// at most its own length before the gap and at most the gap's length after
+// that base, and gaps longer than MAX_GAP_LEN are not filled. Positions
+// beyond it are refused when loaded, which keeps every sum of positions,
+// differences of positions, read lengths and overlaps inside the int range.
+constexpr int MAX_READ_POS = 2 * MAX_GAP_LEN;
 
 // ---- per-worker slots, indexed by the worker's 0-based number ----
 extern std::vector<std::ofstream> logFile;

@@ -165,6 +165,9 @@ public:
             if (!whole_number(fields[k + 1], true, INT_MIN, INT_MAX, *values[k]))
                 bad(r, what + " \"" + shown(fields[k + 1]) + "\" is not a whole number in the int range");
         }
+        if (r.pos < -MAX_READ_POS || r.pos > MAX_READ_POS)
+            bad(r, "field 3 (position) \"" + fields[2] + "\" lies more than " + std::to_string(MAX_READ_POS) +
+                       " bases from the gap's first base; no read of a gap starts there");
         if (fields.size() > 6)
             bad(r, "the header \"" + shown(header) + "\" has a field 7 \"" + shown(fields[6]) +
                        "\" after the insert size; a header has six TAB-separated fields");
@@ -284,6 +287,28 @@ void check_contig_stream(const std::ifstream& in, const std::string& file) {
     die(255);
 }
 
+// A scaffold's contigs are its records numbered 0, 1, 2, ...: a missing
+// number would leave no place for the records after it, and the gap between
+// its neighbours would be unknown. `seen` maps (scaffold id, contig index) to
+// the line of the record, in ascending order.
+void refuse_numbering_hole(const std::string& file, const std::map<std::pair<int, int>, long long>& seen) {
+    int scaf = 0;
+    int expected = 0;
+    for (const auto& kv : seen) {
+        if (kv.first.first != scaf) {
+            scaf = kv.first.first;
+            expected = 0;
+        }
+        if (kv.first.second != expected) {
+            std::cerr << "Contig file " << file << ", line " << kv.second << ": scaffold " << scaf
+                      << " has no contig " << expected << " before its contig " << kv.first.second
+                      << " (contig records must be numbered from 0 without a hole)\n";
+            die(255);
+        }
+        ++expected;
+    }
+}
+
 }  // namespace
 
 void Loadgapnum(const std::string& file, std::map<int, Len_t>& gapreadsum, std::deque<GapReadRecord>* kept) {
@@ -351,6 +376,7 @@ void Loadcontignum(const std::string& file, std::vector<Scaf>& scaffolds, std::m
         ++contignum[h.scaf];
     }
     check_contig_stream(in, file);
+    refuse_numbering_hole(file, seen);
     contignum.erase(0);
     scaffolds.clear();
     scaffolds.resize(contignum.size());

@@ -41,6 +41,10 @@ uint16_t* new_read_list(uint64_t capacity) {
     return static_cast<uint16_t*>(checked(std::malloc(capacity * sizeof(uint16_t))));
 }
 
+// The fill limit must leave at least one slot empty, or a probe for an
+// absent k-mer would never end (a factor just below 1 can round up to it).
+uint64_t below_size(uint64_t max, uint64_t size) { return max < size ? max : size - 1; }
+
 }  // namespace
 
 uint64_t Jenkin_hash(uint64_t key) {
@@ -98,7 +102,7 @@ HashSet* init_hashset(uint64_t init_size, float load_factor) {
     else if (load_factor >= 1)
         load_factor = 0.75f;
     set->load_factor = load_factor;
-    set->max = static_cast<uint64_t>(static_cast<float>(set->size) * load_factor);
+    set->max = below_size(static_cast<uint64_t>(static_cast<float>(set->size) * load_factor), set->size);
     set->array = static_cast<Entity*>(checked(std::calloc(set->size, sizeof(Entity)), set->size, true));
     init_array(set->array, set->size);
     set->nul_flag = new_bitmap(set->size, true);
@@ -144,9 +148,15 @@ void enlarge_hashset(HashSet* set, uint64_t num) {
     uint64_t new_size = old_size;
     do {
         new_size = find_next_prime(new_size * 2);
+        if (new_size > kMaxSetSize) {
+            std::cerr << "The k-mer set cannot grow beyond " << kMaxSetSize << " slots (load factor "
+                      << set->load_factor << ")\n";
+            die(1);
+        }
     } while (static_cast<float>(set->count + num) > set->load_factor * static_cast<float>(new_size));
     set->size = new_size;
-    set->max = static_cast<uint64_t>(static_cast<double>(static_cast<float>(new_size) * set->load_factor) + 0.5);
+    set->max = below_size(
+        static_cast<uint64_t>(static_cast<double>(static_cast<float>(new_size) * set->load_factor) + 0.5), new_size);
     set->array = static_cast<Entity*>(checked(std::realloc(set->array, new_size * set->e_size), new_size));
     uint8_t* old_nul = set->nul_flag;
     uint8_t* old_del = set->del_flag;

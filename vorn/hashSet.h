@@ -16,6 +16,17 @@ struct Entity {
     uint64_t kmer_fre : 32;     // entries used in p (occurrence count)
 };
 
+// A set's slots and its two bitmaps must fit the address space of a 64-bit
+// Linux process (128 TiB); kMaxSetSize is the most slots for which they do.
+constexpr uint64_t kMaxAddressable = uint64_t(1) << 47;
+constexpr uint64_t set_bytes(uint64_t slots) { return slots * sizeof(Entity) + 2 * ((slots >> 3) + 1); }
+constexpr uint64_t max_set_size() {
+    uint64_t s = (kMaxAddressable - 2) * 4 / (4 * sizeof(Entity) + 1);  // from below: a bitmap byte per 8 slots
+    while (set_bytes(s + 1) <= kMaxAddressable) ++s;
+    return s;
+}
+constexpr uint64_t kMaxSetSize = max_set_size();
+
 struct HashSet {
     uint32_t e_size;
     Entity* array;
@@ -43,6 +54,8 @@ void set_entity_delete(uint8_t* del_flag, uint64_t idx);
 void init_array(Entity*& array, uint64_t size);
 HashSet* init_hashset(uint64_t init_size, float load_factor);
 int add_hashset(HashSet* set, Entity* entity, uint16_t ReadNum);
+// Grows the set until count + num entries stay within its load factor; a
+// growth that would pass kMaxSetSize slots ends the run (status 1).
 void enlarge_hashset(HashSet* set, uint64_t num);
 uint64_t get_hashset(HashSet* set, Entity* entity);
 int exists_hashset(HashSet* set, Entity* entity);

@@ -29,8 +29,6 @@ std::map<int, int>::iterator scafidItr;
 
 namespace {
 constexpr int kMaxThreads = 1024;
-// The address space of a 64-bit Linux process: 128 TiB.
-constexpr std::uint64_t kMaxAddressable = std::uint64_t(1) << 47;
 }  // namespace
 
 void itostr(char* buf, int value) { std::snprintf(buf, 100, "%d", value); }
@@ -155,7 +153,7 @@ void check_options() {
     // met as a failed allocation in the middle of the run.
     const std::uint64_t windows = static_cast<std::uint64_t>(std::max(ReadLen - Kmer + 1, 0));
     const std::uint64_t slots = windows * static_cast<std::uint64_t>(MAX_BLOCK_READS);
-    const std::uint64_t bytes = slots * sizeof(Entity) + 2 * ((slots >> 3) + 1);
+    const std::uint64_t bytes = set_bytes(slots);
     if (bytes > kMaxAddressable) {
         std::cerr << "The max read length (-r " << ReadLen << ") is too large: the k-mer set of a block of "
                   << MAX_BLOCK_READS << " reads would take " << bytes << " bytes, more than a process can address ("
@@ -174,6 +172,14 @@ void check_options() {
     if (!(Match_ratio >= 0 && Match_ratio <= 1))
         refuse("The overlap match ratio (-M) must lie between 0 and 1", Match_ratio);
     if (!(load_factor > 0 && load_factor < 1)) refuse("The load factor (-f) must lie above 0 and below 1", load_factor);
+    // So small a factor would make a block's set grow past any size for its
+    // first k-mers. (A factor just below 1 needs no check: the fill limit of
+    // the set stays below its size.)
+    if (static_cast<float>(kMaxSetSize) * load_factor < 1.0f) {
+        std::cerr << "The load factor (-f " << load_factor
+                  << ") is so small that the k-mer set could never hold a k-mer\n";
+        die(255);
+    }
     if (!(false_ratio >= 0 && false_ratio <= 1)) refuse("The false ratio (-e) must lie between 0 and 1", false_ratio);
     // The seeded overlaps cut Min_overlap * false_ratio seeds of
     // Min_overlap / seeds bases, and four seeds of Min_overlap / 4 bases.
@@ -228,11 +234,24 @@ void check_inputs() {
 }
 
 // The gap records go to standard output; without it open, the first file the
-// run opens would take its descriptor and receive them.
+// run opens would take its descriptor and receive them. Redirected onto one of
+// the inputs (`>> contigs.fa`), they would be written into that input. Only a
+// regular file is compared: a terminal or a device can be an input and the
+// output at once.
 void check_standard_output() {
     if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
         std::cerr << "Standard output is not open: the gap records are written there\n";
         die(1);
+    }
+    struct stat out;
+    if (fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return;
+    for (const auto& input : {std::make_pair("-g", &gap_file), std::make_pair("-c", &contig_file)}) {
+        struct stat in;
+        if (::stat(input.second->c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+            std::cerr << "Standard output is the input file " << *input.second << " (" << input.first
+                      << "); the gap records are not written into an input\n";
+            die(255);
+        }
     }
 }
 

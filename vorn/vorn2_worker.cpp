@@ -107,9 +107,8 @@ void join_one_n_gap(Scaf& scaf, Len_t i, std::string& fill, int threadId) {
     }
 }
 
-// Handles gap i of the scaffold; returns false when the worker must stop
-// handling this scaffold (the single selected gap is done).
-bool handle_gap(int scaf_id, Scaf& scaf, Len_t i, std::map<int, std::string>& gap_id_seq, int threadId) {
+// Handles gap i of the scaffold and stores its fill in gap_id_seq.
+void handle_gap(int scaf_id, Scaf& scaf, Len_t i, std::map<int, std::string>& gap_id_seq, int threadId) {
     const size_t k = static_cast<size_t>(threadId);
     std::ostream& log = logOf(threadId);
     Gap& gap = scaf.gaps[i];
@@ -117,8 +116,13 @@ bool handle_gap(int scaf_id, Scaf& scaf, Len_t i, std::map<int, std::string>& ga
     {
         std::lock_guard<std::recursive_mutex> lock(myMutex);
         const bool selecting = GapId != -1 || StartId != -1;
-        if ((GapId != -1 && gap_id != GapId) || (StartId != -1 && gap_id < StartId) || (selecting && gap_id == -1))
-            return true;
+        // A gap that -n or -s leaves out keeps the N run the contig file
+        // gives it: without it its two contigs would be joined as if they
+        // touched.
+        if ((GapId != -1 && gap_id != GapId) || (StartId != -1 && gap_id < StartId) || (selecting && gap_id == -1)) {
+            gap_id_seq[static_cast<int>(i)] = n_run(scaf.front_gap_lens[i + 1]);
+            return;
+        }
     }
     if (gap_id == -1) {
         ++no_read_gap[k];
@@ -127,7 +131,7 @@ bool handle_gap(int scaf_id, Scaf& scaf, Len_t i, std::map<int, std::string>& ga
             << "\tafter contig size: " << scaf.contigs[i + 1].size() << "\n";
         if (fill == "N") join_one_n_gap(scaf, i, fill, threadId);
         gap_id_seq[static_cast<int>(i)] = fill;
-        return true;
+        return;
     }
 
     memory_use("gap", gap_id);
@@ -173,13 +177,11 @@ bool handle_gap(int scaf_id, Scaf& scaf, Len_t i, std::map<int, std::string>& ga
     }
     gap_id_seq[static_cast<int>(i)] = gap_seq;
     {
+        // The single selected gap is done: every gap after it, in this
+        // scaffold and the others, is left out.
         std::lock_guard<std::recursive_mutex> lock(myMutex);
-        if (GapId != -1) {
-            GapId = -2;
-            return false;
-        }
+        if (GapId != -1) GapId = -2;
     }
-    return true;
 }
 
 }  // namespace
@@ -208,14 +210,14 @@ void fill_gaps(int threadId) {
             continue;
         }
         std::map<int, std::string> gap_id_seq;
-        for (Len_t i = 0; i < scaf.gapSum; ++i)
-            if (!handle_gap(scaf_id, scaf, i, gap_id_seq, threadId)) break;
+        for (Len_t i = 0; i < scaf.gapSum; ++i) handle_gap(scaf_id, scaf, i, gap_id_seq, threadId);
         memory_use("scaffold", scaf_id);
         fout[k] << ">scaffold" << scaf_id << "\n" << get_scaffold_seq(gap_id_seq, scaf) << "\n";
         log << "Scaffold " << scaf_id << " finished!\n";
 
+        // Every scaffold is written, also after the single selected gap is
+        // done, so that each thread count gives the same scaffolds.
         myMutex.lock();
-        if (GapId == -2) break;
     }
     myMutex.unlock();
     log << "Thread " << threadId + 1 << " exits.\n";

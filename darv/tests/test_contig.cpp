@@ -260,7 +260,7 @@ TEST(ContigFile, RoundTripGivesSameModel) {
 TEST(ContigFile, OrderAndNumbering) {
     TempDir dir;
     const std::string f = dir.write("c.contig",
-                                    ">scaffold9_0\t0\r\nAC\r\n>scaffold9_1\t5\nGG\nTT\n\n>scaffold10_0\t3\nTT\n");
+                                    ">scaffold9_0\t0\r\nAC\r\n>scaffold9_1\t100000000\nGG\nTT\n\n>scaffold10_0\t3\nTT\n");
     testing::internal::CaptureStderr();
     Loaded l = load_contigs(f);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -275,7 +275,7 @@ TEST(ContigFile, OrderAndNumbering) {
     EXPECT_EQ(s9.contigsInfo[0].frontGapNum, kNoGap);
     EXPECT_EQ(s9.contigsInfo[1].contigSeq, "GGTT");
     EXPECT_EQ(s9.contigsInfo[1].frontGapNum, 0u);
-    EXPECT_EQ(s9.contigsInfo[1].frontGapSize, 5u);
+    EXPECT_EQ(s9.contigsInfo[1].frontGapSize, 100000000u);  // the longest N run vorn takes
 }
 
 // Each refusal names the file and the line (the split-up records name the
@@ -296,6 +296,13 @@ TEST(ContigFile, BadFilesDie) {
          "records of scaffold 1 are not consecutive"},
         {"gap length not a number", ">scaffold1_0\t0\nAC\n>scaffold1_1\t-5\nGG\n", 255, 3,
          "the contig header \">scaffold1_1\t-5\" has no gap length after its TAB\n"},
+        {"N run longer than vorn takes", ">scaffold1_0\t0\nAC\n>scaffold1_1\t3000000000\nGG\n", 255, 3,
+         "the contig header \">scaffold1_1\t3000000000\" has the N run length \"3000000000\", which is not a whole "
+         "number from 0 to 100000000\n"},
+        {"N run one past the bound", ">scaffold1_0\t0\nAC\n>scaffold1_1\t100000001\nGG\n", 255, 3,
+         "the contig header \">scaffold1_1\t100000001\" has the N run length \"100000001\""},
+        {"same number written twice", ">scaffold7_0\t0\nAC\n>scaffold7_1\t5\nAC\n>scaffold07_0\t0\nAC\n", 3, 5,
+         "the scaffold header \">scaffold07_0\t0\" repeats the scaffold id 07\n"},
         {"sequence before the first header", "ACGT\n>scaffold1_0\t0\nAC\n", 255, 1, "sequence before the first header\n"},
         {"id not a number", ">scaffold1_0\t0\nAC\n>scaffoldX_0\t0\nAC\n", 3, 3, "the scaffold header \">scaffoldX_0\t0\" gives the scaffold id \"X\""},
         {"header shorter than the offset", ">scaf\t0\nAC\n", 3, 1, "the scaffold header \">scaf\t0\""},

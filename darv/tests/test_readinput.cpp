@@ -402,6 +402,7 @@ TEST(ReadInputErrors, MessagesAndStatuses) {
     const std::string gzfa = dir.file("r.fa.gz");
     write_gz(gzfa, ">r\n" + m.read(250) + "\n");
     const std::string gzMagic = dir.write("gzip.fq", slurp(gzfa));
+    const std::string nulFirst = dir.write("nul.fq", std::string(1, '\0') + "@r\nACGT\n+\nIIII\n");
     std::string big;
     for (int i = 0; i < 2000; ++i) big += ">r" + std::to_string(i) + "\n" + m.read(i % 900) + "\n";
     write_gz(dir.file("whole.fa.gz"), big);
@@ -434,6 +435,9 @@ TEST(ReadInputErrors, MessagesAndStatuses) {
         {"quality line cut by the end of the file", qCut, "", 0, "[ERROR]: line 8 of " + qCut + " holds 2 quality values for a read of 4 bases\n"},
         {"quality line missing at the end of the file", qMissing, "", 0, "[ERROR]: " + qMissing + " ends at line 7, before the quality line of its last read\n"},
         {"quality line cut in the second file", fq, qCutMate, 300, "[ERROR]: line 8 of " + qCutMate + " holds 2 quality values for a read of 4 bases\n"},
+        // Only the start is looked at: /dev/zero never ends and has no line end.
+        {"NUL byte at the start", nulFirst, "", 0, nulFirst + " begins with a NUL byte (0x00), not with '>' or '@'\n"},
+        {"endless NUL bytes", "/dev/zero", "", 300, "/dev/zero begins with a NUL byte (0x00), not with '>' or '@'\n"},
         {"gzip data under a plain name", gzMagic, "", 0, gzMagic + " begins with the byte 0x1F, not with '>' or '@' (gzip data: the name of a gzip read file ends in \".gz\")\n"},
     };
     TempDir out;
@@ -448,6 +452,16 @@ TEST(ReadInputErrors, MessagesAndStatuses) {
                 std::exit(0);
             },
             testing::ExitedWithCode(1), darv_test::literal(k.message))
+            << k.name;
+        // The check made before the gap read file is cut refuses exactly the
+        // files reading cannot open, with the same message.
+        const bool unopenable = std::string(k.name).rfind("missing", 0) == 0;
+        EXPECT_EXIT(
+            {
+                check_read_file_opens(k.a, k.b, k.ins);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(unopenable ? 1 : 0), unopenable ? darv_test::literal(k.message) : "")
             << k.name;
     }
 }
@@ -538,6 +552,9 @@ TEST_F(ReadInput, FifosAreReadInOnePass) {
         std::thread writeB([&] {
             if (!k.textB.empty()) std::ofstream(fifoB, std::ios::binary) << k.textB;
         });
+        // The check that the files can be opened only looks them up: opening
+        // one would let its writer in and out again before the reading.
+        check_read_file_opens(fifoA, k.textB.empty() ? "" : fifoB, k.ins);
         std::string err;
         EXPECT_EQ(run(fifoA, k.textB.empty() ? "" : fifoB, k.ins, &err), expected) << k.name << err;
         writeA.join();

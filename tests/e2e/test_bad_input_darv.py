@@ -141,27 +141,41 @@ class DarvInput(unittest.TestCase):
 
         empty = self.write("empty.fq", "")
         plain = self.write("reads.fq", "@r\nACGT\n+\nIIII\n")
+        # A read file that cannot be opened is found before the gap read file
+        # of an earlier run is cut; one that opens is read after.
         cases = [
-            # (library text, messages)
+            # (library text, messages, the earlier gap read file is kept)
             (f"[LIB]\nq={self.tmp}/none.fq\n", ["[ERROR]: can't open input file\n",
-                                                f"{self.tmp}/none.fq: No such file or directory\n"]),
+                                                f"{self.tmp}/none.fq: No such file or directory\n"], True),
             (f"[LIB]\nq1={plain}\nq2={plain}x\n", ["[ERROR]:the input file should be single end file!\n",
                                                    f"{plain} and {plain}x are a pair of files in a library "
-                                                   "without avg_ins\n"]),
+                                                   "without avg_ins\n"], False),
             (f"[LIB]\navg_ins=400\nq1={plain}\nq2={self.tmp}/none2.fq\n",
-             ["[ERROR]: can't open pair-end read files\n", f"{self.tmp}/none2.fq: No such file or directory\n"]),
+             ["[ERROR]: can't open pair-end read files\n", f"{self.tmp}/none2.fq: No such file or directory\n"],
+             True),
             (f"[LIB]\navg_ins=400\np={empty}\n", [" reads should be kept in *.fa or *.fq format!\n",
-                                                   f"{empty} is empty or begins with an empty line\n"]),
+                                                   f"{empty} is empty or begins with an empty line\n"], False),
             (f"[LIB]\nf={self.lib}\n", ["Input files should be in *.fa or *.fq format!\n",
-                                        f"{self.lib} begins with '[', not with '>' or '@'\n"]),
+                                        f"{self.lib} begins with '[', not with '>' or '@'\n"], False),
         ]
-        for text, messages in cases:
+        earlier = ">0\t100\t-5\t1\t0\t400\nACGT\n"
+        out = os.path.join(self.tmp, "g.fa")
+        for text, messages, kept in cases:
             with self.subTest(lib=text):
                 lib = self.write("msg.cfg", text)
+                self.write("g.fa", earlier)
                 res = self.run_darv(["-l", lib, "-s", self.scaf, "-o", "g.fa"])
                 self.assertEqual(res.returncode, 1, res.stderr[-1000:])
                 for m in messages:
                     self.assertIn(m, res.stderr)
+                with open(out) as fh:
+                    self.assertEqual(fh.read() == earlier, kept)
+        # A gap read file that cannot be made is named first, as ever.
+        lib = self.write("msg.cfg", cases[0][0])
+        res = self.run_darv(["-l", lib, "-s", self.scaf, "-o", os.path.join(self.tmp, "none", "g.fa")])
+        self.assertEqual(res.returncode, 1, res.stderr[-1000:])
+        self.assertIn(f"Fail creat file: {self.tmp}/none/g.fa\n", res.stderr)
+        self.assertNotIn("[ERROR]", res.stderr)
 
     def test_outputs_are_never_inputs(self):
         # The contig, contig position and summary files of the run must not
@@ -179,6 +193,19 @@ class DarvInput(unittest.TestCase):
                 with open(reads, "rb") as fh:
                     self.assertEqual(fh.read(), before)
                 os.remove(reads)
+        # A link that leads nowhere yet is caught once the gap read file is
+        # made: the contig positions would be written over the gap reads.
+        for link, target in ((self.scaf + ".contigPos", "new.fa"), ("new.fa", self.scaf + ".contig")):
+            with self.subTest(link=link):
+                for f in (link, target):
+                    if os.path.lexists(os.path.join(self.tmp, f)):
+                        os.remove(os.path.join(self.tmp, f))
+                os.symlink(target, os.path.join(self.tmp, link))
+                res = self.run_darv(["-l", self.lib, "-s", self.scaf, "-o", "new.fa"])
+                self.assertEqual(res.returncode, 1, res.stderr[-1000:])
+                name = link if link != "new.fa" else target
+                self.assertIn(f"The gap read file new.fa is also the output file {name}\n", res.stderr)
+                os.remove(os.path.join(self.tmp, link))
 
     def test_lower_case_scaffolds_and_no_read_placed(self):
         with open(self.scaf) as fh:

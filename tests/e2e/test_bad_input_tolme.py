@@ -125,6 +125,9 @@ class BadInput(unittest.TestCase):
         unknown = self.write("unknown.gff", "chr1\ttolme\ttrs\t1\t10\t0\t+\t.\tFamily 1.1\n"
                                             "chrX\ttolme\ttrs\t5\t10\t0\t+\t.\tFamily 1.2\n")
         hollow = self.write("hollow.fa", ">chr1\nACGTACGTAC\n>empty words\n>chr2\nACGT\n")
+        # 6 to -2147483647: a length beyond the int range, which read 2 GB past the genome
+        far = self.write("far.gff", "chr1\ttolme\ttandemmotif\t5\t64\t0\t+\t.\tPyramid 4\n"
+                                    "chr1\ttolme\ttandemmotif\t6\t-2147483647\t0\t+\t.\tPyramid 4\n")
         cases = [
             # name, arguments, status, messages on standard error, family files left in out
             ("empty -path", ["-trs2fasta", lone, "-seq", genome, "-path", ""], 1,
@@ -146,13 +149,16 @@ class BadInput(unittest.TestCase):
               "WARNING: The command -annot is ignored: one command runs at a time, here -trs2fasta\n"],
              ["1.3", "2.7"]),
             ("member outside its contig", ["-trs2fasta", outside, "-seq", genome, "-path", out], 1,
-             [f"ERROR: ContigToGlobal: out of bounds: the member chr1:150-201 of {outside} lies outside its "
-              "contig (200 letters)\n"], ["1.1"]),
+             [f"ERROR: ContigToGlobal: out of bounds: the member chr1:150-201 of {outside}, line 1, lies outside "
+              "its contig (200 letters)\n"], ["1.1"]),
             ("member of an unknown contig", ["-trs2fasta", unknown, "-seq", genome, "-path", out], 1,
-             [f"ERROR: ContigToGlobal: contig not found (chrX): the member chrX:5-10 of {unknown}\n"],
+             [f"ERROR: ContigToGlobal: contig not found (chrX): the member chrX:5-10 of {unknown}, line 2\n"],
              ["1.1", "1.2"]),
             ("empty contig record", ["-trs2fasta", trs, "-seq", hollow, "-path", out], 1,
              [f'ERROR: GlobalizeContigs, insane length 0: contig "empty", record 2 of {hollow}\n'], []),
+            ("motif ending before every sequence", ["-tanmotif2fasta", far, "-seq", genome, "-path", out], 1,
+             [f"ERROR: GFF line 2 of {far}: invalid start 6 / end -2147483647, a tandem motif must start and end "
+              "inside its sequence\n"], []),
             # read twice (count, then fill): a pipe is refused before the first pass
             ("motif file from a pipe", ["-tanmotif2fasta", "/dev/stdin", "-seq", genome, "-path", out], 1,
              ["ERROR: Cannot read the motif file /dev/stdin twice (not a regular file?)"], []),

@@ -67,6 +67,8 @@ class VornInput(unittest.TestCase):
             ("field of 2^31", ">5\t2147483648\t0\t1\t0\t400\nACGT\n", "",
              'record 51 (line 101): field 2 (gap length) "2147483648" is not a whole number'),
             ("abc", ">5\t50\tabc\t1\t0\t400\nACGT\n", "", 'field 3 (position) "abc"'),
+            ("position 2^31-1", ">5\t50\t2147483647\t1\t0\t400\nACGT\n", "",
+             'record 51 (line 101): field 3 (position) "2147483647" lies more than 200000000 bases from the gap'),
             ("12x", ">5\t50\t0\t1\t12x\t400\nACGT\n", "", 'field 5 (contig index) "12x"'),
             ("one field", ">5\nACGT\n", "", 'the header ">5" has no field 2 (gap length)'),
             ("gap number", ">5x\t50\t0\t1\t0\t400\nACGT\n", "", 'field 1 (gap number) ">5x"'),
@@ -180,6 +182,7 @@ class VornInput(unittest.TestCase):
             (["-M", "1.5"], "The overlap match ratio (-M) must lie between 0 and 1, not 1.5\n"),
             (["-f", "1"], "The load factor (-f) must lie above 0 and below 1, not 1\n"),
             (["-f", "0"], "The load factor (-f) must lie above 0 and below 1, not 0\n"),
+            (["-f", "1e-20"], "The load factor (-f 1e-20) is so small that the k-mer set could never hold a k-mer\n"),
             (["-e", "2"], "The false ratio (-e) must lie between 0 and 1, not 2\n"),
             (["-a", "10"], "Min_overlap (-a 10) and the false ratio (-e 0.14) give seeds shorter than 4 bases\n"),
         ]
@@ -265,6 +268,10 @@ class VornInput(unittest.TestCase):
             ("contig record twice", ["-g", g, "-c", "BAD"], {"BAD": contig_text + "".join(contig_lines[2:4])}, None,
              255, [f"line {len(contig_lines) + 1}: the header \"{contig_headers[1]}\" repeats the contig "
                    f"{contig_headers[1][len('>scaffold'):].split(chr(9))[0]} of line 3\n"], "none"),
+            # without the record scaffold1_1 the record scaffold1_2 (line 3 then) has no place
+            ("contig number missing", ["-g", g, "-c", "BAD"], {"BAD": "".join(contig_lines[:2] + contig_lines[4:])},
+             None, 255, ["line 3: scaffold 1 has no contig 1 before its contig 2 (contig records must be numbered "
+                         "from 0 without a hole)\n"], "none"),
             ("standard output closed", ["-g", g, "-c", c], {}, None, 1,
              ["Standard output is not open: the gap records are written there\n"], "none"),
             ("bytes after the gzip data", ["-g", "GZ", "-c", c], {"GZ": gz_bytes + b"trailing bytes\n"}, None, 0,
@@ -323,6 +330,25 @@ class VornInput(unittest.TestCase):
                             self.assertEqual(b.read(), a.read(), sub)
                 else:  # "empty": the run fills nothing
                     self.assertEqual(res.stdout, b"")
+
+    def test_standard_output_onto_an_input_is_refused(self):
+        # `vorn ... >> contigs.fa` would append the gap records to the input
+        for option in ("-g", "-c"):
+            with self.subTest(option):
+                out = self.outdir()
+                gaps = shutil.copy(self.gaps, os.path.join(out + "_in.g.fa"))
+                contigs = shutil.copy(self.contigs, os.path.join(out + "_in.c.fa"))
+                target = gaps if option == "-g" else contigs
+                with open(target, "rb") as fh:
+                    before = fh.read()
+                with open(target, "a") as stdout:
+                    res = run_vorn(["-g", gaps, "-c", contigs, "-o", out], stdout=stdout, stderr=subprocess.PIPE)
+                self.assertEqual(res.returncode, 255, res.stderr[-2000:])
+                self.assertIn(f"Standard output is the input file {target} ({option}); the gap records are not "
+                              "written into an input\n", res.stderr)
+                with open(target, "rb") as fh:
+                    self.assertEqual(fh.read(), before)
+                self.assertEqual(os.listdir(out), [])
 
     def test_write_errors_end_with_status_1(self):
         out = self.outdir()

@@ -204,7 +204,14 @@ class Export(unittest.TestCase):
                 self.assertIn(message, p.stderr)
         motif_cases = [
             ("chr2\ttolme\ttandemmotif\t120\t141\t0\t+\t.\tPyramid 1\n", "ContigToGlobal: out of bounds"),  # chr2 has 140
-            ("chr2\ttolme\ttandemmotif\t0\t10\t0\t+\t.\tPyramid 1\n", "ContigToGlobal: out of bounds"),
+            ("chr2\ttolme\ttandemmotif\t0\t10\t0\t+\t.\tPyramid 1\n",
+             "GFF line 1 of {file}: invalid start 0 / end 10, a tandem motif must start and end inside its sequence"),
+            # the length of 6 to -2147483647 is no int: never computed, nothing read past the genome
+            ("chr2\ttolme\ttandemmotif\t6\t-2147483647\t0\t+\t.\tPyramid 1\n",
+             "GFF line 1 of {file}: invalid start 6 / end -2147483647"),
+            # an end before the start must still lie in the contig
+            ("chr2\ttolme\ttandemmotif\t150\t10\t0\t+\t.\tPyramid 1\n",
+             "the member chr2:150-10 of {file}, line 1, lies outside its contig (140 letters)"),
             ("nope\ttolme\ttandemmotif\t1\t10\t0\t+\t.\tPyramid 1\n", "ContigToGlobal: contig not found (nope)"),
             ("chr2\ttolme\ttandemmotif\t1\t10\t0\t+\t.\tPyramid\n", "failed to find Pyramid attr"),
         ]
@@ -213,7 +220,7 @@ class Export(unittest.TestCase):
                 motifs = self.write("bad.gff", line)
                 p = self.export("-tanmotif2fasta", motifs, "-seq", GENOME, "-path", self.out, ok=False)
                 self.assertEqual(p.returncode, 1)
-                self.assertIn(message, p.stderr)
+                self.assertIn(message.format(file=motifs), p.stderr)
 
     def test_motif_ending_before_its_start_is_a_header_alone(self):
         # The record's letters run from From to To: none, so the family file

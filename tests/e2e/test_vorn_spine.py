@@ -86,12 +86,12 @@ def to_low(seq):
 
 def scaffold_record(sid, contigs, fills):
     """(header, text) of a filled scaffold as vorn writes it.  `fills` maps a
-    gap index to its fill; a gap without an entry was skipped and its two
-    contigs abut."""
+    gap index to its fill; a gap without an entry was left out by -n or -s
+    and keeps the N run the contig file gives it."""
     seqs = [seq for _, seq in contigs]
     if len(seqs) == 1:
         return f"Scaffold{sid}\t{len(seqs[0])}", seqs[0]
-    text = seqs[0] + "".join(to_low(fills.get(i, "")) + seqs[i + 1]
+    text = seqs[0] + "".join(to_low(fills.get(i, "N" * contigs[i + 1][0])) + seqs[i + 1]
                              for i in range(len(seqs) - 1))
     return f"scaffold{sid}", text
 
@@ -335,11 +335,11 @@ class FullRunTest(VornCase):
 class GapSelectionTest(VornCase):
     # (options, gaps with records, read-less gaps handled, scaffolds written)
     # with one worker.  While -n or -s is in force (any value but -1),
-    # read-less gaps are never handled; -n ends the run after the scaffold
-    # holding the selected gap.
+    # read-less gaps are never handled; every gap left out keeps its N run
+    # and every scaffold is written, also after the gap -n selects.
     CASES = [
-        (["-n", "1"], [1], [], [3]),
-        (["-n", "4"], [4], [], [3, 10]),
+        (["-n", "1"], [1], [], ALL_SCAFFOLDS),
+        (["-n", "4"], [4], [], ALL_SCAFFOLDS),
         (["-n", "8"], [8], [], ALL_SCAFFOLDS),
         (["-n", "5"], [], [], ALL_SCAFFOLDS),      # number of a read-less gap
         (["-n", "99"], [], [], ALL_SCAFFOLDS),
@@ -359,14 +359,26 @@ class GapSelectionTest(VornCase):
                 _, _, (log,) = self.assert_run(out, res, 1, handled, readless, written)
                 self.assertEqual(log.count("One N gap check"), int(6 in readless))
 
-    def test_single_gap_stops_midway_through_its_scaffold(self):
-        # gap 1 of scaffold 3 is handled; gaps 2 and 3 after it are not.
+    def test_gaps_left_out_keep_their_n_run_at_every_thread_count(self):
+        # gap 1 of scaffold 3 is handled; gap 0 before it and gaps 2 and 3
+        # after it keep their 50, 1600 and 10 N, and the scaffolds after it
+        # are written as well, by one worker or by eight.
         out, res = self.run_ok("-n", "1")
-        (recs,) = read_scaffold_files(out, 1)
+        recs = read_scaffold_files(out, 1)[0]
         fill = to_low(parse_records(res.stdout)[1][1])
         c = [seq for _, seq in self.contigs[3]]
-        self.assertEqual(recs, [("scaffold3", c[0] + c[1] + fill + c[2] + c[3] + c[4])])
-        self.assertIn("Scaffold 3 finished!\nThread 1 exits.\n", self.read_logs(out, 1)[0])
+        self.assertEqual(recs[0], ("scaffold3", c[0] + "N" * 50 + c[1] + fill + c[2] + "N" * 1600
+                                   + c[3] + "N" * 10 + c[4]))
+        self.assertEqual([scaffold_id(h) for h, _ in recs], ALL_SCAFFOLDS)
+        for opts in (["-n", "1"], ["-n", "8"], ["-s", "4"]):
+            with self.subTest(opts=" ".join(opts)):
+                got = {}
+                for threads in (1, 8):
+                    out, res = self.run_ok(*opts, threads=threads, name=f"{opts[1]}t{threads}")
+                    got[threads] = (sorted(r for recs in read_scaffold_files(out, threads) for r in recs),
+                                    parse_records(res.stdout))
+                self.assertEqual(got[8], got[1])
+                self.assertEqual(sorted(scaffold_id(h) for h, _ in got[1][0]), ALL_SCAFFOLDS)
 
 
 class ReadlessTest(VornCase):

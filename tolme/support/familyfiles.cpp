@@ -1,5 +1,6 @@
 #include "support/familyfiles.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstring>
 
@@ -32,19 +33,27 @@ void JoinFamFileName(char* buf, const char* path, const char* part) {
 
 FILE* OpenFamilyFile(const char* name) { return OpenStdioFile(name, FILEIO_MODE_WriteOnly); }
 
-int MemberStart(const char* label, int From, int To, const char* file) {
+int MemberStart(const char* label, int From, int To, int line, const char* file) {
     // The contig table's own messages say what failed; these add which
-    // member of which file it was (positions as the file gives them).
+    // member of which file it was (positions as the file gives them, counted
+    // in 64 bits so that no position overflows when shown).
+    const long long start = static_cast<long long>(From) + 1, end = static_cast<long long>(To) + 1;
     int length = ContigLength(label);
     if (length < 0)
-        Quit("ContigToGlobal: contig not found (%s): the member %s:%d-%d of %s", label, label, From + 1, To + 1,
-             file);
+        Quit("ContigToGlobal: contig not found (%s): the member %s:%lld-%lld of %s, line %d", label, label, start,
+             end, file, line);
     // A member that ends before it starts has no letter to read (its record
-    // is the header alone); any other member must end inside its contig.
-    if (From < 0 || From >= length || (To >= From && To >= length))
-        Quit("ContigToGlobal: out of bounds: the member %s:%d-%d of %s lies outside its contig (%d letters)", label,
-             From + 1, To + 1, file, length);
+    // is the header alone), but both its ends must lie in the contig.
+    if (From < 0 || From >= length || To < 0 || To >= length)
+        Quit("ContigToGlobal: out of bounds: the member %s:%lld-%lld of %s, line %d, lies outside its contig (%d "
+             "letters)",
+             label, start, end, file, line, length);
     return ContigToGlobal(From, label);
+}
+
+int MemberLetters(int From, int To) {
+    const long long letters = static_cast<long long>(To) - From + 1;
+    return letters > 0 && letters <= INT_MAX ? static_cast<int>(letters) : 0;
 }
 
 std::string Format(const char* fmt, ...) {

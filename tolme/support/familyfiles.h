@@ -34,17 +34,21 @@ void JoinFamFileName(char* buf, const char* path, const char* part);
 // Opens a family file for writing.
 FILE* OpenFamilyFile(const char* name);
 
-// Global start of the member [From, To] of a contig; From must lie in the
-// contig, and To too unless it is below From (the member then has no letter).
-// A member outside its contig ends the program, naming the member and the
+// Global start of the member [From, To] of a contig; From and To must lie in
+// the contig (To may lie below From: the member then has no letter). A member
+// outside its contig ends the program, naming the member and the line and
 // file it comes from.
-int MemberStart(const char* label, int From, int To, const char* file);
+int MemberStart(const char* label, int From, int To, int line, const char* file);
+
+// Letters of the member [From, To]: 0 when To lies below From. Computed
+// in 64 bits, so no pair of ints overflows it.
+int MemberLetters(int From, int To);
 
 // printf-style formatting into a string of the needed size.
 std::string Format(const char* fmt, ...) TOLME_PRINTF(1, 2);
 
 // What tells the two export commands apart. Rec is the command's record
-// type, with the members Label, From and To (0-based, inclusive).
+// type, with the members Label, From and To (0-based, inclusive) and Line.
 template <class Rec>
 struct FamilyExport {
     const char* option;    // the command option, whose value is the input file
@@ -101,10 +105,10 @@ void ExportFamilies(const FamilyExport<Rec>& kind) {
             ++members;
         }
         if (members > opt.maxfam) continue;
-        int start = MemberStart(r.Label, r.From, r.To, input);
+        int start = MemberStart(r.Label, r.From, r.To, r.Line, input);
         std::string label = kind.label(r);
         if (opt.prefix != nullptr) label = std::string(opt.prefix) + "." + label;
-        WriteFasta(out, seq + start, r.To - r.From + 1, label.c_str(), kind.reversed(r));
+        WriteFasta(out, seq + start, MemberLetters(r.From, r.To), label.c_str(), kind.reversed(r));
     }
     CloseStdioFile(out);
 

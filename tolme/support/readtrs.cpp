@@ -51,6 +51,7 @@ TRSRecord* ReadTRS(const char* name, int* count) {
         r.From = rec.Start - 1;
         r.To = rec.End - 1;
         r.Rev = rec.Strand == '-';
+        r.Line = GFFLineNr;
         recs.push_back(r);
     }
     CloseStdioFile(f);

@@ -93,6 +93,8 @@ TEST(MotifFile, PyramidNumbers) {
     EXPECT_EQ(m[0].PyramidIndex, 4);
     EXPECT_STREQ(m[1].Label, "chr2");
     EXPECT_EQ(m[1].PyramidIndex, 12);
+    EXPECT_EQ(m[0].Line, 1);
+    EXPECT_EQ(m[1].Line, 3);
     FreeMotifs(m, count);
 
     const struct {
@@ -106,6 +108,22 @@ TEST(MotifFile, PyramidNumbers) {
     for (const auto& b : bad) {
         name = dir.write("bad.gff", std::string("c\ttolme\ttandemmotif\t1\t5\t0\t+\t.\t") + b.attrs + "\n");
         EXPECT_EXIT(ReadMotif(name.c_str(), &count), ::testing::ExitedWithCode(1), b.message) << b.attrs;
+    }
+}
+
+// A motif that starts or ends before the first letter lies outside every
+// sequence; its length need not even be an int (6 to -2147483647).
+TEST(MotifFile, RangesOutsideEverySequenceStop) {
+    TempDir dir;
+    const char* ranges[][2] = {{"6", "-2147483647"}, {"-2147483647", "5"}, {"0", "10"}, {"5", "0"}};
+    for (const auto& r : ranges) {
+        const std::string name = dir.write("bad.gff", std::string("# first\nc\ttolme\ttandemmotif\t") + r[0] + "\t" +
+                                                          r[1] + "\t0\t+\t.\tPyramid 1\n");
+        int count = 0;
+        EXPECT_EXIT(ReadMotif(name.c_str(), &count), ::testing::ExitedWithCode(1),
+                    std::string("GFF line 2 of .*bad.gff: invalid start ") + r[0] + " / end " + r[1] +
+                        ", a tandem motif must start and end inside its sequence")
+            << r[0] << " " << r[1];
     }
 }
 

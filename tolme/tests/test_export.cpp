@@ -29,13 +29,13 @@ TEST(FamilyFileNames, FormAndLengthLimit) {
 }
 
 TEST(FamilyOrder, ComparatorsCompareWithoutOverflow) {
-    TRSRecord lo = {nullptr, 0, 0, INT_MIN, 0, false};
-    TRSRecord hi = {nullptr, 0, 0, 1, 0, false};
+    TRSRecord lo = {nullptr, 0, 0, INT_MIN, 0, false, 1};
+    TRSRecord hi = {nullptr, 0, 0, 1, 0, false, 2};
     EXPECT_LT(CmpTRS(&lo, &hi), 0);
     EXPECT_GT(CmpTRS(&hi, &lo), 0);
     EXPECT_EQ(CmpTRS(&hi, &hi), 0);
-    MotifRecord mlo = {nullptr, 0, 0, INT_MIN};
-    MotifRecord mhi = {nullptr, 0, 0, INT_MAX};
+    MotifRecord mlo = {nullptr, 0, 0, INT_MIN, 1};
+    MotifRecord mhi = {nullptr, 0, 0, INT_MAX, 2};
     EXPECT_LT(CmpMotif(&mlo, &mhi), 0);
     EXPECT_GT(CmpMotif(&mhi, &mlo), 0);
 }

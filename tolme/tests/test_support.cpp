@@ -337,6 +337,7 @@ TEST_F(GenomeTest, ReadTRSReadsWhatTheTrsWriterWrites) {
         EXPECT_EQ(recs[i].FamIndex, want[i].fam);
         EXPECT_EQ(recs[i].GroupIndex, want[i].group);
         EXPECT_EQ(recs[i].Rev, want[i].rev);
+        EXPECT_EQ(recs[i].Line, i + 1);
     }
     FreeTRSRecords(recs, count);
 }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <sstream>
 
 #include "Common.h"
+#include "test_util.h"
 
 using namespace vorn;
 
-TEST(BaseCodes, TablesAndCuts) {
+TEST(BaseCodes, LettersMapToTheirCodesAndOtherBytesToFour) {
     EXPECT_EQ(alphabet['A'], 0);
     EXPECT_EQ(alphabet['c'], 1);
     EXPECT_EQ(alphabet['G'], 2);
@@ -17,16 +21,18 @@ TEST(BaseCodes, TablesAndCuts) {
     EXPECT_EQ(alphabet1['\r'], 4);
     EXPECT_STREQ(base, "ACGT");
     EXPECT_STREQ(sbase, "acgtN");
+}
 
+// Counts between the boundaries of the cut table (Cuts.ClampAtEveryBoundary),
+// and the two cuts it leaves out: mid clamps its start and its length, n_run
+// gives nothing below 1.
+TEST(Cuts, MidAndNRunClampAndCountsPastTheEndTakeAll) {
     const std::string s = "ACGTA";
     EXPECT_EQ(head(s, 2), "AC");
     EXPECT_EQ(head(s, 9), s);
-    EXPECT_EQ(head(s, -1), "");
     EXPECT_EQ(tail(s, 2), "TA");
     EXPECT_EQ(tail(s, 9), s);
-    EXPECT_EQ(drop_head(s, 4), "A");
     EXPECT_EQ(drop_head(s, 7), "");
-    EXPECT_EQ(drop_tail(s, 1), "ACGT");
     EXPECT_EQ(drop_tail(s, -3), s);
     EXPECT_EQ(mid(s, 3, 10), "TA");
     EXPECT_EQ(mid(s, -2, 3), "A");
@@ -35,7 +41,7 @@ TEST(BaseCodes, TablesAndCuts) {
     EXPECT_EQ(n_run(3), "NNN");
 }
 
-TEST(VoteReport, LineAndSummaryFormat) {
+TEST(VoteReport, LinesShowTheCountsBothBasesAndTheRatio) {
     struct Case {
         int pos;
         int counts[5];
@@ -60,11 +66,41 @@ TEST(VoteReport, LineAndSummaryFormat) {
     EXPECT_EQ(os.str(), "SNP get finished!\tused reads: 12\tunsame base: 2\n");
 }
 
+// die ends the process with its status after writing out what is still
+// buffered: standard output always, and the log, report and output stream of
+// the worker it names. Each child writes without flushing, then dies; the
+// files show what reached them.
 TEST(Die, ExitsWithStatusAndFlushesOutput) {
-    EXPECT_EXIT(
-        {
-            std::cout << "pending record";
-            die(255);
-        },
-        ::testing::ExitedWithCode(255), "");
+    struct Case {
+        const char* name;
+        int status;
+        int worker;  // -1: none named
+    } cases[] = {
+        {"no worker", 255, -1},
+        {"worker 0", 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vorn_test::TempDir dir;
+        EXPECT_EXIT(
+            {
+                if (std::freopen(dir.file("stdout").c_str(), "w", stdout) == nullptr) std::abort();
+                allocate_worker_slots(1);
+                logFile[0].open(dir.file("log"));
+                snp[0].open(dir.file("report"));
+                fout[0].open(dir.file("fill"));
+                logFile[0] << "pending log line\n";
+                snp[0] << "pending vote line\n";
+                fout[0] << "pending fill\n";
+                std::cout << "pending record\n";
+                die(c.status, c.worker);
+            },
+            ::testing::ExitedWithCode(c.status), "");
+        EXPECT_EQ(vorn_test::slurp(dir.file("stdout")), "pending record\n");
+        if (c.worker >= 0) {
+            EXPECT_EQ(vorn_test::slurp(dir.file("log")), "pending log line\n");
+            EXPECT_EQ(vorn_test::slurp(dir.file("report")), "pending vote line\n");
+            EXPECT_EQ(vorn_test::slurp(dir.file("fill")), "pending fill\n");
+        }
+    }
 }

@@ -9,7 +9,7 @@
 #include "votes.h"
 
 using namespace vorn;
-using vorn_test::other;
+using vorn_test::mutate;
 using vorn_test::random_dna;
 
 namespace {
@@ -80,9 +80,11 @@ TEST_F(FlankExpand, FourReadsExtendByTheSmallestOverlap) {
 
 TEST_F(FlankExpand, NoAnchorOrOneReadLeavesTheFlank) {
     struct Case {
+        const char* name;
         std::vector<int> overs;
-    } cases[] = {{{30, 20}}, {{}}, {{45}}};
+    } cases[] = {{"overlaps of 30 and 20: no anchor", {30, 20}}, {"no read", {}}, {"one read", {45}}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         left_block(c.overs);
         EXPECT_EQ(forward(), S.substr(0, 200));
         right_block(c.overs);
@@ -95,24 +97,24 @@ TEST_F(FlankExpand, NoAnchorOrOneReadLeavesTheFlank) {
     EXPECT_EQ(log().find("same base number"), std::string::npos);
 }
 
-TEST_F(FlankExpand, DisagreementAtTheFlankEdge) {
+TEST_F(FlankExpand, DisagreementAtTheFlankEdgeLosesTheLeftExtensionButNotTheRight) {
     // Three entries: anchor and one more read disagree on the first base of the
     // extension. The left extension is lost; the right one is regained from the
     // anchor because it overlaps the flank by more than 30 % of its length.
     left_block({40, 60});
-    reads[2].seq[60] = other(reads[2].seq[60]);  // S 200
+    reads[2].seq = mutate(reads[2].seq, 60);  // S 200
     EXPECT_EQ(forward(), S.substr(0, 200));
     EXPECT_NE(log().find("same base number: 40\tcheck length: 40\n"), std::string::npos);
 
     right_block({40, 60});
-    reads[2].seq[39] = other(reads[2].seq[39]);  // S 299
+    reads[2].seq = mutate(reads[2].seq, 39);  // S 299
     EXPECT_EQ(reward(), S.substr(240, 260));
     EXPECT_NE(log().find("\n40\t40\n"), std::string::npos);
 }
 
 TEST_F(FlankExpand, DisagreementInsideTheExtensionIsCompletedByTheAnchor) {
     left_block({40, 60});
-    reads[2].seq[80] = other(reads[2].seq[80]);  // S 220
+    reads[2].seq = mutate(reads[2].seq, 80);  // S 220
     EXPECT_EQ(forward(), S.substr(0, 260));
     EXPECT_NE(log().find("same base number: 60\tcheck length: 60\n"), std::string::npos);
 }
@@ -131,16 +133,14 @@ TEST_F(FlankExpand, OverlapLongerThanTheFlankStaysInBounds) {
 // ends the extension there (without it the anchor alone could not extend the
 // flank at all).
 TEST_F(FlankExpand, ReadOverlappingTheFlankByOneBaseVotes) {
-    std::string one = S.substr(199, 150);
-    one[21] = other(one[21]);  // S 220
+    std::string one = mutate(S.substr(199, 150), 21);  // S 220
     reads = {Read(S.substr(0, 200), -200), Read(S.substr(160, 200), -40), Read(one, -1), Read(S.substr(300, 200), 100)};
     over = {0, 40, 1, 0};
     EXPECT_EQ(forward(), S.substr(0, 220));
 
     // The mirror on the right flank S[300,500): anchor S[140,340), a read
     // S[151,301) disagreeing at S 279.
-    one = S.substr(151, 150);
-    one[128] = other(one[128]);  // S 279
+    one = mutate(S.substr(151, 150), 128);  // S 279
     reads = {Read(S.substr(140, 200), 40), Read(one, 1), Read(S.substr(300, 200), 100)};
     over = {40, 1, 0};
     EXPECT_EQ(reward(), S.substr(280, 220));
@@ -150,8 +150,7 @@ TEST_F(FlankExpand, ReadOverlappingTheFlankByOneBaseVotes) {
 // first base counts in the agreement: 60 of 60 agree (above 0.99), so the
 // extension cut at S 60 by the other read is completed to S 150.
 TEST_F(FlankExpand, AnchorOverlappingTheWholeFlankAgreesFromItsFirstBase) {
-    std::string second = S.substr(0, 150);
-    second[60] = other(second[60]);
+    const std::string second = mutate(S.substr(0, 150), 60);
     reads = {Read(S.substr(0, 50), -50), Read(S.substr(0, 150), -50), Read(second, -50), Read(S.substr(300, 200), 100)};
     over = {0, 50, 50, 0};
     EXPECT_EQ(forward(), S.substr(0, 150));
@@ -166,39 +165,39 @@ TEST_F(FlankExpand, AnchorOverlappingTheWholeFlankAgreesFromItsFirstBase) {
 // one anchor base inside the flank, where only the agreement step sees it.
 TEST_F(FlankExpand, AgreementStepNeedsMoreThanThirtyPercentAndNinetyNine) {
     struct Case {
+        const char* name;
         int cut;   // S position the other read disagrees at
         int flaw;  // S position of the anchor's flaw, -1 for none
         int from, to;
     };
     // Left flank S[0,200), anchor S[160,360), other read S[130,280).
     const Case left[] = {
-        {220, -1, 0, 220},  // 20 kept: 60 anchor bases, not above 60
-        {221, -1, 0, 360},  // 61: completed
-        {260, 170, 0, 260}, // 99 of 100 agree
-        {261, 170, 0, 360}, // 100 of 101
+        {"20 kept: 60 anchor bases, not above 60", 220, -1, 0, 220},
+        {"61 anchor bases: completed", 221, -1, 0, 360},
+        {"99 of 100 agree", 260, 170, 0, 260},
+        {"100 of 101 agree", 261, 170, 0, 360},
     };
     for (const Case& c : left) {
-        std::string anchor = S.substr(160, 200), other_read = S.substr(130, 150);
-        other_read[static_cast<size_t>(c.cut - 130)] = other(other_read[static_cast<size_t>(c.cut - 130)]);
-        if (c.flaw >= 0) anchor[static_cast<size_t>(c.flaw - 160)] = other(anchor[static_cast<size_t>(c.flaw - 160)]);
+        SCOPED_TRACE(std::string("left: ") + c.name);
+        const std::string anchor = c.flaw >= 0 ? mutate(S.substr(160, 200), c.flaw - 160) : S.substr(160, 200);
+        const std::string other_read = mutate(S.substr(130, 150), c.cut - 130);
         reads = {Read(S.substr(0, 200), -200), Read(anchor, -40), Read(other_read, -70), Read(S.substr(300, 200), 100)};
         over = {0, 40, 70, 0};
-        EXPECT_EQ(forward(), S.substr(0, static_cast<size_t>(c.to))) << c.cut << " " << c.flaw << "\n" << log();
+        EXPECT_EQ(forward(), S.substr(0, static_cast<size_t>(c.to))) << log();
     }
     // Right flank S[300,500), anchor S[140,340), other read S[220,370).
     const Case right[] = {
-        {279, -1, 280, 500},  // 60 anchor bases
-        {278, -1, 140, 500},  // 61
-        {239, 320, 240, 500}, // 99 of 100
-        {238, 320, 140, 500}, // 100 of 101
+        {"60 anchor bases, not above 60", 279, -1, 280, 500},
+        {"61 anchor bases: completed", 278, -1, 140, 500},
+        {"99 of 100 agree", 239, 320, 240, 500},
+        {"100 of 101 agree", 238, 320, 140, 500},
     };
     for (const Case& c : right) {
-        std::string anchor = S.substr(140, 200), other_read = S.substr(220, 150);
-        other_read[static_cast<size_t>(c.cut - 220)] = other(other_read[static_cast<size_t>(c.cut - 220)]);
-        if (c.flaw >= 0) anchor[static_cast<size_t>(c.flaw - 140)] = other(anchor[static_cast<size_t>(c.flaw - 140)]);
+        SCOPED_TRACE(std::string("right: ") + c.name);
+        const std::string anchor = c.flaw >= 0 ? mutate(S.substr(140, 200), c.flaw - 140) : S.substr(140, 200);
+        const std::string other_read = mutate(S.substr(220, 150), c.cut - 220);
         reads = {Read(anchor, 40), Read(other_read, 70), Read(S.substr(300, 200), 100)};
         over = {40, 70, 0};
-        EXPECT_EQ(reward(), S.substr(static_cast<size_t>(c.from), static_cast<size_t>(c.to - c.from)))
-            << c.cut << " " << c.flaw << "\n" << log();
+        EXPECT_EQ(reward(), S.substr(static_cast<size_t>(c.from), static_cast<size_t>(c.to - c.from))) << log();
     }
 }

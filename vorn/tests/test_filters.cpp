@@ -28,22 +28,10 @@ protected:
         ReadLen = 100;
         Min_overlap = 30;
     }
-    void TearDown() override {
-        release();
-        WorkerTest::TearDown();
-    }
     void make(BlockReads r) {
-        release();
         reads = std::move(r);
         n = static_cast<int>(reads.size());
-        m = new uint16_t*[static_cast<size_t>(n)];
-        for (int i = 0; i < n; ++i) m[i] = new uint16_t[static_cast<size_t>(n)]();
-    }
-    void release() {
-        if (m == nullptr) return;
-        for (int i = 0; i < n; ++i) delete[] m[i];
-        delete[] m;
-        m = nullptr;
+        m.reset(n);
     }
     // Mirrors the block: a forward case on [start][c] becomes the reverse case on [c][end].
     void transpose() {
@@ -53,7 +41,7 @@ protected:
     std::vector<uint16_t> row(int r) const { return std::vector<uint16_t>(m[r], m[r] + n); }
 
     BlockReads reads;
-    OverlapMatrix m = nullptr;
+    vorn_test::TestMatrix m;
     int n = 0;
     const std::string G = random_dna(7, 400);
 };
@@ -62,7 +50,7 @@ protected:
 
 // ---------------------------------------------------------------- choice
 
-TEST_F(WalkFilters, MinAndMaxChoice) {
+TEST_F(WalkFilters, MinChoiceTakesTheLeastOverlapAboveMinOverlapAndMaxTheFirstLargest) {
     make({dummy(100), dummy(100), dummy(100), dummy(100)});
     const std::vector<int> all{1, 2, 3};
     for (int dir = 0; dir < 2; ++dir) {
@@ -158,21 +146,59 @@ TEST_F(WalkFilters, PositionChecksUseHalfReadLenExclusive) {
     }
 }
 
-TEST_F(WalkFilters, PosCleanAcceptWindows) {
-    // Forward from a read at 100: near side ReadLen/3, far side ReadLen/2 past the placed start 160.
-    make({dummy(100, 100), dummy(100, 67), dummy(100, 66), dummy(100, 210), dummy(100, 211), dummy(100, 160)});
-    for (int c = 1; c < n; ++c) m[0][c] = 40;
-    std::vector<int> acc{1, 2, 3, 4, 5};
-    PosCleanAccept(0, acc, reads, m, 0);
-    EXPECT_EQ(acc, (std::vector<int>{1, 3, 5}));
-    EXPECT_EQ(log(), "After pos clean, left accept: 3\n");
-
-    // Reverse towards a read at 100: far side 100 - 100 + 40 - 50 = -10, near side 100 + 33.
-    make({dummy(100, 100), dummy(100, -10), dummy(100, -11), dummy(100, 133), dummy(100, 134), dummy(100, 40)});
-    for (int c = 1; c < n; ++c) m[c][0] = 40;
-    acc = {1, 2, 3, 4, 5};
-    PosCleanAccept(acc, 0, reads, m, 0);
-    EXPECT_EQ(acc, (std::vector<int>{1, 3, 5}));
+// The position filters of a candidate list keep the candidates recorded where
+// their overlap with the current read (40 here) places them, give or take a
+// window: the cleaning of the walks allows ReadLen / 3 on the side of the
+// current read and ReadLen / 2 past the placed start on the other; the drop
+// filter of the choosers nothing on the side of the current read and ReadLen
+// on the other. A second run over the kept list keeps it all.
+TEST_F(WalkFilters, PositionFiltersKeepTheCandidatesInsideTheirWindow) {
+    enum Filter { Cleaning, Drop };
+    struct Case {
+        const char* name;
+        Filter filter;
+        bool reverse;
+        int at;                   // the current read's recorded place
+        std::vector<int> places;  // of the candidates 1, 2, ...
+        std::vector<int> kept;
+        const char* log;
+    } cases[] = {
+        // Placed at 100 + 100 - 40 = 160: from 100 - 33 to 160 + 50.
+        {"cleaning, forward", Cleaning, false, 100, {67, 66, 210, 211, 160}, {1, 3, 5},
+         "After pos clean, left accept: 3\n"},
+        // Placed at 100 - 100 + 40 = 40: from 40 - 50 to 100 + 33.
+        {"cleaning, reverse", Cleaning, true, 100, {-10, -11, 133, 134, 40}, {1, 3, 5},
+         "After pos clean, left accept: 3\n"},
+        // Placed at 0 + 100 - 40 = 60: from 0 to 60 + 100.
+        {"drop, forward", Drop, false, 0, {160, 161, 0, -1}, {1, 3}, ""},
+        // Placed at 200 - 100 + 40 = 140: from 140 - 100 to 200.
+        {"drop, reverse", Drop, true, 200, {40, 39, 200, 201}, {1, 3}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockReads r{dummy(100, c.at)};
+        for (int place : c.places) r.push_back(dummy(100, place));
+        make(r);
+        std::vector<int> acc;
+        for (int x = 1; x < n; ++x) {
+            acc.push_back(x);
+            (c.reverse ? m[x][0] : m[0][x]) = 40;
+        }
+        for (const bool first : {true, false}) {
+            clear_log();
+            if (c.filter == Cleaning) {
+                if (c.reverse) {
+                    PosCleanAccept(acc, 0, reads, m, 0);
+                } else {
+                    PosCleanAccept(0, acc, reads, m, 0);
+                }
+            } else {
+                EXPECT_EQ(c.reverse ? DropPosRead(acc, 0, reads, m) : DropPosRead(0, acc, reads, m), first);
+            }
+            EXPECT_EQ(acc, c.kept) << first;
+            EXPECT_EQ(log(), c.log) << first;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- break test
@@ -219,7 +245,7 @@ TEST_F(WalkFilters, BreakTestCountsDisagreeingCandidates) {
 
 // ---------------------------------------------------------------- cleanings
 
-TEST_F(WalkFilters, ExactOverlapCleaning) {
+TEST_F(WalkFilters, ExactOverlapCleaningDropsCandidatesThatDifferInTheOverlap) {
     // Forward: 0 = G[0,100); 1 continues it exactly by 40; 2 and 3 differ inside the overlap.
     const std::string next = G.substr(60, 100);
     make({Read(G.substr(0, 100), 0), Read(next, 60), Read(mutate(next, 5), 60), Read(mutate(next, 39), 60)});
@@ -249,7 +275,7 @@ TEST_F(WalkFilters, ExactOverlapCleaning) {
     EXPECT_TRUE(RewardCleanAccept(0, acc, reads, m));
 }
 
-TEST_F(WalkFilters, IsolationCleaning) {
+TEST_F(WalkFilters, IsolationCleaningDropsCandidatesWithoutAPartnerInTheListDownToTwo) {
     make({dummy(100), dummy(100), dummy(100), dummy(100), dummy(100)});
     std::vector<int> acc{1, 2, 3};  // no edges: the first goes, then the floor of 2 stops it
     clean_accept(acc, m, 0);
@@ -263,7 +289,7 @@ TEST_F(WalkFilters, IsolationCleaning) {
     EXPECT_EQ(acc, (std::vector<int>{1, 2, 4}));
 }
 
-TEST_F(WalkFilters, FullMatchCleaning) {
+TEST_F(WalkFilters, FullMatchCleaningDropsCandidatesWhoseEdgesMismatch) {
     // 1-2-3 chain with exact overlaps; 4 overlaps 3 with a mismatch.
     make({dummy(100), Read(G.substr(0, 100), 0), Read(G.substr(50, 100), 50), Read(G.substr(100, 100), 100),
           Read(mutate(G.substr(120, 100), 10), 120)});
@@ -291,7 +317,7 @@ TEST_F(WalkFilters, FullMatchCleaning) {
     EXPECT_EQ(log(), "");
 }
 
-TEST_F(WalkFilters, ShortOverlapCheck) {
+TEST_F(WalkFilters, ShortOverlapsGoWhenSeventyPercentOfThreeOrMoreCandidatesHaveThem) {
     struct Case {
         int shortNum;  // overlap 49 (< ReadLen/2)
         int longNum;   // overlap 50
@@ -339,7 +365,7 @@ TEST_F(WalkFilters, GetLongerFindsContainingRead) {
     EXPECT_EXIT(GetLonger(0, {1}, reads), ::testing::ExitedWithCode(255), "get long error!\n");
 }
 
-TEST_F(WalkFilters, ListOperations) {
+TEST_F(WalkFilters, DropRemovesTheFirstCopyAndFindTellsMembership) {
     std::vector<int> acc{4, 2, 4, 7};
     drop(4, acc);
     EXPECT_EQ(acc, (std::vector<int>{2, 4, 7}));
@@ -349,7 +375,7 @@ TEST_F(WalkFilters, ListOperations) {
     EXPECT_FALSE(Find(9, acc));
 }
 
-TEST_F(WalkFilters, CheckMinSupport) {
+TEST_F(WalkFilters, MinSupportNeedsSevenSharingTheOverlapAtEcutoffOrAtMostOneAgainst) {
     const double savedE = ECUTOFF;
     ECUTOFF = 0.6;
     struct Case {
@@ -378,7 +404,7 @@ TEST_F(WalkFilters, CheckMinSupport) {
     ECUTOFF = savedE;
 }
 
-TEST_F(WalkFilters, RatioCheckAndBreakPicture) {
+TEST_F(WalkFilters, RatioCheckFlagsAnOverlapBelowHalfTheReadAndBreakPictureAlignsTheReads) {
     struct Case {
         int len, over;
         bool expect;
@@ -446,7 +472,7 @@ TEST_F(WalkFilters, DropEdgeReadTakesExactPartners) {
     EXPECT_EQ(acc, std::vector<int>{2});
 }
 
-TEST_F(WalkFilters, DropBySequence) {
+TEST_F(WalkFilters, SequenceDropsRemoveTheReadsOnTheBuiltSequenceOrOffIt) {
     // 1 overlaps the assembled G[0,150) by 50, 2 is unrelated.
     make({dummy(100), Read(G.substr(100, 100), 100), Read(random_dna(5, 100), 100)});
     struct Case {
@@ -467,25 +493,7 @@ TEST_F(WalkFilters, DropBySequence) {
     }
 }
 
-TEST_F(WalkFilters, DropPosRead) {
-    // Forward from a read at 0: c must start at 0 or later and at most ReadLen past its placed start 60.
-    make({dummy(100, 0), dummy(100, 160), dummy(100, 161), dummy(100, 0), dummy(100, -1)});
-    for (int c = 1; c < n; ++c) m[0][c] = 40;
-    std::vector<int> acc{1, 2, 3, 4};
-    EXPECT_TRUE(DropPosRead(0, acc, reads, m));
-    EXPECT_EQ(acc, (std::vector<int>{1, 3}));
-    acc = {1, 3};
-    EXPECT_FALSE(DropPosRead(0, acc, reads, m));
-
-    // Reverse towards a read at 200: c at 200 or before, at least 200 - 100 - 100 + 40 = 40.
-    make({dummy(100, 200), dummy(100, 40), dummy(100, 39), dummy(100, 200), dummy(100, 201)});
-    for (int c = 1; c < n; ++c) m[c][0] = 40;
-    acc = {1, 2, 3, 4};
-    EXPECT_TRUE(DropPosRead(acc, 0, reads, m));
-    EXPECT_EQ(acc, (std::vector<int>{1, 3}));
-}
-
-TEST_F(WalkFilters, DropByLength) {
+TEST_F(WalkFilters, LengthDropsNeedMoreThanTwoReadsOfTheLengthKept) {
     struct Case {
         std::vector<int> lens;
         std::vector<int> afterLong, afterShort;  // remaining lengths
@@ -510,7 +518,7 @@ TEST_F(WalkFilters, DropByLength) {
     }
 }
 
-TEST_F(WalkFilters, DropRatioReadFactorSearch) {
+TEST_F(WalkFilters, RatioDropLowersItsFactorUntilTheAskedNumberFalls) {
     struct Case {
         std::vector<int> overlaps;  // of 100-base candidates
         int dropcut;
@@ -573,7 +581,7 @@ const Named kAllFour[] = {
 
 }  // namespace
 
-TEST_F(WalkFilters, ContradictionDegenerateCalls) {
+TEST_F(WalkFilters, ContradictionTestsFailALoneCandidateOrAMissingReadWithRatioOne) {
     make({dummy(100), dummy(100), dummy(100)});
     for (const Named& t : kAllFour) {
         clear_log();
@@ -592,7 +600,7 @@ TEST_F(WalkFilters, ContradictionDegenerateCalls) {
 // candidate whose overlap with the chosen read differs from what the offsets on
 // the current read imply; the Max tests one that disagrees over its overlap.
 // 0 current read, 1 chosen read, the others candidates.
-TEST_F(WalkFilters, ContradictionDecisions) {
+TEST_F(WalkFilters, ContradictionTestsWeighTheShareOfDisagreeingCandidates) {
     struct Case {
         int others;
         int contradicting;
@@ -725,7 +733,7 @@ TEST_F(WalkFilters, MaxTestsCheckTheOverlapExactly) {
 // of the list, or when no read of the list overlaps it enough to tell. A
 // candidate placed level with the chosen read is not further; a read that
 // precedes it tells when their overlap is at least over2 + |over_seq|.
-TEST_F(WalkFilters, MinTestsEqualLengthWithoutEdge) {
+TEST_F(WalkFilters, MinTestsCountAnEqualLengthCandidateWithoutEdgeUnlessAWitnessLacksItsPart) {
     const std::string c = random_dna(11, 100);
     struct Case {
         const char* what;

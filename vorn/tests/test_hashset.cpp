@@ -3,6 +3,7 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "hashSet.h"
@@ -176,4 +177,19 @@ TEST(HashSet, BitOrderAndHistogram) {
     print_hashset(set, os);
     EXPECT_EQ(os.str(), "1\t2\n3\t1\n");
     free_hash(set);
+}
+
+TEST(HashSetDeathTest, GrowthStopsAtTheLargestAddressableSize) {
+    // The bound is the largest set whose slots and bitmaps a process can address.
+    EXPECT_LE(set_bytes(kMaxSetSize), kMaxAddressable);
+    EXPECT_GT(set_bytes(kMaxSetSize + 1), kMaxAddressable);
+    // A factor that would need more slots than that for one k-mer ends the
+    // run with a message instead of doubling the size past 64 bits.
+    EXPECT_EXIT(
+        {
+            HashSet* set = init_hashset(10, 1e-20f);
+            add(set, 1, 0);
+        },
+        ::testing::ExitedWithCode(1), "The k-mer set cannot grow beyond " + std::to_string(kMaxSetSize) +
+                                          " slots \\(load factor 1e-20\\)");
 }

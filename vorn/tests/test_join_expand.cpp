@@ -8,31 +8,10 @@
 #include "test_util.h"
 
 using namespace vorn;
+using vorn_test::flipped;
 using vorn_test::random_dna;
 
 namespace {
-
-// A zeroed tag table in which the 6-mers of chosen sequences repeat at a
-// distance longer than them, so that CheckOver distrusts those sequences.
-struct Tags {
-    TagInfo* table = new TagInfo[TAG]();
-    ~Tags() { FreetagInfo(table); }
-    void repeat(const std::string& s) {
-        for (size_t i = 0; i + 6 <= s.size(); ++i) {
-            TagInfo& t = table[seq2bit(s.substr(i, 6))];
-            if (t.differentDistanceNum > 0) continue;
-            t.differentDistanceNum = 1;
-            t.distancesArr = new int[1]{static_cast<int>(s.size()) + 10};
-            t.timesArr = new int[1]{2};
-        }
-    }
-};
-
-// s with a different base at each of the given positions.
-std::string flipped(std::string s, std::initializer_list<int> at) {
-    for (int i : at) s.at(static_cast<size_t>(i)) = vorn_test::other(s.at(static_cast<size_t>(i)));
-    return s;
-}
 
 struct Row {
     const char* name;
@@ -375,7 +354,7 @@ TEST_F(Joins, StagesSettleTheirGaps) {
 }
 
 TEST_F(Joins, UntrustedOverlapIsCutToTheGapAndCrossed) {
-    Tags tags;
+    vorn_test::TestTags tags;
     tags.repeat(S(1150, 1200));
     tags.repeat(S(1100, 1150));
     tags.repeat(S(900, 1000));
@@ -398,97 +377,87 @@ TEST_F(Joins, UntrustedOverlapIsCutToTheGapAndCrossed) {
           tags.table);
 }
 
-TEST_F(Joins, LongExpandFillSidesDiffer) {
-    std::string seq = "untouched";
-    // Exactly gapsize + |after_edge|: the left side is not tried.
-    std::string before = S(3000, 3300);
-    EXPECT_FALSE(LongExpandFill(before, "", S(2800, 3000), S(3000, 3200), 100, seq, 0));
-    EXPECT_EQ(seq, "untouched");
-
-    // The right flank at offset 0 of `before`: with `after` empty the flanks meet.
-    before = S(3000, 3350);
-    EXPECT_TRUE(LongExpandFill(before, "", S(2800, 3000), S(3000, 3200), 100, seq, 0));
-    EXPECT_EQ(seq, "");
-    // With an `after` whose last 8 bases differ from the left flank's in one
-    // base there is no zero gap: `before` is cut to nothing, the right side fails.
-    std::string after = S(2980, 3000);
-    after[15] = after[15] == 'A' ? 'C' : 'A';
-    before = S(3000, 3350);
-    EXPECT_FALSE(LongExpandFill(before, after, S(2800, 3000), S(3000, 3200), 100, seq, 0));
-    EXPECT_EQ(before, "");
-    // Nor the right side at exactly gapsize + |before_edge|.
-    seq = "untouched";
-    before = "";
-    EXPECT_FALSE(LongExpandFill(before, S(2700, 3000), S(2800, 3000), S(3000, 3200), 100, seq, 0));
-    EXPECT_EQ(seq, "untouched");
-    // The right side accepts an empty `before` outright.
-    seq = "untouched";
-    before = "";
-    EXPECT_TRUE(LongExpandFill(before, S(2650, 3000), S(2800, 3000), S(3000, 3200), 100, seq, 0));
-    EXPECT_EQ(seq, "");
-
-    // `after` empty, only the first half of the right flank inside `before`,
-    // 12 bases after it.
-    before = S(1000, 1262);
-    EXPECT_TRUE(LongExpandFill(before, "", S(800, 1000), S(1150, 1350), 50, seq, 0));
-    EXPECT_EQ(seq, S(1000, 1150));
-
-    // `after` disagrees with the 250 bases in front of the flank; its first 20
-    // bases occur once there: the tail is cut at that copy.
-    const std::string A = S(1000, 1210) + S(2000, 2040);
-    before = A + S(3000, 3200) + S(3200, 3210);
-    clear_log();
-    EXPECT_TRUE(LongExpandFill(before, S(1100, 1220), S(800, 1000), S(3000, 3200), 200, seq, 0));
-    EXPECT_EQ(seq, S(1000, 1220));
-    EXPECT_NE(log().find("try cut before!\n"), std::string::npos);
-}
-
-TEST_F(Joins, LongExpandFillBoundaries) {
-    // The other extension must agree with the cut fill at more than 0.9:
-    // one difference in 10 bases fails, one in 20 passes.
+// A long extension is the fill when it holds the opposite flank: the left
+// side (method 5) takes what precedes the right flank in `before`, the right
+// side what follows the left flank in `after`. The other extension must agree
+// with the cut fill at more than 0.9 (one difference in 10 bases fails, one in
+// 20 passes), or the fill is cut at the unique copy of its first bases.
+TEST_F(Joins, LongExtensionIsCutAtTheOppositeFlankWhenTheOtherAgrees) {
     const std::string L = S(800, 1000), R10 = S(1010, 1210), R20 = S(1020, 1220);
+    const std::string R0 = S(3000, 3200), extra = S(3200, 3220), F = S(1000, 1020);
+    const std::string A = S(1000, 1210) + S(2000, 2040);
     struct Case {
         const char* name;
-        std::string before, after, right;
+        std::string before, after, left, right;
+        int gapsize;
         bool pass;
-        std::string fill;
-        std::string left = "";  // "" for X[800, 1000)
-        int gapsize = 0;        // 0: 100 for a `before` over 300 bases, else 10
+        std::string seq;          // the fill as the call leaves it ("?": not checked)
+        std::string beforeAfter;  // `before` likewise
+        std::string logged = "";  // a line the call writes
     };
-    const std::string R0 = S(3000, 3200), extra = S(3200, 3220), F = S(1000, 1020);
     const Case cases[] = {
+        // Exactly gapsize + |after_edge|: the left side is not tried.
+        {"before of gapsize + |right flank|", S(3000, 3300), "", S(2800, 3000), R0, 100, false, "untouched", "?"},
+        // The right flank at offset 0 of `before`: with `after` empty the flanks meet.
+        {"right flank at the start of before", S(3000, 3350), "", S(2800, 3000), R0, 100, true, "", "?"},
+        // With an `after` whose last 8 bases differ from the left flank's in one
+        // base there is no zero gap: `before` is cut to nothing, the right side fails.
+        {"right flank at the start of before, after off the left flank", S(3000, 3350),
+         flipped(S(2980, 3000), {15}), S(2800, 3000), R0, 100, false, "?", ""},
+        // Nor the right side at exactly gapsize + |before_edge|.
+        {"after of gapsize + |left flank|", "", S(2700, 3000), S(2800, 3000), R0, 100, false, "untouched", "?"},
+        // The right side accepts an empty `before` outright.
+        {"long after, before empty", "", S(2650, 3000), S(2800, 3000), R0, 100, true, "", "?"},
+        // `after` empty, only the first half of the right flank inside `before`,
+        // 12 bases after it.
+        {"half the right flank in before", S(1000, 1262), "", L, S(1150, 1350), 50, true, S(1000, 1150), "?"},
+        // `after` disagrees with the 250 bases in front of the flank (A); its
+        // first 20 bases occur once there: the tail is cut at that copy.
+        {"disagreeing after: cut at its copy", A + R0 + S(3200, 3210), S(1100, 1220), L, R0, 200, true,
+         S(1000, 1220), "?", "try cut before!\n"},
         // Long left extension: the fill is what precedes the right flank in it.
-        {"after longer than the fill, 0.9", S(1000, 1220), flipped(S(990, 1010), {15}), R10, false, ""},
-        {"after longer than the fill, 0.95", S(1000, 1230), flipped(S(990, 1020), {15}), R20, true, F},
-        {"after inside the fill, 0.9", S(1000, 1230), flipped(S(1010, 1020), {5}), R20, false, ""},
-        {"after as long as the fill, 0.95", S(1000, 1230), flipped(S(1000, 1020), {5}), R20, true, F},
+        {"after longer than the fill, 0.9", S(1000, 1220), flipped(S(990, 1010), {15}), L, R10, 10, false, "?", "?"},
+        {"after longer than the fill, 0.95", S(1000, 1230), flipped(S(990, 1020), {15}), L, R20, 10, true, F, "?"},
+        {"after inside the fill, 0.9", S(1000, 1230), flipped(S(1010, 1020), {5}), L, R20, 10, false, "?", "?"},
+        {"after as long as the fill, 0.95", S(1000, 1230), flipped(S(1000, 1020), {5}), L, R20, 10, true, F, "?"},
         // Long right extension: the fill is what follows the left flank in it.
-        {"before longer than the fill, 0.9", flipped(S(1000, 1020), {5}), S(780, 1010), R10, false, ""},
-        {"before longer than the fill, 0.95", flipped(S(1000, 1030), {5}), S(780, 1020), R20, true, F},
-        {"before inside the fill, 0.9", flipped(S(1000, 1010), {5}), S(780, 1020), R20, false, ""},
-        {"before as long as the fill, 0.95", flipped(S(1000, 1020), {5}), S(780, 1020), R20, true, F},
+        {"before longer than the fill, 0.9", flipped(S(1000, 1020), {5}), S(780, 1010), L, R10, 10, false, "?", "?"},
+        {"before longer than the fill, 0.95", flipped(S(1000, 1030), {5}), S(780, 1020), L, R20, 10, true, F, "?"},
+        {"before inside the fill, 0.9", flipped(S(1000, 1010), {5}), S(780, 1020), L, R20, 10, false, "?", "?"},
+        {"before as long as the fill, 0.95", flipped(S(1000, 1020), {5}), S(780, 1020), L, R20, 10, true, F, "?"},
         // The right flank at the start of `before`: an `after` over min_align
         // must end as the left flank does.
-        {"flanks meet, after of min_align", R0 + extra, Z(80, 8), R0, true, "", S(2800, 3000)},
-        {"flanks meet, after of min_align + 1", R0 + extra, Z(80, 9), R0, false, "", S(2800, 3000)},
+        {"flanks meet, after of min_align", R0 + extra, Z(80, 8), S(2800, 3000), R0, 10, true, "", "?"},
+        {"flanks meet, after of min_align + 1", R0 + extra, Z(80, 9), S(2800, 3000), R0, 10, false, "?", "?"},
         // A disagreeing `after` over ReadLen cuts a fill over 2 x ReadLen at
         // the unique copy of its first bases.
         // Otherwise the right side is tried: there the right extension holds
         // a short left flank.
-        {"cut: after of ReadLen", S(1000, 1250) + R0 + extra, S(950, 1050), R0, true, S(1000, 1050), S(950, 1000), 10},
-        {"cut: after of ReadLen + 1", S(1000, 1250) + R0 + extra, S(949, 1050), R0, false, "", S(950, 1000), 10},
-        {"cut: after of ReadLen + 1, cut", S(1000, 1250) + R0 + extra, S(1100, 1201), R0, true, S(1000, 1201)},
-        {"cut: fill of 2 x ReadLen", S(1000, 1200) + R0 + extra, S(950, 1070), R0, true, S(1000, 1070), S(950, 1000), 10},
-        {"cut: fill of 2 x ReadLen + 1", S(1000, 1201) + R0 + extra, S(950, 1070), R0, false, "", S(950, 1000), 10},
-        {"cut: fill of 2 x ReadLen + 1, cut", S(1000, 1201) + R0 + extra, S(1100, 1220), R0, true, S(1000, 1220)},
+        {"cut: after of ReadLen", S(1000, 1250) + R0 + extra, S(950, 1050), S(950, 1000), R0, 10, true, S(1000, 1050),
+         "?"},
+        {"cut: after of ReadLen + 1", S(1000, 1250) + R0 + extra, S(949, 1050), S(950, 1000), R0, 10, false, "?", "?"},
+        {"cut: after of ReadLen + 1, cut", S(1000, 1250) + R0 + extra, S(1100, 1201), L, R0, 100, true, S(1000, 1201),
+         "?"},
+        {"cut: fill of 2 x ReadLen", S(1000, 1200) + R0 + extra, S(950, 1070), S(950, 1000), R0, 10, true,
+         S(1000, 1070), "?"},
+        {"cut: fill of 2 x ReadLen + 1", S(1000, 1201) + R0 + extra, S(950, 1070), S(950, 1000), R0, 10, false, "?",
+         "?"},
+        {"cut: fill of 2 x ReadLen + 1, cut", S(1000, 1201) + R0 + extra, S(1100, 1220), L, R0, 100, true,
+         S(1000, 1220), "?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        clear_log();
         std::string before = c.before, seq = "untouched";
-        const int g = c.gapsize > 0 ? c.gapsize : c.before.size() > 300 ? 100 : 10;
-        EXPECT_EQ(LongExpandFill(before, c.after, c.left.empty() ? L : c.left, c.right, g, seq, 0), c.pass);
-        if (c.pass) {
-            EXPECT_EQ(seq, c.fill);
+        EXPECT_EQ(LongExpandFill(before, c.after, c.left, c.right, c.gapsize, seq, 0), c.pass);
+        if (c.seq != "?") {
+            EXPECT_EQ(seq, c.seq);
+        }
+        if (c.beforeAfter != "?") {
+            EXPECT_EQ(before, c.beforeAfter);
+        }
+        if (!c.logged.empty()) {
+            EXPECT_NE(log().find(c.logged), std::string::npos) << log();
         }
     }
 }
@@ -509,76 +478,73 @@ protected:
     int realgaplen = 1;
 };
 
-TEST_F(JoinStages, LeftEdgeCheck) {
-    before = S(1000, 1080);  // exactly 0.8 x g: skipped
-    after = S(1065, 1085);
-    auto st = state(S(800, 1000), S(1085, 1285), 100);
-    EXPECT_EQ(join_stage::left_edge_check(st), join_stage::Road::Next);
-    before = S(1000, 1095);  // runs 10 bases into the right flank
-    auto st2 = state(S(800, 1000), S(1085, 1285), 100);
-    ASSERT_EQ(join_stage::left_edge_check(st2), join_stage::Road::Done);
-    EXPECT_EQ(st2.result, S(1000, 1085));
-    // Exactly g bases, 10 of them in the right flank: checked; g + 1: skipped.
-    before = S(1000, 1100);
-    after = S(1070, 1090);
-    auto st3 = state(S(800, 1000), S(1090, 1290), 100);
-    ASSERT_EQ(join_stage::left_edge_check(st3), join_stage::Road::Done);
-    EXPECT_EQ(st3.result, S(1000, 1090));
-    before = S(1000, 1101);
-    auto st4 = state(S(800, 1000), S(1091, 1291), 100);
-    EXPECT_EQ(join_stage::left_edge_check(st4), join_stage::Road::Next);
-}
-
-TEST_F(JoinStages, EdgeChecksAgreementAbove09) {
-    // The piece cut at the opposite flank is taken when the other extension
-    // agrees at more than 0.9, or when it covers all of the extension; the
-    // zero-gap check finds a flank at the outer end of an extension likewise.
+// The edge checks take an extension of more than 0.8 x gapsize and at most
+// gapsize bases up to the opposite flank it runs into, when the other
+// extension agrees with the cut piece at more than 0.9 or covers all of it;
+// the zero-gap check finds a flank at the outer end of an extension likewise.
+TEST_F(JoinStages, EdgeChecksCutAnExtensionAtTheOppositeFlankWhenTheOtherAgrees) {
     const std::string L0 = S(800, 1000);
     struct Case {
         const char* name;
         char stage;  // 'L' left-edge, 'R' right-edge, 'Z' zero-gap check
-        std::string before, after, right;
+        std::string before, after, left, right;
+        int gapsize;
         bool done;
         std::string fill;
-        std::string left = "";  // "" for X[800, 1000)
     };
     const Case cases[] = {
-        {"left: ends agree at 0.9", 'L', S(1000, 1095), flipped(S(1075, 1085), {5}), S(1085, 1285), false, ""},
-        {"left: ends agree at 0.95", 'L', S(1000, 1095), flipped(S(1065, 1085), {5}), S(1085, 1285), true,
+        // `before` runs into the right flank; checked only for 0.8 x g < |before| <= g.
+        {"left: before of 0.8 x gapsize", 'L', S(1000, 1080), S(1065, 1085), L0, S(1085, 1285), 100, false, ""},
+        {"left: before 10 bases into the right flank", 'L', S(1000, 1095), S(1065, 1085), L0, S(1085, 1285), 100, true,
          S(1000, 1085)},
-        {"left: longer after agrees at 0.9", 'L', S(1000, 1090), flipped(S(980, 1080), {25, 35, 45, 55, 65, 75, 85, 95}),
-         S(1080, 1280), false, ""},
+        {"left: before of gapsize, 10 in the right flank", 'L', S(1000, 1100), S(1070, 1090), L0, S(1090, 1290), 100,
+         true, S(1000, 1090)},
+        {"left: before of gapsize + 1", 'L', S(1000, 1101), S(1070, 1090), L0, S(1091, 1291), 100, false, ""},
+        // `after` starts 10 bases inside the left flank and ends at the right
+        // one; checked only for 0.8 x g < |after| <= g.
+        {"right: after of 0.8 x gapsize", 'R', "", S(990, 1070), L0, S(1070, 1270), 100, false, ""},
+        {"right: after of 0.8 x gapsize + 1", 'R', "", S(990, 1071), L0, S(1071, 1271), 100, true, S(1000, 1071)},
+        {"right: after of gapsize", 'R', "", S(990, 1090), L0, S(1090, 1290), 100, true, S(1000, 1090)},
+        {"right: after of gapsize + 1", 'R', "", S(990, 1091), L0, S(1091, 1291), 100, false, ""},
+        // |after| 130 >= 2 x 40 > 0.5 x 150: the probe is after's last 80 bases.
+        {"right: measured from the shortened probe", 'R', "", S(920, 1050), S(960, 1000), S(1050, 1250), 150, true,
+         S(1000, 1050)},
+        {"left: ends agree at 0.9", 'L', S(1000, 1095), flipped(S(1075, 1085), {5}), L0, S(1085, 1285), 100, false, ""},
+        {"left: ends agree at 0.95", 'L', S(1000, 1095), flipped(S(1065, 1085), {5}), L0, S(1085, 1285), 100, true,
+         S(1000, 1085)},
+        {"left: longer after agrees at 0.9", 'L', S(1000, 1090),
+         flipped(S(980, 1080), {25, 35, 45, 55, 65, 75, 85, 95}), L0, S(1080, 1280), 100, false, ""},
         {"left: longer after agrees at 0.9125", 'L', S(1000, 1090), flipped(S(980, 1080), {25, 35, 45, 55, 65, 75, 85}),
-         S(1080, 1280), true, S(1000, 1080)},
-        {"left: all of before in the right flank", 'L', S(1000, 1090), "", S(1000, 1200), true, ""},
-        {"left: after ends as the left flank at 0.9", 'L', S(1000, 1090), flipped(S(990, 1000), {5}), S(1000, 1200),
-         false, ""},
-        {"left: after ends as the left flank at 0.95", 'L', S(1000, 1090), flipped(S(980, 1000), {5}), S(1000, 1200),
-         true, ""},
-        {"right: starts agree at 0.9", 'R', flipped(S(1000, 1010), {5}), S(990, 1085), S(1085, 1285), false, ""},
-        {"right: starts agree at 0.95", 'R', flipped(S(1000, 1020), {5}), S(990, 1085), S(1085, 1285), true,
+         L0, S(1080, 1280), 100, true, S(1000, 1080)},
+        {"left: all of before in the right flank", 'L', S(1000, 1090), "", L0, S(1000, 1200), 100, true, ""},
+        {"left: after ends as the left flank at 0.9", 'L', S(1000, 1090), flipped(S(990, 1000), {5}), L0, S(1000, 1200),
+         100, false, ""},
+        {"left: after ends as the left flank at 0.95", 'L', S(1000, 1090), flipped(S(980, 1000), {5}), L0,
+         S(1000, 1200), 100, true, ""},
+        {"right: starts agree at 0.9", 'R', flipped(S(1000, 1010), {5}), S(990, 1085), L0, S(1085, 1285), 100, false,
+         ""},
+        {"right: starts agree at 0.95", 'R', flipped(S(1000, 1020), {5}), S(990, 1085), L0, S(1085, 1285), 100, true,
          S(1000, 1085)},
         {"right: longer before agrees at 0.9", 'R', flipped(S(1000, 1100), {5, 15, 25, 35, 45, 55, 65, 75}),
-         S(990, 1080), S(1080, 1280), false, ""},
+         S(990, 1080), L0, S(1080, 1280), 100, false, ""},
         {"right: longer before agrees at 0.9125", 'R', flipped(S(1000, 1100), {5, 15, 25, 35, 45, 55, 65}),
-         S(990, 1080), S(1080, 1280), true, S(1000, 1080)},
-        {"right: all of after in the left flank", 'R', "", S(910, 1000), S(1000, 1200), true, ""},
+         S(990, 1080), L0, S(1080, 1280), 100, true, S(1000, 1080)},
+        {"right: all of after in the left flank", 'R', "", S(910, 1000), L0, S(1000, 1200), 100, true, ""},
         {"zero gap: after ends as a short left flank at 0.9", 'Z', Z(71, 10), flipped(S(800, 820), {3, 15}),
-         S(1000, 1200), true, n_run(100), S(800, 820)},
-        {"zero gap: after ends as a short left flank at 0.95", 'Z', Z(71, 10), flipped(S(800, 820), {15}),
-         S(1000, 1200), true, "", S(800, 820)},
-        {"zero gap: before starts as a short right flank at 0.9", 'Z', flipped(S(1000, 1020), {3, 15}), Z(70, 10),
-         S(1000, 1020), true, n_run(100)},
-        {"zero gap: before starts as a short right flank at 0.95", 'Z', flipped(S(1000, 1020), {3}), Z(70, 10),
-         S(1000, 1020), true, ""},
-        {"zero gap: min_align outer bases equal", 'Z', flipped(S(1000, 1010), {8}), flipped(S(990, 1000), {1}),
-         S(1000, 1200), true, ""},
-    };
+         S(800, 820), S(1000, 1200), 100, true, n_run(100)},
+        {"zero gap: after ends as a short left flank at 0.95", 'Z', Z(71, 10), flipped(S(800, 820), {15}), S(800, 820),
+         S(1000, 1200), 100, true, ""},
+        {"zero gap: before starts as a short right flank at 0.9", 'Z', flipped(S(1000, 1020), {3, 15}), Z(70, 10), L0,
+         S(1000, 1020), 100, true, n_run(100)},
+        {"zero gap: before starts as a short right flank at 0.95", 'Z', flipped(S(1000, 1020), {3}), Z(70, 10), L0,
+         S(1000, 1020), 100, true, ""},
+        {"zero gap: min_align outer bases equal", 'Z', flipped(S(1000, 1010), {8}), flipped(S(990, 1000), {1}), L0,
+         S(1000, 1200), 100, true, ""},    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         before = c.before;
         after = c.after;
-        auto st = state(c.left.empty() ? L0 : c.left, c.right, 100);
+        auto st = state(c.left, c.right, c.gapsize);
         const join_stage::Road road = c.stage == 'L'   ? join_stage::left_edge_check(st)
                                       : c.stage == 'R' ? join_stage::right_edge_check(st)
                                                        : join_stage::zero_gap_check(st);
@@ -606,7 +572,7 @@ TEST_F(JoinStages, LeftExtensionOverTheGapNeedsMoreThanGBases) {
     EXPECT_NE(log().find("overlap between before and after edge is clear\t10\n"), std::string::npos) << log();
 }
 
-TEST_F(JoinStages, CrossingWithoutCut) {
+TEST_F(JoinStages, CrossingReadJoinsExtensionsOfMoreThanMinAlignUpToTheReadLimit) {
     // A read crosses from the extended left flank to the extended right one.
     struct Case {
         const char* name;
@@ -939,41 +905,10 @@ TEST_F(OverGapStages, RightExtensionMissingTheLeftFlank) {
     for (const OverGapCase& c : cases) run(c, join_stage::after_over_gap);
 }
 
-TEST_F(JoinStages, RightEdgeCheckLengthWindow) {
-    // `after` starts 10 bases inside the left flank and ends at the right one;
-    // it is checked only when 0.8 x g < |after| <= g.
-    struct Case {
-        int end;  // `after` is X[990, end), the right flank starts at end
-        bool checked;
-    };
-    const Case cases[] = {{1070, false}, {1071, true}, {1090, true}, {1091, false}};
-    before = "";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.end);
-        after = S(990, c.end);
-        auto st = state(S(800, 1000), S(c.end, c.end + 200), 100);
-        const join_stage::Road road = join_stage::right_edge_check(st);
-        EXPECT_EQ(road, c.checked ? join_stage::Road::Done : join_stage::Road::Next);
-        if (c.checked) {
-            EXPECT_EQ(st.result, S(1000, c.end));
-        }
-    }
-}
-
-TEST_F(JoinStages, RightEdgeCheckMeasuresFromTheShortenedProbe) {
-    // |after| 130 >= 2 x 40 > 0.5 x 150: the probe is after's last 80 bases.
-    before = "";
-    after = S(920, 1050);
-    auto st = state(S(960, 1000), S(1050, 1250), 150);
-    ASSERT_EQ(join_stage::right_edge_check(st), join_stage::Road::Done);
-    EXPECT_EQ(st.result, S(1000, 1050));
-}
-
-TEST_F(JoinStages, OverlappingExtensions) {
+TEST_F(JoinStages, OverlappingExtensionsMergeOverATrustedOverlapOrUpToTheLastCopy) {
     using join_stage::Road;
     // Ten bases shared with one difference: trusted and merged.
-    std::string y = S(2000, 2010), y2 = y;
-    y2[4] = y2[4] == 'A' ? 'C' : 'A';
+    const std::string y = S(2000, 2010), y2 = flipped(y, {4});
     before = S(1000, 1050) + y;
     after = y2 + S(1500, 1550);
     auto st = state(S(800, 1000), S(1600, 1800), 100);
@@ -999,7 +934,7 @@ TEST_F(JoinStages, OverlappingExtensions) {
     EXPECT_NE(log().find("The gap size is quite small!\n"), std::string::npos);
 }
 
-TEST_F(JoinStages, RightExtensionInsideTheLeftOne) {
+TEST_F(JoinStages, RightExtensionInsideTheLeftOneEndsTheFillAtItsCopy) {
     // `after` (the gap's last 10 bases) lies inside `before`, which runs 20
     // bases into the right flank: `before` up to the end of that copy when
     // the bases behind it agree with the right flank at more than 0.9, else
@@ -1026,7 +961,7 @@ TEST_F(JoinStages, RightExtensionInsideTheLeftOne) {
     }
 }
 
-TEST_F(JoinStages, ExchangedExtensions) {
+TEST_F(JoinStages, ExchangedExtensionsGiveASmallGapNextToAFlankElseBothPieces) {
     // The end of `after` overlaps the start of `before`: a very small gap when
     // a flank sits next to the shared bases (agreement over 0.9) or the shared
     // part is 2/5 of the gap; else both pieces around the rest of the gap.
@@ -1187,8 +1122,7 @@ TEST_F(JoinStages, CrossingAfterTheCutReachingTheRightFlankTrimsTheLeftPiece) {
     // piece, and the contigs are not cut.
     const std::string P = S(5000, 5045), A = S(5100, 5120), right = S(5200, 5400);
     before = P + A + right.substr(0, 10);
-    after = A;
-    for (int i : {8, 12, 16}) after[static_cast<size_t>(i)] = after[static_cast<size_t>(i)] == 'A' ? 'C' : 'A';
+    after = flipped(A, {8, 12, 16});
     const std::string read = P.substr(25) + A + right.substr(0, 50);
     auto st = state(S(4700, 4900), right, 100, {read});
     ASSERT_EQ(join_stage::overlapping_extensions(st), join_stage::Road::Done);
@@ -1197,7 +1131,7 @@ TEST_F(JoinStages, CrossingAfterTheCutReachingTheRightFlankTrimsTheLeftPiece) {
 }
 
 TEST_F(JoinStages, CutOverlapRebuildsTheExtendedFlanks) {
-    Tags t;
+    vorn_test::TestTags t;
     t.repeat(S(1140, 1200));
     tags = t.table;
     before = S(1000, 1200);

@@ -90,8 +90,7 @@ TEST_F(JoinHelpers, AfterCrossCheckEmptiesSeqWhenBothOverlapsCoverIt) {
 
 TEST_F(JoinHelpers, GetForwardMatchLenCountsPastMismatches) {
     const std::string seq = S(0, 100);
-    std::string after = S(40, 100);
-    after[30] = after[30] == 'A' ? 'C' : 'A';
+    const std::string after = vorn_test::mutate(S(40, 100), 30);
     // Anchor of 10 at seq 40 / after 0; 50 more positions, one of them different.
     EXPECT_EQ(GetForwardMatchLen(seq, 40, after, 0, 10), 10 + 49);
 }
@@ -111,7 +110,7 @@ TEST_F(JoinHelpers, CutBeforeGrowsItsAnchorUntilItIsUnique) {
     EXPECT_EQ(seq, before);
 }
 
-TEST_F(JoinHelpers, PassMinusCheck) {
+TEST_F(JoinHelpers, MinusCheckNeedsMinAlignBasesAgreeingAboveNinetyPercent) {
     EXPECT_FALSE(pass_minus_check(S(0, 100), S(60, 160), 7));
     EXPECT_TRUE(pass_minus_check(S(0, 100), S(60, 160), 8));
     EXPECT_TRUE(pass_minus_check(S(0, 100), S(60, 160), 40));

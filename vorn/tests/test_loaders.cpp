@@ -229,6 +229,12 @@ TEST(Loaders, RecordsThatBreakTheModelAreSkipped) {
     EXPECT_NE(err.find("Skip gap read record 7 (>8): gap length out of range"), std::string::npos);
 }
 
+TEST(Loaders, PositionsAtTheBoundAreKept) {
+    TempDir dir;
+    Model m = load(dir, ">1\t12\t-200000000\t3\t0\t300\nAAAA\n>1\t12\t200000000\t3\t0\t300\nCCCC\n", kContigs);
+    EXPECT_EQ(m.at(3).gaps[0].position, (std::vector<int>{-200000000, 200000000}));
+}
+
 // A record that does not parse ends the run in the counting pass, before
 // anything is written, naming the file, the record and the field.
 TEST(LoadersDeathTest, UnparsedRecordEndsTheRun) {
@@ -242,6 +248,13 @@ TEST(LoadersDeathTest, UnparsedRecordEndsTheRun) {
          "Gap read file .*record 2 \\(line 3\\): field 2 \\(gap length\\) \"x\" is not a whole number"},
         {">2\t1\t9999999999\t3\t1\t300\nCCCC\n",
          "Gap read file .*record 2 \\(line 3\\): field 3 \\(position\\) \"9999999999\""},
+        // positions no read of a gap can have: sums of them would leave the int range
+        {">2\t1\t2147483647\t3\t1\t300\nCCCC\n",
+         "Gap read file .*record 2 \\(line 3\\): field 3 \\(position\\) \"2147483647\" lies more than 200000000 "
+         "bases from the gap's first base; no read of a gap starts there"},
+        {">2\t1\t-2147483648\t3\t1\t300\nCCCC\n", "Gap read file .*field 3 \\(position\\) \"-2147483648\" lies more"},
+        {">2\t1\t200000001\t3\t1\t300\nCCCC\n", "Gap read file .*field 3 \\(position\\) \"200000001\" lies more"},
+        {">2\t1\t-200000001\t3\t1\t300\nCCCC\n", "Gap read file .*field 3 \\(position\\) \"-200000001\" lies more"},
         {">2\t2147483648\t0\t3\t1\t300\nCCCC\n",
          "Gap read file .*field 2 \\(gap length\\) \"2147483648\" is not a whole number in"},
         {">2\t1\t0\tabc\t1\t300\nCCCC\n", "Gap read file .*field 4 \\(scaffold id\\) \"abc\""},
@@ -369,6 +382,14 @@ TEST(LoadersDeathTest, FatalInputs) {
         {"contig record twice", goodGaps,
          dir.write("c9.fa", ">scaffold3_0\t0\nAC\n>scaffold3_1\t5\nGG\n>scaffold3_1\t5\nGG\n"),
          "Contig file .*c9.fa, line 5: the header \">scaffold3_1\t5\" repeats the contig 3_1 of line 3"},
+        // a hole in a scaffold's contig numbers: the records after it would
+        // have no place, so the first number missing is named
+        {"contig number missing", goodGaps,
+         dir.write("c10.fa", ">scaffold3_0\t0\nAC\n>scaffold9_0\t0\nGG\n>scaffold3_2\t5\nGG\n>scaffold3_3\t5\nTT\n"),
+         "Contig file .*c10.fa, line 5: scaffold 3 has no contig 1 before its contig 2 \\(contig records must be "
+         "numbered from 0 without a hole\\)"},
+        {"contig 0 missing", goodGaps, dir.write("c11.fa", ">scaffold3_0\t0\nAC\n>scaffold5_1\t5\nGG\n"),
+         "Contig file .*c11.fa, line 3: scaffold 5 has no contig 0 before its contig 1"},
         {"contig file a FIFO", goodGaps, fifo,
          "Fail to load file .*c.fifo\n.*c.fifo is not a regular file: the contig file is read twice, so it must be a "
          "regular file"},

@@ -42,7 +42,8 @@ protected:
 
 }  // namespace
 
-TEST_F(SmallGap, SizeVote) {
+TEST_F(SmallGap, GapSizeIsTheClearWinnerOrTheLongestEstimate) {
+    const char* tooFew = "Too few long read for the small gap, try to use middle method\n";
     struct Case {
         std::vector<int> estimates;
         bool acceptLong;
@@ -51,6 +52,7 @@ TEST_F(SmallGap, SizeVote) {
         size_t supporting;
         int over1 = 40, over2 = 40;  // how far the reads run into each flank
         bool overlapping = false;    // the flanks share 4 bases: left ends CAAAA, right begins AAAAG
+        const char* logged = nullptr;
     } cases[] = {
         {{5, 5, 5, 6}, false, 10, 5, 3},            // clear winner
         {{5, 5, 6, 6}, false, 10, 6, 2},            // equal support: sizes one apart, the larger
@@ -60,7 +62,7 @@ TEST_F(SmallGap, SizeVote) {
         {{4, 8}, false, 10, -1000, 0},              // two disagreeing reads: undecided, none kept
         {{4, 8}, true, 10, 8, 1},                   // ... unless the longer one is accepted
         {{6}, false, 10, 6, 1},
-        {{}, false, 10, -1000, 0},
+        {{}, false, 10, -1000, 0, 40, 40, false, tooFew},  // the two flanks alone are too few
         {{9, 9, 9, 9, 9, 9, 4}, true, 10, 9, 6},
         // A crossing read must run more than Min_overlap (30) bases into each flank.
         {{6}, false, 10, -1000, 0, 30, 40},
@@ -104,22 +106,22 @@ TEST_F(SmallGap, SizeVote) {
         right = plainRight;
         std::map<int, int> read;
         bool acceptLong = c.acceptLong;
+        clear_log();
         EXPECT_EQ(GetGapLen(reads, read, acceptLong, 0), c.expect);
         EXPECT_EQ(read.size(), c.supporting);
         for (const auto& kv : read) EXPECT_EQ(kv.second, 200 - c.over1);  // each read starts over1 before the flank's end
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(vorn_test::contains(log(), c.logged)) << log();
+        }
     }
+    // The left flank alone is too few as well.
     std::vector<Read> flanksOnly = crossing({}, 10);
-    flanksOnly.erase(flanksOnly.begin() + 1, flanksOnly.end() - 1);
     flanksOnly.pop_back();
     std::map<int, int> read;
     bool acceptLong = false;
-    EXPECT_EQ(GetGapLen(flanksOnly, read, acceptLong, 0), -1000);
-    EXPECT_NE(log().find("Too few long read for the small gap, try to use middle method\n"), std::string::npos);
-    // The two flanks alone are still too few.
-    std::vector<Read> twoFlanks = crossing({}, 10);
     clear_log();
-    EXPECT_EQ(GetGapLen(twoFlanks, read, acceptLong, 0), -1000);
-    EXPECT_NE(log().find("Too few long read for the small gap, try to use middle method\n"), std::string::npos);
+    EXPECT_EQ(GetGapLen(flanksOnly, read, acceptLong, 0), -1000);
+    EXPECT_TRUE(vorn_test::contains(log(), tooFew)) << log();
 }
 
 TEST_F(SmallGap, ReadHoldingTheWholeFlankIsCut) {
@@ -154,7 +156,7 @@ TEST_F(SmallGap, LongCheckFindsRepeatedEdges) {
     EXPECT_TRUE(LongCheck("", "", twice, 35 + 7, 35, 0));
 }
 
-TEST_F(SmallGap, MinusCheck) {
+TEST_F(SmallGap, NegativeSizeIsRefusedWhenBothEdgePatternsRepeat) {
     struct Case {
         std::string leftFlank, rightFlank;
         std::vector<std::string> others;
@@ -179,37 +181,10 @@ TEST_F(SmallGap, MinusCheck) {
     }
 }
 
-TEST_F(SmallGap, OneAndTwoReadCross) {
-    const std::string gapSeq = "GATTACAGG";
-    std::vector<Read> reads;
-    reads.emplace_back(left, -200);
-    reads.emplace_back(tail(left, 40) + gapSeq + head(right, 40), -40);  // the crossing read
-    for (int s = 0; s < 2; ++s) reads.emplace_back(tail(left, 20) + gapSeq + head(right, 50), -20);  // supporters
-    reads.emplace_back(right, 9);
-    std::map<int, int> read = {{1, 160}};
-    int gapsize = 9;
-    EXPECT_EQ(OneReadCross(reads, gapsize, read, 0), gapSeq);
-    EXPECT_EQ(gapsize, 9);
-
-    // Without two supporting reads a gap part of more than 3 bases is refused.
-    std::vector<Read> lonely = {reads[0], reads[1], reads.back()};
-    gapsize = 9;
-    EXPECT_EQ(OneReadCross(lonely, gapsize, read, 0), "NNNNNNNNN");
-    EXPECT_EQ(gapsize, -1000);
-    // ... but 3 bases need no support.
-    std::vector<Read> tiny = {reads[0], Read(tail(left, 40) + "TTG" + head(right, 40), -40), reads.back()};
-    gapsize = 3;
-    EXPECT_EQ(OneReadCross(tiny, gapsize, read, 0), "TTG");
-    // A left overlap below 8 bases is refused.
-    std::map<int, int> shallow = {{1, 195}};
-    std::vector<Read> edge = {reads[0], Read(tail(left, 5) + "TTG" + head(right, 40), -5), reads.back()};
-    gapsize = 3;
-    EXPECT_EQ(OneReadCross(edge, gapsize, shallow, 0), "NNN");
-    EXPECT_EQ(gapsize, -1000);
-
-    // Two crossing reads: the first read's part, whatever the second says.
-    std::vector<Read> two = {reads[0], Read(tail(left, 40) + "ACGTA" + head(right, 40), -40),
-                             Read(tail(left, 30) + "ACCTA" + head(right, 40), -30), reads.back()};
+// Two crossing reads: the first read's part, whatever the second says.
+TEST_F(SmallGap, TwoCrossingReadsGiveTheFirstReadsPart) {
+    std::vector<Read> two = {Read(left, -200), Read(tail(left, 40) + "ACGTA" + head(right, 40), -40),
+                             Read(tail(left, 30) + "ACCTA" + head(right, 40), -30), Read(right, 5)};
     std::map<int, int> both = {{1, 160}, {2, 170}};
     EXPECT_EQ(TwoReadCross(two, 5, both, 0), "ACGTA");
     const std::string text = log();
@@ -221,7 +196,7 @@ TEST_F(SmallGap, OneAndTwoReadCross) {
 // One crossing read: its left overlap must be at least min_align (8) bases; a
 // gap part of 4 bases or more needs two reads that hold it once, and is
 // searched in them (the flanks with the part hold it `MinNum` times).
-TEST_F(SmallGap, OneReadCrossBounds) {
+TEST_F(SmallGap, OneCrossingReadIsTakenWithinItsOverlapAndSupportBounds) {
     struct Case {
         std::string gapSeq;
         int over1;
@@ -231,8 +206,10 @@ TEST_F(SmallGap, OneReadCrossBounds) {
         bool bareRead = false;  // one more read that is the gap part alone: not longer than it, no support
     } cases[] = {
         {"TTG", 8, 0, true},  {"TTG", 7, 0, false},    // left overlap of min_align bases
+        {"TTG", 5, 0, false}, {"TTG", 40, 0, true},     // 3 bases need no support
         {"GATC", 40, 2, true}, {"GATC", 40, 1, false},  // 4 bases: two supporters
         {"GATCA", 40, 2, true},
+        {"GATTACAGG", 40, 2, true}, {"GATTACAGG", 40, 0, false},
         {"TTG", 40, 0, true, 8}, {"TTG", 40, 0, false, 7},  // right overlap of min_align bases
         {"TTG", 0, 0, false}, {"TTG", 40, 0, false, 0},     // a read that starts or ends at the gap
         {"GATC", 40, 1, false, 40, true},
@@ -258,7 +235,7 @@ TEST_F(SmallGap, OneReadCrossBounds) {
     }
 }
 
-TEST_F(SmallGap, VoteAndReportLines) {
+TEST_F(SmallGap, SmallBlockVoteTakesTheCommonestBaseAndReportsEachPosition) {
     // Reads placed on left flank + 4 gap bases + right flank.
     std::vector<Read> reads;
     reads.emplace_back("AAAA", -4);
@@ -310,7 +287,7 @@ TEST_F(SmallGap, VoteAndReportLines) {
 // a contig shorter than 50 bases found in the other's edge of more than 100,
 // and a negative size, which cuts the left contig only when at least 3 reads
 // support it and both contigs have at least 100 bases.
-TEST_F(SmallGap, StrategyGates) {
+TEST_F(SmallGap, StrategyLeavesGapsPastItsGatesAndCutsOnlySupportedOverlaps) {
     const std::string tooMany = "Too many reads for the gap.\t";
     const std::string partOf = "short contig is part of long contig, do not treat the gap!\n";
     const std::string cut = "Cut the before contig edge!\n";
@@ -377,8 +354,7 @@ TEST_F(SmallGap, StrategyGates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        reset();
         std::string c1 = random_dna(rng, c.len1);
         std::string c2;
         if (c.overlap > 0)
@@ -452,8 +428,7 @@ TEST_F(SmallGap, OneNGapFillOfTwoWithNIsOneN) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.leftEnd);
-        TearDown();
-        SetUp();
+        reset();
         const std::string truth = random_dna(rng, 300 + c.g + 300);
         const std::string c1 = head(truth, 300), c2 = drop_head(truth, 300 + c.g);
         Gap gp;
@@ -489,7 +464,7 @@ TEST_F(SmallGap, OneNGapFillOfTwoWithNIsOneN) {
 // twice refuses the read; a read counts as support only when it holds the gap
 // part once, and refuses when it holds it more often than the flanks with the
 // part do. With 1000 reads a gap base only the first 100 a base are checked.
-TEST_F(SmallGap, OneReadCrossPatterns) {
+TEST_F(SmallGap, OneCrossingReadIsRefusedWhenItsPatternsRepeat) {
     std::mt19937 r2{7};
     const std::string L0 = random_dna(r2, 200), R0 = random_dna(r2, 200);
     auto cross = [](const std::string& L, const std::string& R, const std::string& s, int over1,
@@ -564,7 +539,7 @@ TEST_F(SmallGap, OneReadCrossPatterns) {
 }
 
 // Checks kept beside the strategy, which it does not call.
-TEST_F(SmallGap, ChecksTheStrategyDoesNotCall) {
+TEST_F(SmallGap, OverlapCheckBesideTheStrategyLooksOnlyAtLongEnoughReads) {
     std::vector<Read> none;
     std::map<int, int> noRead;
     EXPECT_TRUE(ShortCheck(none, -1, noRead));

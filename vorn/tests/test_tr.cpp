@@ -2,6 +2,7 @@
 // corrections at repeat borders, several units of one length, run measures.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,29 +19,36 @@ using vorn_test::rep;
 namespace {
 
 // One worker slot with a readable log, and a zeroed tag table and frequency
-// table as the strategies allocate them.
+// table as the strategies allocate them, made afresh by SetUp (and reset()).
 class TandemRepeat : public vorn_test::WorkerTest {
 protected:
     void SetUp() override {
         WorkerTest::SetUp();
-        tags = new TagInfo[TAG]();
-        freq = new int[TAG]();
+        table.emplace();
+        freqs.assign(static_cast<size_t>(TAG), 0);
+        freq = freqs.data();
+        units.clear();
+        multi = -1;
     }
     void TearDown() override {
-        FreetagInfo(tags);
-        delete[] freq;
+        table.reset();
         WorkerTest::TearDown();
     }
+    TagInfo*& tags() { return table->table; }
     int detect(std::vector<std::string>& reads) {
         multi = -1;
-        return find_type(reads, tags, units, freq, multi, 0);
+        return find_type(reads, tags(), units, freq, multi, 0);
     }
     // Records that `mer` recurs at distance d, `times` pairs.
-    void recur(const std::string& mer, int d, int times = 1) {
-        for (int i = 0; i < times; ++i) AddDistance(tags, seq2bit(mer), d);
+    void recur(const std::string& mer, int d, int times = 1) { table->recur(mer, d, times); }
+    // Records every rotation of `unit` as recurring at its own length.
+    void record_rotations(const std::string& unit) {
+        const std::string s = rep(unit, 12);
+        for (size_t k = 0; k < unit.size(); ++k) recur(s.substr(k, 6), static_cast<int>(unit.size()));
     }
 
-    TagInfo* tags = nullptr;
+    std::optional<vorn_test::TestTags> table;
+    std::vector<int> freqs;
     int* freq = nullptr;
     TRUnitMap units;
     int multi = -1;
@@ -53,7 +61,7 @@ protected:
 TEST_F(TandemRepeat, DistancesOfOneReadAndTheirRelease) {
     std::vector<std::string> reads{"AAAAAAAA"};  // AAAAAA at 0, 1, 2
     detect(reads);
-    const TagInfo& a = tags[seq2bit("AAAAAA")];
+    const TagInfo& a = tags()[seq2bit("AAAAAA")];
     ASSERT_EQ(a.differentDistanceNum, 2);
     EXPECT_EQ(a.distancesArr[0], 1);  // first sight order
     EXPECT_EQ(GetAppearedTimes(a, 1), 2);
@@ -63,76 +71,88 @@ TEST_F(TandemRepeat, DistancesOfOneReadAndTheirRelease) {
     EXPECT_EQ(ExistTRLen(a, 3), 0);
     EXPECT_EQ(freq[seq2bit("AAAAAA")], 3);
 
-    FreetagInfo(tags);
-    EXPECT_EQ(tags, nullptr);
-    FreetagInfo(tags);  // a second release does nothing
+    FreetagInfo(tags());
+    EXPECT_EQ(tags(), nullptr);
+    FreetagInfo(tags());  // a second release does nothing
 }
 
 TEST_F(TandemRepeat, TagInfoFromReadsLeavesOutN) {
     std::vector<Read> reads{Read("AAAAAAANAAAAAAA", 0)};
-    GetTagInfo(reads, tags, 0);
-    const TagInfo& a = tags[seq2bit("AAAAAA")];
+    GetTagInfo(reads, tags(), 0);
+    const TagInfo& a = tags()[seq2bit("AAAAAA")];
     EXPECT_EQ(GetAppearedTimes(a, 1), 2);  // 0-1 and 8-9
     EXPECT_EQ(GetAppearedTimes(a, 8), 2);  // real positions kept
     EXPECT_EQ(GetAppearedTimes(a, 7), 1);
-    EXPECT_EQ(tags[seq2bit("AAAAAN")].differentDistanceNum, 0);
+    EXPECT_EQ(tags()[seq2bit("AAAAAN")].differentDistanceNum, 0);
     EXPECT_TRUE(contains(log(), "load taginfo finished!\n"));
 }
 
 // ------------------------------------------------------------ find_type
 
-TEST_F(TandemRepeat, DinucleotideRunInOneRead) {
-    const std::string read = "GATTCGGAT" + rep("CA", 15) + "TTGCAGTCA";
-    std::vector<std::string> reads{read};
-    EXPECT_EQ(detect(reads), 2);
-    EXPECT_EQ(multi, 0);
-    EXPECT_EQ(units, (TRUnitMap{{"CA", 16}}));  // 13 CACACA over 1 + 1 flank 6-mers, +3
-    EXPECT_EQ(reads[0], read);                  // the border 6-mers are all rare: nothing changes
-    const std::string text = log();
-    EXPECT_TRUE(contains(text, "get kmer finished!\n"));
-    EXPECT_TRUE(contains(text, "There is only a single TR unit.\n"));
-    EXPECT_TRUE(contains(text, "TR sequence: CA\tTR number: 16\n"));
-}
-
-TEST_F(TandemRepeat, ReadsAcrossACA60RepeatBetweenUniqueEnds) {
-    const std::string genome = random_dna(11, 150) + rep("CA", 60) + random_dna(12, 150);
-    std::vector<std::string> reads;
-    for (int p = 0; p + 100 <= static_cast<int>(genome.size()); p += 5) reads.push_back(genome.substr(p, 100));
-    const std::vector<std::string> before = reads;
-    EXPECT_EQ(detect(reads), 2);
-    EXPECT_EQ(multi, 0);
-    ASSERT_EQ(units.size(), 1u);
-    EXPECT_TRUE(units.begin()->first == "CA" || units.begin()->first == "AC");
-    EXPECT_NEAR(units.begin()->second, 60, 3);
-    EXPECT_EQ(reads, before);  // error-free reads stay as they are
-}
-
-TEST_F(TandemRepeat, TrinucleotideUnitAndHomopolymer) {
-    std::vector<std::string> tri{"GATTCGGAT" + rep("AGC", 10) + "TTGCAGTCA"};
-    EXPECT_EQ(detect(tri), 3);
-    ASSERT_EQ(units.size(), 1u);
-    // Entry 6-mer AGCAGC (9 copies) over the 6-mers beside the run (1 each), +2.
-    EXPECT_EQ(units.begin()->first, "AGC");
-    EXPECT_EQ(units.begin()->second, 9 + 2);
-
-    // Eight A: distance 1 held by one 6-mer; no correction; 3 copies of AAAAAA, +6.
-    TearDown();
-    SetUp();
-    units.clear();
-    std::vector<std::string> homo{"CGTCG" + rep("A", 8) + "GCTCG"};
-    EXPECT_EQ(detect(homo), 1);
-    EXPECT_EQ(units, (TRUnitMap{{"A", 9}}));
-}
-
-TEST_F(TandemRepeat, NoRepeatGivesZeroAndOnlyTheFirstLine) {
-    std::vector<std::string> reads{random_dna(5, 60), random_dna(6, 60), "ACGTA", ""};
-    EXPECT_EQ(detect(reads), 0);
-    EXPECT_TRUE(units.empty());
-    EXPECT_EQ(multi, 0);
-    EXPECT_EQ(log(), "get kmer finished!\n");
-
-    std::vector<std::string> none;
-    EXPECT_EQ(detect(none), 0);
+// find_type on error-free reads: the unit length (0: none), whether several
+// units share it, each unit with its copies, and the log; the reads stay as
+// they are. A short unit's copies are its entry 6-mer's count over the counts
+// of the 6-mers beside the run, plus a constant: (CA)15 has 13 CACACA over 1 +
+// 1, +3; (AGC)10 9 AGCAGC over 1 + 1, +2; eight A hold distance 1 in one 6-mer,
+// get no correction and count 3 AAAAAA, +6. Two units of one length that are
+// no rotations of each other are several units (of 3 bases, the shorter run
+// keeps distance 6 from reaching 6 distinct 6-mers); several units of 6 bases
+// are read as short units, of 7 and 8 as long ones, which are logged one by one.
+TEST_F(TandemRepeat, DetectionGivesTheUnitLengthAndTheCopiesOfEachUnit) {
+    // 100-base reads every 5 bases.
+    auto tiled = [](const std::string& genome) {
+        std::vector<std::string> reads;
+        for (int p = 0; p + 100 <= static_cast<int>(genome.size()); p += 5) reads.push_back(genome.substr(p, 100));
+        return reads;
+    };
+    const std::string ca60 = random_dna(11, 150) + rep("CA", 60) + random_dna(12, 150);
+    // Units of 8: 4 copies of one, 2.75 of the other, between unique ends.
+    const std::string two8 = random_dna(21, 100) + rep("ACGTTGCA", 4) + random_dna(22, 60) + rep("AGGTCTTC", 2) +
+                             "AGGTCT" + random_dna(23, 100);
+    const std::string single = "There is only a single TR unit.\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> reads;
+        int len, multi;
+        TRUnitMap units;
+        std::vector<std::string> logged, notLogged;
+        const char* wholeLog;  // nullptr: not compared whole
+    };
+    const Case cases[] = {
+        {"(CA)15 in one read", {"GATTCGGAT" + rep("CA", 15) + "TTGCAGTCA"}, 2, 0, {{"CA", 16}},
+         {"get kmer finished!\n", single, "TR sequence: CA\tTR number: 16\n"}, {}, nullptr},
+        {"reads across (CA)60 between unique ends", tiled(ca60), 2, 0, {{"AC", 61}}, {single}, {}, nullptr},
+        {"(AGC)10 in one read", {"GATTCGGAT" + rep("AGC", 10) + "TTGCAGTCA"}, 3, 0, {{"AGC", 11}}, {single}, {}, nullptr},
+        {"eight A", {"CGTCG" + rep("A", 8) + "GCTCG"}, 1, 0, {{"A", 9}}, {single}, {}, nullptr},
+        {"no repeat", {random_dna(5, 60), random_dna(6, 60), "ACGTA", ""}, 0, 0, {}, {}, {}, "get kmer finished!\n"},
+        {"no read", {}, 0, 0, {}, {}, {}, "get kmer finished!\n"},
+        {"two units of 3", {"GATTCGGAT" + rep("ACG", 5) + "TTGCAGTCA", "CTTGGTTCT" + rep("AGC", 3) + "AGTTACTTGA"}, 3, 1,
+         {{"ACG", 6}, {"AGC", 4}}, {"There are 2 TR units of length 3.\n"}, {"There is only a single TR unit."}, nullptr},
+        {"two units of 6",
+         {"GATTCGGAT" + rep("AACGTG", 3) + "TTGCAGTCA", "CTTGGTTCT" + rep("AGGTCT", 2) + "AGG" + "AGTTACTTGA"}, 6, 1,
+         {{"AACGTG", 4}, {"TCTAGG", 4}}, {"There are 2 TR units of length 6.\n"}, {"TRSeq:\n"}, nullptr},
+        {"two units of 7",
+         {"GATTCGGAT" + rep("AACGTGC", 3) + "TTGCAGTCA", "CTTGGTTCT" + rep("AGGTCTC", 2) + "AGG" + "AGTTACTTGA"}, 7, 1,
+         {{"AACGTGC", 4}, {"AGGTCTC", 3}}, {"TRSeq:\n", "There are 2 TR units of length 7.\n"}, {}, nullptr},
+        {"two units of 8 between unique ends", tiled(two8), 8, 1, {{"ACGTTGCA", 5}, {"AGGTCTTC", 3}},
+         {"TRSeq:\nACGTTGCA\nminimum tag frequence: 76\n", "TRNum=3\nThere are 2 TR units of length 8.\n"}, {},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        std::vector<std::string> reads = c.reads;
+        EXPECT_EQ(detect(reads), c.len);
+        EXPECT_EQ(multi, c.multi);
+        EXPECT_EQ(units, c.units);
+        EXPECT_EQ(reads, c.reads);
+        const std::string text = log();
+        for (const std::string& line : c.logged) EXPECT_TRUE(contains(text, line)) << text;
+        for (const std::string& line : c.notLogged) EXPECT_FALSE(contains(text, line)) << text;
+        if (c.wholeLog != nullptr) {
+            EXPECT_EQ(text, c.wholeLog);
+        }
+    }
 }
 
 TEST_F(TandemRepeat, OneErrorAtEitherBorderIsCorrected) {
@@ -151,8 +171,7 @@ TEST_F(TandemRepeat, OneErrorAtEitherBorderIsCorrected) {
     EXPECT_EQ(freq[seq2bit("ACACAT")], 8);
 
     // A unit of one base gets no correction: the same border error stays.
-    TearDown();
-    SetUp();
+    reset();
     const std::string H = "GATTCGGAT" + rep("A", 15) + "TTGCAGTCA";
     std::string homoError = H;
     homoError[9] = 'C';  // CAAAAA in front of the run, rare; AAAAAA is a repeat 6-mer
@@ -180,44 +199,12 @@ TEST_F(TandemRepeat, ReplaceChecksOnlyItsRange) {
     EXPECT_EQ(read, "ACGTACAC");
 }
 
-// Two units of length 3 that are no rotations of each other; the shorter run
-// keeps distance 6 from reaching 6 distinct 6-mers.
-TEST_F(TandemRepeat, TwoUnitsOfOneLength) {
-    std::vector<std::string> reads{"GATTCGGAT" + rep("ACG", 5) + "TTGCAGTCA",
-                                   "CTTGGTTCT" + rep("AGC", 3) + "AGTTACTTGA"};
-    EXPECT_EQ(detect(reads), 3);
-    EXPECT_EQ(multi, 1);
-    ASSERT_EQ(units.size(), 2u);
-    std::vector<std::string> keys;
-    for (const auto& kv : units) keys.push_back(kv.first);
-    EXPECT_EQ(IsSameTR("ACG", keys[0]) + IsSameTR("ACG", keys[1]), 1);
-    EXPECT_EQ(IsSameTR("AGC", keys[0]) + IsSameTR("AGC", keys[1]), 1);
-    const std::string text = log();
-    EXPECT_TRUE(contains(text, "There are 2 TR units of length 3.\n"));
-    EXPECT_FALSE(contains(text, "There is only a single TR unit."));
-
-    // Units of 8: 4 copies of one, 2.75 of the other, between unique ends.
-    TearDown();
-    SetUp();
-    units.clear();
-    const std::string genome = random_dna(21, 100) + rep("ACGTTGCA", 4) + random_dna(22, 60) + rep("AGGTCTTC", 2) +
-                               "AGGTCT" + random_dna(23, 100);
-    std::vector<std::string> longReads;
-    for (int p = 0; p + 100 <= static_cast<int>(genome.size()); p += 5) longReads.push_back(genome.substr(p, 100));
-    EXPECT_EQ(detect(longReads), 8);
-    EXPECT_EQ(multi, 1);
-    EXPECT_EQ(units, (TRUnitMap{{"ACGTTGCA", 5}, {"AGGTCTTC", 3}}));
-    const std::string longText = log();
-    EXPECT_TRUE(contains(longText, "TRSeq:\nACGTTGCA\nminimum tag frequence: 76\n"));
-    EXPECT_TRUE(contains(longText, "TRNum=3\nThere are 2 TR units of length 8.\n"));
-}
-
 // ------------------------------------------------------------ unit length choice
 
-TEST_F(TandemRepeat, UnitLengthChoiceOnHandSetTables) {
+TEST_F(TandemRepeat, UnitLengthIsTheConfirmedDistanceWithTheMostPairs) {
     auto choose = [&](std::vector<std::string> reads) {
         multi = 0;
-        return IsTandemRepeat(tags, TAG, multi, reads, 0);
+        return IsTandemRepeat(tags(), TAG, multi, reads, 0);
     };
     EXPECT_EQ(choose({"CACA"}), 0);  // nothing recorded
     // Distances 2 and 3 qualify (2 and 3 distinct 6-mers) with 6 pairs each.
@@ -233,8 +220,7 @@ TEST_F(TandemRepeat, UnitLengthChoiceOnHandSetTables) {
     EXPECT_EQ(multi, 0);
 
     // Seven A: distance 1 is the only one recorded.
-    FreetagInfo(tags);
-    tags = new TagInfo[TAG]();
+    reset();
     recur("AAAAAA", 1, 2);
     EXPECT_EQ(choose({"AAAAAAA"}), 1);
 }
@@ -244,31 +230,28 @@ TEST_F(TandemRepeat, SeveralUnitsWhenMoreTagsThanTheDistance) {
     std::vector<std::string> reads;
     for (const char* mer : {"ACGACG", "CGACGA", "GACGAC", "AGCAGC", "GCAGCA"}) recur(mer, 3, 2);
     recur("TTTTTT", 7, 1);  // one 6-mer at 7 does not qualify either
-    EXPECT_EQ(IsTandemRepeat(tags, TAG, m, reads, 0), 3);
+    EXPECT_EQ(IsTandemRepeat(tags(), TAG, m, reads, 0), 3);
     EXPECT_EQ(m, 1);
 
     // Four tags at 3, one more than the distance: still several units.
-    FreetagInfo(tags);
-    tags = new TagInfo[TAG]();
+    reset();
     for (const char* mer : {"ACGACG", "CGACGA", "GACGAC", "AGCAGC"}) recur(mer, 3, 2);
     m = 0;
-    EXPECT_EQ(IsTandemRepeat(tags, TAG, m, reads, 0), 3);
+    EXPECT_EQ(IsTandemRepeat(tags(), TAG, m, reads, 0), 3);
     EXPECT_EQ(m, 1);
 
-    FreetagInfo(tags);
-    tags = new TagInfo[TAG]();
+    reset();
     for (const char* mer : {"ACGACG", "CGACGA"}) recur(mer, 3, 4);  // 2 tags at 3: neither rule
     m = 0;
-    EXPECT_EQ(IsTandemRepeat(tags, TAG, m, reads, 0), 0);
+    EXPECT_EQ(IsTandemRepeat(tags(), TAG, m, reads, 0), 0);
     EXPECT_EQ(m, 0);
 
     // Four tags at 3 and two at 4 with 8 pairs each: the tie goes to 3.
-    FreetagInfo(tags);
-    tags = new TagInfo[TAG]();
+    reset();
     for (const char* mer : {"ACGACG", "CGACGA", "GACGAC", "AGCAGC"}) recur(mer, 3, 2);
     for (const char* mer : {"ACGTAC", "CGTACG"}) recur(mer, 4, 4);
     m = 0;
-    EXPECT_EQ(IsTandemRepeat(tags, TAG, m, reads, 0), 3);
+    EXPECT_EQ(IsTandemRepeat(tags(), TAG, m, reads, 0), 3);
     EXPECT_EQ(m, 1);
 }
 
@@ -277,22 +260,22 @@ TEST_F(TandemRepeat, LongUnitConfirmedByAWindowOfRepeatTags) {
     const std::string UU = U + U;
     for (int k = 0; k < 8; ++k) recur(UU.substr(k, 6), 8);
     std::vector<std::string> reads{"GGGGGG" + U + "ACG"};  // 6-mers of one window only
-    EXPECT_EQ(CheckAnotherTRLen(reads, tags, 8, 0), 8);
+    EXPECT_EQ(CheckAnotherTRLen(reads, tags(), 8, 0), 8);
     std::vector<std::string> broken{"GGGGGG" + U.substr(0, 7) + "T"};
-    EXPECT_EQ(CheckAnotherTRLen(broken, tags, 8, 0), 0);
+    EXPECT_EQ(CheckAnotherTRLen(broken, tags(), 8, 0), 0);
     std::vector<std::string> pair{"TTCGCGTT"};
-    EXPECT_EQ(CheckAnotherTRLen(pair, tags, 2, 0), 2);
-    EXPECT_EQ(CheckAnotherTRLen(pair, tags, 3, 0), 0);
+    EXPECT_EQ(CheckAnotherTRLen(pair, tags(), 2, 0), 2);
+    EXPECT_EQ(CheckAnotherTRLen(pair, tags(), 3, 0), 0);
     std::vector<std::string> exact{"CGCG"};  // a read of exactly two copies
     std::vector<std::string> window{U};       // a read of exactly one window
-    EXPECT_EQ(CheckAnotherTRLen(window, tags, 8, 0), 8);
-    EXPECT_EQ(CheckAnotherTRLen(exact, tags, 2, 0), 2);
+    EXPECT_EQ(CheckAnotherTRLen(window, tags(), 8, 0), 8);
+    EXPECT_EQ(CheckAnotherTRLen(exact, tags(), 2, 0), 2);
     // Up to 6 bases two adjacent copies suffice; from 7 on a window of repeat
     // tags is needed, and none is recorded at 6 or 7.
     std::vector<std::string> six{"T" + std::string("ACGTTG") + "ACGTTG" + "A"};
-    EXPECT_EQ(CheckAnotherTRLen(six, tags, 6, 0), 6);
+    EXPECT_EQ(CheckAnotherTRLen(six, tags(), 6, 0), 6);
     std::vector<std::string> seven{"T" + std::string("ACGTTGC") + "ACGTTGC" + "A"};
-    EXPECT_EQ(CheckAnotherTRLen(seven, tags, 7, 0), 0);
+    EXPECT_EQ(CheckAnotherTRLen(seven, tags(), 7, 0), 0);
 }
 
 // ------------------------------------------------------------ copy numbers
@@ -304,7 +287,7 @@ TEST_F(TandemRepeat, CopyNumberFromEntryFrontAndBehindCounts) {
     freq[seq2bit("CACACA")] = 40;  // entry
     freq[seq2bit("TCACAC")] = 10;  // front
     freq[seq2bit("ACACAG")] = 10;  // behind
-    GetTRInfo(units, 2, tags, TAG, freq, reads, 0);
+    GetTRInfo(units, 2, tags(), TAG, freq, reads, 0);
     EXPECT_EQ(units, (TRUnitMap{{"CA", 7}}));  // 80 / 20 + 3
 
     // Unit of 8 with only a front: 30 / 10 + 0 + 1; the unit is the first window.
@@ -315,7 +298,7 @@ TEST_F(TandemRepeat, CopyNumberFromEntryFrontAndBehindCounts) {
     std::vector<std::string> longReads{"GGGNGGGG" + UU, "GGGGGG" + UU};
     freq[seq2bit("ACGTTG")] = 30;
     freq[seq2bit("GACGTT")] = 10;
-    GetTRInfo(units, 8, tags, TAG, freq, longReads, 0);
+    GetTRInfo(units, 8, tags(), TAG, freq, longReads, 0);
     EXPECT_EQ(units, (TRUnitMap{{U, 4}}));
 
     // Counts drifted to nothing: the quotient is 1.
@@ -323,7 +306,7 @@ TEST_F(TandemRepeat, CopyNumberFromEntryFrontAndBehindCounts) {
     freq[seq2bit("CACACA")] = 0;
     freq[seq2bit("TCACAC")] = 0;
     freq[seq2bit("ACACAG")] = 0;
-    GetTRInfo(units, 2, tags, TAG, freq, reads, 0);
+    GetTRInfo(units, 2, tags(), TAG, freq, reads, 0);
     EXPECT_EQ(units, (TRUnitMap{{"CA", 4}}));
 }
 
@@ -331,30 +314,21 @@ TEST_F(TandemRepeat, LongUnitWithoutAWindowIsStoredEmpty) {
     recur("GACGTT", 8);
     std::vector<std::string> reads{"GGGGGACGTTGGGG"};  // a repeat 6-mer, never a whole window
     freq[seq2bit("GACGTT")] = 5;
-    GetTRInfo(units, 8, tags, TAG, freq, reads, 0);
+    GetTRInfo(units, 8, tags(), TAG, freq, reads, 0);
     ASSERT_EQ(units.size(), 1u);
     EXPECT_EQ(units.begin()->first, "");
     const int eight = units.begin()->second;  // quotient + 0 + 1
 
     // A unit of 6 on the same read: 6 / 6 + 0 adds as much as 6 / 8 + 1.
-    FreetagInfo(tags);
-    tags = new TagInfo[TAG]();
+    reset();
     recur("GACGTT", 6);
-    units.clear();
+    freq[seq2bit("GACGTT")] = 5;
     std::vector<std::string> reads6{"GGGGGACGTTGGGG"};
-    GetTRInfo(units, 6, tags, TAG, freq, reads6, 0);
+    GetTRInfo(units, 6, tags(), TAG, freq, reads6, 0);
     EXPECT_EQ(units, (TRUnitMap{{"GACGTT", eight}}));
 }
 
 // ------------------------------------------------------------ boundaries of the detection
-
-namespace {
-// Records every rotation of `unit` as recurring at its own length.
-void record_rotations(TagInfo* tags, const std::string& unit) {
-    const std::string s = rep(unit, 12);
-    for (size_t k = 0; k < unit.size(); ++k) AddDistance(tags, seq2bit(s.substr(k, 6)), static_cast<int>(unit.size()));
-}
-}  // namespace
 
 // Units of up to 6 bases are read off the entry 6-mer, longer ones off the
 // first window of repeat 6-mers; the most counted entry, front and behind
@@ -381,21 +355,18 @@ TEST_F(TandemRepeat, UnitAndCopiesOnEitherSideOfSixBases) {
         {"ties", "CA", "TTTTTTCACACATTTTTTACACACTTTTTT", {{"ACACAC", 40}, {"TACACA", 10}, {"ACACAT", 10}}, {{"AC", 7}}},
     };
     for (const Case& c : cases) {
-        FreetagInfo(tags);
-        tags = new TagInfo[TAG]();
-        for (int i = 0; i < TAG; ++i) freq[i] = 0;
-        record_rotations(tags, c.unit);
+        reset();
+        record_rotations(c.unit);
         for (const auto& kc : c.counts) freq[seq2bit(kc.first)] = kc.second;
-        units.clear();
         std::vector<std::string> reads{c.read};
-        GetTRInfo(units, slen(std::string(c.unit)), tags, TAG, freq, reads, 0);
+        GetTRInfo(units, slen(std::string(c.unit)), tags(), TAG, freq, reads, 0);
         EXPECT_EQ(units, c.want) << c.name;
     }
 }
 
 // Corrections on a hand-set table: CACACA and ACACAC recur at 2, every other
 // 6-mer is seen 10 times unless the row says otherwise.
-TEST_F(TandemRepeat, CorrectionBoundaries) {
+TEST_F(TandemRepeat, BorderCorrectionNeedsARareSixMerAndCommonNeighbours) {
     struct Case {
         const char* name;
         const char* read;
@@ -420,12 +391,12 @@ TEST_F(TandemRepeat, CorrectionBoundaries) {
         {"behind, last 6-mer rare", "CACACACACACAGTT", {{"ACACAG", 3}, {"ACACTT", 3}}, "CACACACACACAGTT", 0},
         {"behind, last 6-mer common", "CACACACACACAGTT", {{"ACACAG", 3}}, "CACACACACACACTT", 1},
     };
-    record_rotations(tags, "CA");
+    record_rotations("CA");
     for (const Case& c : cases) {
         for (int i = 0; i < TAG; ++i) freq[i] = 10;
         for (const auto& kc : c.counts) freq[seq2bit(kc.first)] = kc.second;
         std::vector<std::string> reads{c.read};
-        EXPECT_EQ(CorrectReads(reads, tags, 2, freq, 0), c.changed) << c.name;
+        EXPECT_EQ(CorrectReads(reads, tags(), 2, freq, 0), c.changed) << c.name;
         EXPECT_EQ(reads[0], c.want) << c.name;
         // Behind a run the corrected 6-mer itself lies outside the range: its old count stays.
         if (std::string(c.read) == behind) {
@@ -437,7 +408,7 @@ TEST_F(TandemRepeat, CorrectionBoundaries) {
 // Several units: candidates come from reads of more than 6 bases (units up to
 // 6) or longer than the unit (above 6), a read's last 6-mer or window
 // included; a long unit's copies rest on its rarest 6-mer, at most 10000.
-TEST_F(TandemRepeat, SeveralUnitDetectorsAtTheirBorders) {
+TEST_F(TandemRepeat, SeveralUnitsComeFromLongEnoughReadsAndCapTheirCopies) {
     struct Case {
         const char* name;
         std::vector<std::string> units;  // their rotations recur at their length
@@ -476,44 +447,22 @@ TEST_F(TandemRepeat, SeveralUnitDetectorsAtTheirBorders) {
         {"adjacent windows", {"ACGTTGC", "CGTTGCT"}, {"ACGTTGCT"}, {}, {{"ACGTTGC", 1}, {"CGTTGCT", 1}}},
     };
     for (const Case& c : cases) {
-        FreetagInfo(tags);
-        tags = new TagInfo[TAG]();
-        for (int i = 0; i < TAG; ++i) freq[i] = 0;
-        for (const std::string& u : c.units) record_rotations(tags, u);
+        reset();
+        for (const std::string& u : c.units) record_rotations(u);
         for (const auto& kc : c.counts) freq[seq2bit(kc.first)] = kc.second;
         const int len = slen(c.units[0]);
         std::vector<std::string> reads = c.reads;
-        units.clear();
         if (len <= 6)
-            GetMultiShortTRInfo(units, len, tags, TAG, freq, reads, 0);
+            GetMultiShortTRInfo(units, len, tags(), TAG, freq, reads, 0);
         else
-            GetMultiLongTRInfo(units, len, tags, TAG, freq, reads, 0);
+            GetMultiLongTRInfo(units, len, tags(), TAG, freq, reads, 0);
         EXPECT_EQ(units, c.want) << c.name;
-    }
-}
-
-// Several units of 6 bases are read as short units, of 7 as long ones, which
-// are logged one by one.
-TEST_F(TandemRepeat, SeveralUnitsOfSixAndOfSevenBases) {
-    const std::pair<std::string, std::string> pairs[] = {{"AACGTG", "AGGTCT"}, {"AACGTGC", "AGGTCTC"}};
-    for (const auto& u : pairs) {
-        TearDown();
-        SetUp();
-        units.clear();
-        const int len = slen(u.first);
-        std::vector<std::string> reads{"GATTCGGAT" + rep(u.first, 3) + "TTGCAGTCA",
-                                       "CTTGGTTCT" + rep(u.second, 2) + u.second.substr(0, 3) + "AGTTACTTGA"};
-        EXPECT_EQ(detect(reads), len);
-        EXPECT_EQ(multi, 1);
-        ASSERT_EQ(units.size(), 2u) << len;
-        for (const auto& kv : units) EXPECT_EQ(slen(kv.first), len) << kv.first;
-        EXPECT_EQ(contains(log(), "TRSeq:\n"), len > 6) << log();
     }
 }
 
 // ------------------------------------------------------------ rotations
 
-TEST(TandemRotations, RotationSetsAndTests) {
+TEST(TandemRotations, RotationsOfAUnitCountAsTheSameUnit) {
     UnitSet s;
     add_unit_rotations(s, "ACG");
     EXPECT_EQ(s, (UnitSet{"ACG", "CGA", "GAC"}));
@@ -554,7 +503,7 @@ TEST(TandemRotations, RotationSetsAndTests) {
 
 // ------------------------------------------------------------ run measures
 
-TEST(TandemRuns, TailChecksAtTheFlankEdges) {
+TEST(TandemRuns, RunLengthsAreMeasuredFromTheFlankEdges) {
     UnitSet ca;
     add_unit_rotations(ca, "CA");
     int num = -5;
@@ -637,7 +586,7 @@ TEST(TandemRuns, TailChecksAtTheFlankEdges) {
     EXPECT_TRUE(Unit_check("CACAGA", ca, 2));  // the window before the last one is examined
 }
 
-TEST(TandemRuns, MultiTailChecks) {
+TEST(TandemRuns, RunsOfSeveralUnitsAreMeasuredUpToTheLastWindow) {
     UnitSet u;
     add_unit_rotations(u, "ACG");
     add_unit_rotations(u, "AGC");
@@ -664,17 +613,17 @@ TEST(TandemRuns, MultiTailChecks) {
 
 // ------------------------------------------------------------ helpers no fill step calls
 
-TEST_F(TandemRepeat, RepeatDistanceOfASequence) {
+TEST_F(TandemRepeat, RepeatDistanceComesFromReadsOrTheSmallestSharedDistance) {
     std::vector<std::string> reads{"TTCAG", "TTCAGGCAGTT"};
-    EXPECT_EQ(IsRepeatSeq("CAG", tags, reads), 4);  // second copy 4 bases after the first
+    EXPECT_EQ(IsRepeatSeq("CAG", tags(), reads), 4);  // second copy 4 bases after the first
     std::vector<std::string> once{"TTCAGGGGGTT", "TTTTTTTCAGA"};
-    EXPECT_EQ(IsRepeatSeq("CAG", tags, once), 0);
+    EXPECT_EQ(IsRepeatSeq("CAG", tags(), once), 0);
 
     const std::string seq = "ACGTTGCAAC";  // 10 bases: 5 6-mers, at least 1 must share
     recur("ACGTTG", 40);
     recur("CGTTGC", 12);
     recur("CGTTGC", 5);  // not longer than seq: ignored
-    EXPECT_EQ(IsRepeatSeq(seq, tags, reads), 12);  // tie at one 6-mer each: the smaller
+    EXPECT_EQ(IsRepeatSeq(seq, tags(), reads), 12);  // tie at one 6-mer each: the smaller
 }
 
 TEST(TandemHistogram, PossbleTRLeavesOutLargeCounts) {
@@ -701,7 +650,7 @@ TEST_F(TandemRepeat, EdgePatternCountsInTheLog) {
 // Short sequences are looked up in reads longer than two copies, longer ones
 // in the tag table, where distances longer than the sequence count and the
 // 6-mers needed fall from 1 (up to 10 bases) to |seq| - 11 above.
-TEST_F(TandemRepeat, RepeatDistanceAtItsBorders) {
+TEST_F(TandemRepeat, RepeatDistanceSwitchesFromReadsToTheTableAtSixBases) {
     struct Case {
         const char* name;
         const char* seq;
@@ -722,17 +671,16 @@ TEST_F(TandemRepeat, RepeatDistanceAtItsBorders) {
         {"13 bases, one 6-mer", s13, {}, {{"ACGTTG", 30}}, 0},
     };
     for (const Case& c : cases) {
-        FreetagInfo(tags);
-        tags = new TagInfo[TAG]();
+        reset();
         for (const auto& r : c.recorded) recur(r.first, r.second);
         std::vector<std::string> reads = c.reads;
-        EXPECT_EQ(IsRepeatSeq(c.seq, tags, reads), c.want) << c.name;
+        EXPECT_EQ(IsRepeatSeq(c.seq, tags(), reads), c.want) << c.name;
     }
 }
 
 // Counts of 1 stay out of the histogram, 2 and 255 go in; the most common
 // count wins ties by the smaller count; true when twice it is at most the largest.
-TEST(TandemHistogram, PossbleTRAtItsBorders) {
+TEST(TandemHistogram, PossibleRepeatWhenTwiceTheCommonestCountIsAtMostTheLargest) {
     struct Case {
         std::vector<int> counts;
         bool want;

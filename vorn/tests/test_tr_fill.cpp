@@ -64,6 +64,10 @@ protected:
         U2 = G.substr(G.size() - static_cast<size_t>(u2len));
     }
     int g() const { return static_cast<int>(G.size()); }
+    // The gap's first `left` and last `right` bases with N between.
+    std::string truth_ends(int left, int right) const {
+        return head(G, left) + n_run(g() - left - right) + tail(G, right);
+    }
     std::string f1() const { return T.substr(100, 200); }
     std::string f2() const { return T.substr(300 + G.size(), 200); }
     // Exact reads of `len` bases every 5 bases from gap position `from`, each
@@ -114,17 +118,18 @@ TEST_F(TRFill, MiddleGapInACARepeatGivesTheNonRepeatPartsAroundN) {
         const char* expandLine;
         int copies, left;  // TRNum given and left
         char side;         // reads of both sides (0), or only those Left or Right of the gap
+        int kept1, kept2;  // the fill: the gap's first kept1 and last kept2 bases, N between
     };
     const Case cases[] = {
-        {20, 100, "before expand length: 45\tafter expand length: 45\n", 100, 98, 0},
-        {20, 250, "before expand length: 195\tafter expand length: 195\n", 100, 98, 0},
-        {20, 0, "before expand length: -1\tafter expand length: -1\n", 100, 98, 0},
-        {20, 0, "before expand length: -1\tafter expand length: -1\n", 2, 1, 0},
-        {20, 0, "before expand length: -1\tafter expand length: -1\n", 1, -1, 0},  // only 0 becomes 1
-        {0, 100, "before expand length: 63\tafter expand length: 63\n", 100, 98, 0},
-        {100, 100, "before expand length: 0\tafter expand length: 0\n", 100, 98, 0},
-        {100, 100, "before expand length: 0\tafter expand length: -1\n", 2, 0, 'L'},
-        {100, 100, "before expand length: -1\tafter expand length: 0\n", 2, 0, 'R'},
+        {20, 100, "before expand length: 45\tafter expand length: 45\n", 100, 98, 0, 20, 20},
+        {20, 250, "before expand length: 195\tafter expand length: 195\n", 100, 98, 0, 20, 20},
+        {20, 0, "before expand length: -1\tafter expand length: -1\n", 100, 98, 0, 0, 0},
+        {20, 0, "before expand length: -1\tafter expand length: -1\n", 2, 1, 0, 0, 0},
+        {20, 0, "before expand length: -1\tafter expand length: -1\n", 1, -1, 0, 0, 0},  // only 0 becomes 1
+        {0, 100, "before expand length: 63\tafter expand length: 63\n", 100, 98, 0, 2, 2},
+        {100, 100, "before expand length: 0\tafter expand length: 0\n", 100, 98, 0, 65, 65},
+        {100, 100, "before expand length: 0\tafter expand length: -1\n", 2, 0, 'L', 65, 0},
+        {100, 100, "before expand length: -1\tafter expand length: 0\n", 2, 0, 'R', 0, 65},
     };
     for (const Case& c : cases) {
         lay_out(c.unique, rep("CA", 100), c.unique);
@@ -148,13 +153,7 @@ TEST_F(TRFill, MiddleGapInACARepeatGivesTheNonRepeatPartsAroundN) {
         int* freq = nullptr;
         clear_log();
         const std::string fill = solve_TR_block(b, tag, unit, TRNum, g(), freq, type, realgaplen, 0);
-        std::string want = n_run(g());
-        if (c.unique > 0 && c.readLen > 0) want = U1 + n_run(200) + U2;
-        if (c.unique == 0) want = "CA" + n_run(196) + "CA";
-        if (c.unique == 100) want = U1.substr(0, 65) + "NN" + n_run(g() - 134) + "NN" + U2.substr(35);
-        if (c.side == 'L') want = U1.substr(0, 65) + n_run(g() - 65);
-        if (c.side == 'R') want = n_run(g() - 65) + U2.substr(35);
-        EXPECT_EQ(fill, want) << c.unique << " " << c.readLen;
+        EXPECT_EQ(fill, truth_ends(c.kept1, c.kept2)) << c.unique << " " << c.readLen;
         EXPECT_EQ(TRNum, c.left) << c.readLen;  // one copy beside each part
         EXPECT_EQ(type, 3);
         EXPECT_EQ(realgaplen, 1);
@@ -214,7 +213,7 @@ TEST_F(TRFill, FewFlankCopiesInAShortGapGoToTheBlockAssembly) {
 // Fourteen CA copies ending the left flank (starting the right one) make 28
 // repeat bases: the one-unit fill keeps the gap when Min_overlap is 28 and
 // leaves it to the block assembly from 29 on.
-TEST_F(TRFill, FlankCopiesAgainstMinOverlap) {
+TEST_F(TRFill, FlankCopiesShortOfMinOverlapLeaveTheGapToTheBlockAssembly) {
     const std::string run = rep("CA", 14);
     for (const bool left : {true, false}) {
         for (const int minOverlap : {28, 29}) {
@@ -241,7 +240,7 @@ TEST_F(TRFill, FlankCopiesAgainstMinOverlap) {
 // repeat: nothing of it is kept, and a unit of more than 10 bases is written
 // itself in place of its run of N (one flank copy is enough); a unit of 10
 // gets its N. Copies counted on the left: the flank's, plus one.
-TEST_F(TRFill, FlankEndingInCopiesOfALongUnit) {
+TEST_F(TRFill, FlankEndingInCopiesOfALongUnitWritesTheUnitInPlaceOfItsN) {
     struct Case {
         const char* unit;
         int flankCopies;
@@ -288,7 +287,7 @@ TEST_F(TRFill, FlankEndingInCopiesOfALongUnit) {
 // one-unit fill accepts an overlap as long as a growth in all three closures;
 // the several-unit fill does so in A only: its B and C refuse an overlap that
 // is the whole growth and accept one strictly inside it.
-TEST_F(TRFill, ClosureBounds) {
+TEST_F(TRFill, ClosuresAcceptOverlapsOnlyWithinTheirBounds) {
     ReadLen = 10;  // lets short declared gaps past the block-assembly test
     struct Case {
         const char* name;
@@ -361,8 +360,7 @@ TEST_F(TRFill, ClosureBounds) {
             int TRNum = 30, type = 3, realgaplen = 1;
             TagInfo* tag = nullptr;
             int* freq = nullptr;
-            logFile[0].close();
-            logFile[0].open(dir.path() + "/log", std::ios::trunc);
+            clear_log();
             const std::string fill =
                 multi ? solve_MTR_block(reads, tag, map, c.declared, type, realgaplen, 0)
                       : solve_TR_block(reads, tag, unit, TRNum, c.declared, freq, type, realgaplen, 0);
@@ -384,7 +382,7 @@ TEST_F(TRFill, ClosureBounds) {
 // right). A min above the short extension's length is halved (to 20); one
 // equal to it is kept and refuses the overlap. The several-unit min is also
 // capped at the declared gap: a gap of 25 refuses the overlap of 25, one of 24 not.
-TEST_F(TRFill, ClosureMinAgainstAShortExtension) {
+TEST_F(TRFill, ClosureMinimumIsHalvedAgainstAShortExtension) {
     ReadLen = 5;  // lets short declared gaps past the block-assembly test
     struct Case {
         int g, declared;
@@ -444,7 +442,7 @@ TEST_F(TRFill, ClosureMinAgainstAShortExtension) {
 // A gap read anchors to the left flank from an overlap of Min_overlap bases on,
 // in both fills: three such reads grow the flank by 50 unique bases, which the
 // fill keeps before its N run; one base less, nothing grows.
-TEST_F(TRFill, AnchorFromMinOverlapOn) {
+TEST_F(TRFill, ReadsAnchorToTheFlankFromMinOverlapOn) {
     Min_overlap = 40;
     lay_out(60, rep("CA", 60), 60);
     for (const int over : {40, 39}) {
@@ -619,19 +617,24 @@ TEST_F(TRFill, SeveralUnitFillReleasesItsTablesOnEveryRoad) {
         int readLen;  // 0: the flanks only, -1: the left flank only
         int gap_len;
         bool checkFill;
+        int kept1, kept2;  // the fill: the gap's first kept1 and last kept2 bases, N between
         const char* line;
     };
     const TRUnitMap two{{"CA", 100}, {"GT", 3}};
+    // Expected fills: the left part U1 (the first rotation after the left
+    // flank is at gap 20); on the right no last unit is known, so the whole
+    // right growth is kept (65 or 215 bases, ending the gap).
     const Case cases[] = {
-        {"one-base unit", 20, 100, 20, {{"A", 5}, {"C", 5}}, 100, 240, false, "Using TE to assemble the TR gap!\n"},
-        {"unit of two thirds of the gap", 20, 100, 20, {{"ACG", 5}, {"AGT", 5}}, 100, 4, false,
+        {"one-base unit", 20, 100, 20, {{"A", 5}, {"C", 5}}, 100, 240, false, 0, 0,
          "Using TE to assemble the TR gap!\n"},
-        {"no unit", 20, 100, 20, {}, 100, 240, false, "Using TE to assemble the TR gap!\n"},
-        {"N run", 20, 100, 20, two, 100, 240, true, "TR unfull filled!\t240\n"},
-        {"pure-repeat overlap", 20, 100, 20, two, 250, 240, true, "Failed to make sure the overlap\n"},
-        {"closure A", 60, 60, 60, two, 250, 240, true, "with overlap length: 190\n"},
-        {"flanks only", 20, 100, 20, two, 0, 240, true, "TR unfull filled!\t240\n"},
-        {"one read", 20, 100, 20, two, -1, 240, true, "Solve the Multi tandem repeat unit block\n"},
+        {"unit of two thirds of the gap", 20, 100, 20, {{"ACG", 5}, {"AGT", 5}}, 100, 4, false, 0, 0,
+         "Using TE to assemble the TR gap!\n"},
+        {"no unit", 20, 100, 20, {}, 100, 240, false, 0, 0, "Using TE to assemble the TR gap!\n"},
+        {"N run", 20, 100, 20, two, 100, 240, true, 20, 65, "TR unfull filled!\t240\n"},
+        {"pure-repeat overlap", 20, 100, 20, two, 250, 240, true, 20, 215, "Failed to make sure the overlap\n"},
+        {"closure A", 60, 60, 60, two, 250, 240, true, 240, 0, "with overlap length: 190\n"},
+        {"flanks only", 20, 100, 20, two, 0, 240, true, 0, 0, "TR unfull filled!\t240\n"},
+        {"one read", 20, 100, 20, two, -1, 240, true, 0, 0, "Solve the Multi tandem repeat unit block\n"},
     };
     for (const Case& c : cases) {
         lay_out(c.u1, rep("CA", c.copies), c.u2);
@@ -642,26 +645,16 @@ TEST_F(TRFill, SeveralUnitFillReleasesItsTablesOnEveryRoad) {
             b.emplace_back(f1(), -200);
             if (c.readLen == 0) b.emplace_back(f2(), 240);
         }
-        // Expected fills: the left part U1 (the first rotation after the left
-        // flank is at gap 20); on the right no last unit is known, so the
-        // whole right growth is kept (65 or 215 bases, ending the gap).
-        std::string want;
-        if (std::string(c.name) == "N run") want = U1 + n_run(155) + G.substr(175);
-        if (std::string(c.name) == "pure-repeat overlap") want = U1 + n_run(5) + G.substr(25);
-        if (std::string(c.name) == "closure A") want = G;
-        if (std::string(c.name) == "flanks only" || std::string(c.name) == "one read") want = n_run(240);
-
         TRUnitMap map = c.units;
         TagInfo* tag = new TagInfo[TAG]();
         int type = 3, realgaplen = 1;
-        logFile[0].close();
-        logFile[0].open(dir.path() + "/log", std::ios::trunc);
+        clear_log();
         const std::string fill = solve_MTR_block(b, tag, map, c.gap_len, type, realgaplen, 0);
         EXPECT_EQ(tag, nullptr) << c.name;
         EXPECT_TRUE(b.empty()) << c.name;
         EXPECT_TRUE(map.empty()) << c.name;
         if (c.checkFill) {
-            EXPECT_EQ(fill, want) << c.name;
+            EXPECT_EQ(fill, truth_ends(c.kept1, c.kept2)) << c.name;
         }
         EXPECT_TRUE(contains(log(), c.line)) << c.name << "\n" << log();
         FreetagInfo(tag);  // the null handle: nothing left to release
@@ -672,7 +665,7 @@ TEST_F(TRFill, SeveralUnitFillReleasesItsTablesOnEveryRoad) {
 // thirds of the gap or more (of one base: a unit of two is not), and for flank
 // runs that fall more than a unit short of Min_overlap on both sides of a gap
 // shorter than two reads.
-TEST_F(TRFill, SeveralUnitBlockAssemblyBounds) {
+TEST_F(TRFill, SeveralUnitFillLeavesShortGapsAndShortFlankRunsToTheBlockAssembly) {
     struct Case {
         const char* name;
         TRUnitMap units;
@@ -720,7 +713,7 @@ TEST_F(TRFill, SeveralUnitBlockAssemblyBounds) {
 // bases) fill the gap with N between them; parts longer than the gap together
 // keep the left part's first bases, one N and the right part; a part as long
 // as the gap gives the gap's N run.
-TEST_F(TRFill, SeveralUnitPartsAgainstTheGapLength) {
+TEST_F(TRFill, SeveralUnitPartsAreCutToTheGapLength) {
     Min_overlap = 40;
     ReadLen = 20;  // lets short declared gaps past the block-assembly test
     lay_out(60, rep("CA", 60), 60);

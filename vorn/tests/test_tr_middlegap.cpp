@@ -30,28 +30,13 @@ using namespace vorn;
 
 namespace {
 
-class TRMiddleGap : public ::testing::Test {
+class TRMiddleGap : public vorn_test::WorkerTest {
 protected:
     void SetUp() override {
-        savedReadLen = ReadLen;
-        savedMinOverlap = Min_overlap;
+        WorkerTest::SetUp();
         ReadLen = 100;
         Min_overlap = 30;
-        allocate_worker_slots(1);
-        logFile[0].open(dir.path() + "/log");
     }
-    void TearDown() override {
-        allocate_worker_slots(0);
-        ReadLen = savedReadLen;
-        Min_overlap = savedMinOverlap;
-    }
-    std::string log() {
-        logFile[0].flush();
-        return vorn_test::slurp(dir.path() + "/log");
-    }
-
-    vorn_test::TempDir dir;
-    int savedReadLen = 0, savedMinOverlap = 0;
 };
 
 struct Fill {
@@ -96,8 +81,7 @@ TEST_F(TRMiddleGap, OneUnitRepeatLeavesTruthEndsAroundN) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
-        TearDown();
-        SetUp();
+        reset();
         std::mt19937 rng(33);
         const std::string u1 = vorn_test::random_dna(rng, 100);
         const std::string inGap = u1 + vorn_test::rep(c.unit, c.copies) + vorn_test::random_dna(rng, 100);

@@ -12,33 +12,10 @@ using vorn_test::random_dna;
 
 namespace {
 
-// A zeroed tag table; mark() gives 6-mers a repeat distance.
-struct Tags {
-    TagInfo* table = new TagInfo[TAG]();
-    ~Tags() { FreetagInfo(table); }
-    void mark(const std::string& sixmer, int distance) {
-        TagInfo& t = table[seq2bit(sixmer)];
-        int* d = new int[static_cast<size_t>(t.differentDistanceNum + 1)];
-        int* n = new int[static_cast<size_t>(t.differentDistanceNum + 1)];
-        for (int i = 0; i < t.differentDistanceNum; ++i) {
-            d[i] = t.distancesArr[i];
-            n[i] = t.timesArr[i];
-        }
-        d[t.differentDistanceNum] = distance;
-        n[t.differentDistanceNum] = 1;
-        if (t.differentDistanceNum > 0) {
-            delete[] t.distancesArr;
-            delete[] t.timesArr;
-        }
-        t.distancesArr = d;
-        t.timesArr = n;
-        ++t.differentDistanceNum;
-    }
-    // The first `count` 6-mers of patt get the distance.
-    void mark_first(const std::string& patt, int count, int distance) {
-        for (int i = 0; i < count; ++i) mark(patt.substr(static_cast<size_t>(i), 6), distance);
-    }
-};
+// The first `count` 6-mers of patt recur at `distance`.
+void recur_first(vorn_test::TestTags& tags, const std::string& patt, int count, int distance) {
+    for (int i = 0; i < count; ++i) tags.recur(patt.substr(static_cast<size_t>(i), 6), distance);
+}
 
 class Trust : public vorn_test::ConfigTest {
 protected:
@@ -64,9 +41,9 @@ TEST_F(Trust, LengthBoundsDecideFirst) {
         {8, false, false, true}, {12, false, true, false}, {13, false, true, true},
     };
     for (const Case& c : cases) {
-        Tags tags;
+        vorn_test::TestTags tags;
         const std::string patt = X.substr(0, static_cast<size_t>(c.len));
-        tags.mark_first(patt, c.len - 5, 200);
+        recur_first(tags, patt, c.len - 5, 200);
         TagInfo* none = nullptr;
         BlockReads reads{Read(patt + X.substr(1500, 20) + (c.twice ? patt : std::string()), 0)};
         EXPECT_EQ(CheckOver(patt, c.tagged ? tags.table : none, reads), c.trusted) << c.len;
@@ -103,8 +80,8 @@ TEST_F(Trust, RepeatDistanceLongerThanTheOverlapBreaksTrust) {
         bool trusted;
     } cases[] = {{15, 30, false}, {15, 15, true}, {15, 20, true}, {9, 30, false}, {8, 30, true}};
     for (const Case& c : cases) {
-        Tags tags;
-        tags.mark_first(patt, c.marked, c.distance);
+        vorn_test::TestTags tags;
+        recur_first(tags, patt, c.marked, c.distance);
         EXPECT_EQ(CheckOver(patt, tags.table, reads), c.trusted) << c.marked << " x " << c.distance;
         EXPECT_EQ(IsRepeatSeq(patt, tags.table), !c.trusted);
     }
@@ -126,9 +103,9 @@ TEST_F(Trust, RepeatTestThresholdFollowsThePatternLength) {
         {20, 6, 9, true},  {20, 6, 8, false}, // the last 9 of 15 6-mers; 8 of them
     };
     for (const Case& c : cases) {
-        Tags tags;
+        vorn_test::TestTags tags;
         const std::string patt = X.substr(300, static_cast<size_t>(c.len));
-        for (int i = c.first; i < c.first + c.count; ++i) tags.mark(patt.substr(static_cast<size_t>(i), 6), 40);
+        for (int i = c.first; i < c.first + c.count; ++i) tags.recur(patt.substr(static_cast<size_t>(i), 6), 40);
         EXPECT_EQ(IsRepeatSeq(patt, tags.table), c.repeat) << c.len << " " << c.first << " " << c.count;
     }
 }
@@ -136,13 +113,13 @@ TEST_F(Trust, RepeatTestThresholdFollowsThePatternLength) {
 TEST_F(Trust, CountsAreSummedPerDistanceAcrossSixMers) {
     const std::string patt = X.substr(1200, 20);
     BlockReads reads{Read(X.substr(1100, 300), 0)};
-    Tags tags;
+    vorn_test::TestTags tags;
     // 5 + 4 6-mers at two different distances: neither reaches 9.
-    tags.mark_first(patt, 5, 40);
-    for (int i = 5; i < 9; ++i) tags.mark(patt.substr(static_cast<size_t>(i), 6), 50);
+    recur_first(tags, patt, 5, 40);
+    for (int i = 5; i < 9; ++i) tags.recur(patt.substr(static_cast<size_t>(i), 6), 50);
     EXPECT_TRUE(CheckOver(patt, tags.table, reads));
     // A second distance on the same 6-mers adds to 40's count.
-    for (int i = 5; i < 9; ++i) tags.mark(patt.substr(static_cast<size_t>(i), 6), 40);
+    for (int i = 5; i < 9; ++i) tags.recur(patt.substr(static_cast<size_t>(i), 6), 40);
     EXPECT_FALSE(CheckOver(patt, tags.table, reads));
 }
 

@@ -2,6 +2,7 @@
 // of a random sequence with a hand-built overlap matrix.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,18 +21,15 @@ namespace {
 // b starts inside a and reaches beyond it by at least Min_overlap bases of overlap.
 class Votes : public vorn_test::WorkerTest {
 protected:
+    enum Side { Left, Right };
+
     void SetUp() override {
         WorkerTest::SetUp();
         ReadLen = 100;
         Min_overlap = 30;
     }
-    void TearDown() override {
-        release();
-        WorkerTest::TearDown();
-    }
     // Pieces S[start, start+len); gap coordinates put S position 200 at 0.
     void make(const std::vector<std::pair<int, int>>& pieces) {
-        release();
         reads.clear();
         starts.clear();
         for (const auto& pc : pieces) {
@@ -39,9 +37,8 @@ protected:
             starts.push_back(pc.first);
         }
         n = static_cast<int>(reads.size());
-        m = new uint16_t*[static_cast<size_t>(n)];
+        m.reset(n);
         for (int a = 0; a < n; ++a) {
-            m[a] = new uint16_t[static_cast<size_t>(n)]();
             for (int b = 0; b < n; ++b) {
                 const int endA = starts[a] + slen(reads[a].seq), endB = starts[b] + slen(reads[b].seq);
                 const int over = endA - starts[b];
@@ -57,6 +54,12 @@ protected:
         p.push_back({300, 200});
         make(p);
     }
+    // The left flank S[0,200) and 100-base reads every 10 bases from 120 to 280.
+    void left_block() {
+        std::vector<std::pair<int, int>> p{{0, 200}};
+        for (int s = 120; s <= 280; s += 10) p.push_back({s, 100});
+        make(p);
+    }
     int idx(int start) const {
         for (int i = 0; i < n; ++i)
             if (starts[i] == start) return i;
@@ -67,11 +70,13 @@ protected:
         for (int s : pieceStarts) p.push_back(idx(s));
         return p;
     }
-    void release() {
-        if (m == nullptr) return;
-        for (int i = 0; i < n; ++i) delete[] m[i];
-        delete[] m;
-        m = nullptr;
+    // The one-sided vote growing seq from the left flank (read 0) or towards
+    // the right flank (the path's last read).
+    void vote(Side side, std::string& seq, std::vector<int>& order, bool noreadbreak) {
+        if (side == Left)
+            Get_snp_before(seq, order, m, reads, nullptr, noreadbreak, 0);
+        else
+            Get_snp_after(seq, order, m, reads, ends.data(), noreadbreak, 0);
     }
     std::string last_line(const std::string& text) const {
         const size_t e = text.size() > 0 ? text.size() - 1 : 0;
@@ -83,7 +88,7 @@ protected:
     BlockReads reads;
     std::vector<int> starts;
     std::vector<int> ends;
-    OverlapMatrix m = nullptr;
+    vorn_test::TestMatrix m;
     int n = 0;
 };
 
@@ -138,7 +143,7 @@ TEST_F(Votes, OneWrongBaseInAPathReadIsVotedBack) {
 // Overlaps of a single base are overlaps: on the path and for a read placed
 // beside it (flank S[0,200), path read A = S[199,250), B = S[199,289) beside
 // it, right flank S[249,449)).
-TEST_F(Votes, PathOfOneBaseOverlaps) {
+TEST_F(Votes, OneBaseOverlapsJoinThePathAndVote) {
     make({{0, 200}, {199, 51}, {199, 90}, {249, 200}});
     m[0][1] = 1, m[0][2] = 1, m[1][3] = 1;
     std::vector<int> order{0, 1, 3};
@@ -150,7 +155,7 @@ TEST_F(Votes, PathOfOneBaseOverlaps) {
     EXPECT_EQ(last_line(report()), "SNP get finished!\tused reads: 6\tunsame base: 1\n");
 }
 
-TEST_F(Votes, GapSequenceCuts) {
+TEST_F(Votes, GapSequenceCutsTheFlanksThePositionAsks) {
     two_flank_block();
     const std::vector<int> full = path({0, 120, 190, 260, 300});
     struct Case {
@@ -195,18 +200,50 @@ TEST_F(Votes, FlanksOverlappingEachOtherGiveNRun) {
     EXPECT_EQ(log().find("Two edge connected"), std::string::npos);
 }
 
+// A path whose consecutive reads do not overlap ends the run (status 255), in
+// every vote, with the broken step logged.
 TEST_F(Votes, BrokenPathEndsTheRun) {
+    enum Vote { TwoFlank, LeftFlank, RightFlank, Middle };
+    struct Case {
+        const char* name;
+        Vote vote;
+        std::vector<int> order;  // 120 and 280 do not overlap
+        const char* logged;
+    };
     two_flank_block();
-    std::vector<int> order = path({0, 120, 280, 300});  // 120 and 280 do not overlap
-    std::string seq = S.substr(200, 100);
+    const Case cases[] = {
+        {"two-flank vote", TwoFlank, path({0, 120, 280, 300}), "Error in order vector!\t2\n"},
+        {"left flank vote", LeftFlank, path({0, 120, 280}), "Error in order vector!\t2\n"},
+        {"right flank vote", RightFlank, path({120, 280, 300}), "Error in order vector !\t1\n"},
+        {"middle block vote", Middle, path({0, 120, 280}), "Error in order vector!\t2\n"},
+    };
     const std::string logPath = dir.path() + "/log";
-    EXPECT_EXIT(Get_snp(seq, order, m, reads, nullptr, ends.data(), 0), ::testing::ExitedWithCode(255), "");
-    EXPECT_NE(vorn_test::slurp(logPath).find("Error in order vector!\t2\n"), std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_log();
+        std::vector<int> order = c.order;
+        std::string seq = S.substr(200, 100);
+        switch (c.vote) {
+            case TwoFlank:
+                EXPECT_EXIT(Get_snp(seq, order, m, reads, nullptr, ends.data(), 0), ::testing::ExitedWithCode(255), "");
+                break;
+            case LeftFlank:
+                EXPECT_EXIT(Get_snp_before(seq, order, m, reads, nullptr, true, 0), ::testing::ExitedWithCode(255), "");
+                break;
+            case RightFlank:
+                EXPECT_EXIT(Get_snp_after(seq, order, m, reads, nullptr, false, 0), ::testing::ExitedWithCode(255), "");
+                break;
+            case Middle:
+                EXPECT_EXIT(Get_snp_middle(seq, order, m, reads, 0), ::testing::ExitedWithCode(255), "");
+                break;
+        }
+        EXPECT_TRUE(vorn_test::contains(vorn_test::slurp(logPath), c.logged)) << vorn_test::slurp(logPath);
+    }
 }
 
 // ---------------------------------------------------------------- voters
 
-TEST_F(Votes, VoterTable) {
+TEST_F(Votes, VotersNeedSeventyPercentAndDifferOnLoneReads) {
     using Voter = char (*)(char, int, const ReadPosMap&, int);
     const Voter voters[3] = {value_base, Enlong_value_base2, Enlong_value_base};
     struct Case {
@@ -234,7 +271,7 @@ TEST_F(Votes, VoterTable) {
     }
 }
 
-TEST_F(Votes, VoteLines) {
+TEST_F(Votes, VoteLinesShowCountsVotedAndOldBaseAndRatio) {
     Pile a3c2("AAACC", 17);
     EXPECT_EQ(value_base('C', 17, a3c2.map, 0), 'C');
     EXPECT_EQ(report(), "17\t3\t2\t0\t0\tA   C\t5\t0.6\n");
@@ -286,7 +323,7 @@ TEST_F(Votes, StrictVoterDependsOnMapEntries) {
 
 // ---------------------------------------------------------------- paths
 
-TEST(VotePaths, LoopRemovalJoinAndSmallHelpers) {
+TEST(VotePaths, LoopsAreCutAndPathsJoinAtASharedRead) {
     struct Case {
         std::vector<int> in, out;
     } cases[] = {
@@ -313,166 +350,251 @@ TEST(VotePaths, LoopRemovalJoinAndSmallHelpers) {
 
 // ---------------------------------------------------------------- one-sided and middle votes
 
-TEST_F(Votes, LeftFlankVoteLengthensWithTheFurthestRead) {
-    // Left block: flank S[0,200) and reads from 120 to 280, path up to 200.
-    std::vector<std::pair<int, int>> p{{0, 200}};
-    for (int s = 120; s <= 280; s += 10) p.push_back({s, 100});
-    make(p);
-    std::vector<int> order = path({0, 150, 200});
-    std::string gap = get_gap_seq(m, reads, order, 0, ends.data(), 0);
-    ASSERT_EQ(gap, S.substr(200, 100));
-
-    std::string seq = gap;
-    Get_snp_before(seq, order, m, reads, nullptr, true, 0);
-    EXPECT_EQ(seq, S.substr(200, 150));  // read 250 (half overlapping read 200) adds 50 bases
-    EXPECT_NE(log().find("last order check passed!\n"), std::string::npos);
-    EXPECT_NE(log().find("same base num: 50\t50\n"), std::string::npos);
-    // The 120 flank bases seen by the flank alone are voted N and counted.
-    EXPECT_NE(last_line(report()).find("\tunsame base: 120\n"), std::string::npos);
-
-    seq = gap;
-    Get_snp_before(seq, order, m, reads, nullptr, false, 0);
-    EXPECT_EQ(seq, S.substr(200, 100));
-
-    // The first base after the flank is voted like every other gap base.
-    for (const bool noreadbreak : {false, true}) {
-        seq = gap;
-        seq[0] = other(seq[0]);
-        Get_snp_before(seq, order, m, reads, nullptr, noreadbreak, 0);
-        EXPECT_EQ(seq.substr(0, 100), S.substr(200, 100)) << noreadbreak;
+// The one-sided votes on the block of their side. Left: left_block(), path
+// flank, 150, 200; right: two_flank_block(), path 200, 270, right flank.
+// Without noreadbreak the gap stays as it is; with it the read reaching
+// furthest past the path's outer read lengthens it: on the left read 250 (half
+// overlapping read 200) adds 50 bases, and the 120 flank bases seen by the
+// flank alone are voted N and counted; on the right read 130 (overlap 30 =
+// 0.3 x 100 with read 200) adds 70. The first base after the left flank is
+// voted like every other gap base. Without the lengthening, a base seen by one
+// read only that disagrees is N and the sequence ends before it; bases no read
+// covers stay (S 365 lies only in read 270).
+TEST_F(Votes, FlankVoteKeepsTheGapOrLengthensItWithTheFurthestRead) {
+    struct Case {
+        const char* name;
+        Side side;
+        bool noreadbreak;
+        int seqLen;  // the sequence voted: seqLen bases of S from gap position 0
+        int flip;    // gap position changed before the vote (-1: none)
+        std::string expected;
+        std::vector<std::string> logged;
+        const char* summary;  // in the report's last line (nullptr: not checked)
+    };
+    const Case cases[] = {
+        {"left, kept", Left, false, 100, -1, S.substr(200, 100), {}, nullptr},
+        {"left, lengthened", Left, true, 100, -1, S.substr(200, 150),
+         {"last order check passed!\n", "same base num: 50\t50\n"}, "\tunsame base: 120\n"},
+        {"left, wrong first base, kept", Left, false, 100, 0, S.substr(200, 100), {}, nullptr},
+        {"left, wrong first base, lengthened", Left, true, 100, 0, S.substr(200, 150), {}, nullptr},
+        {"left, a base of one disagreeing read", Left, false, 200, 165, S.substr(200, 165), {}, nullptr},
+        {"right, kept", Right, false, 100, -1, S.substr(200, 100), {"no read: 0\t-1\n"}, nullptr},
+        {"right, lengthened", Right, true, 100, -1, S.substr(130, 170), {"first order check passed!\n"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        if (c.side == Left)
+            left_block();
+        else
+            two_flank_block();
+        std::vector<int> order = c.side == Left ? path({0, 150, 200}) : path({200, 270, 300});
+        ASSERT_EQ(get_gap_seq(m, reads, order, c.side == Left ? 0 : 1, ends.data(), 0), S.substr(200, 100));
+        std::string seq = S.substr(200, static_cast<size_t>(c.seqLen));
+        if (c.flip >= 0) seq = vorn_test::mutate(seq, c.flip);
+        vote(c.side, seq, order, c.noreadbreak);
+        EXPECT_EQ(seq, c.expected);
+        for (const std::string& line : c.logged) EXPECT_TRUE(vorn_test::contains(log(), line)) << log();
+        if (c.summary != nullptr) {
+            EXPECT_TRUE(vorn_test::contains(last_line(report()), c.summary)) << report();
+        }
     }
+}
 
-    // Without the lengthening, a base seen by one read only that disagrees is N
-    // and the sequence ends before it; bases no read covers stay.
-    seq = S.substr(200, 200);
-    seq[165] = other(seq[165]);  // S 365 lies only in read 270
-    Get_snp_before(seq, order, m, reads, nullptr, false, 0);
-    EXPECT_EQ(seq, S.substr(200, 165));
+// Overlaps below 30 % of the read do not lengthen the right side: with the
+// reads before read 200 cut off from it but read 180, at 29 bases, nothing is
+// added.
+TEST_F(Votes, RightFlankLengtheningNeedsAnOverlapOfThirtyPercent) {
+    two_flank_block();
+    std::vector<int> order = path({200, 270, 300});
+    std::string seq = get_gap_seq(m, reads, order, 1, ends.data(), 0);
+    ASSERT_EQ(seq, S.substr(200, 100));
+    for (int s = 120; s < 200; s += 10) m[idx(s)][idx(200)] = 0;
+    m[idx(180)][idx(200)] = 29;
+    Get_snp_after(seq, order, m, reads, ends.data(), true, 0);
+    EXPECT_EQ(seq, S.substr(200, 100));
+    EXPECT_TRUE(vorn_test::contains(log(), "no read: 1\t-1\n")) << log();
 }
 
 // The lengthening needs 99 % of the furthest read's bases inside the sequence
-// to agree. Path: flank S[0,200), read 150, a 150-base read X = S[180,330);
-// the furthest read L = S[230,380) overlaps X by 100. `flaws` bases of L where
-// only X and L vote (no vote) differ from the sequence.
-TEST_F(Votes, LeftFlankLengtheningNeedsNinetyNinePercent) {
-    for (const int flaws : {1, 2}) {
-        std::vector<std::pair<int, int>> p{{0, 200}};
-        for (int s = 120; s <= 170; s += 10) p.push_back({s, 100});
-        p.push_back({180, 150});
-        p.push_back({230, 150});
+// to agree; `flaws` of them, where only that read and one path read vote,
+// differ from the sequence. Left: flank S[0,200), reads 120 to 170, a 150-base
+// read X = S[180,330) and the furthest read L = S[230,380), which overlaps X by
+// 100; path flank, 150, X. Right, the mirror: F = S[120,270) overlaps the
+// 150-base read Y = S[170,320) by 100; reads 230 to 280 and the right flank
+// S[300,500); path Y, 250, flank.
+TEST_F(Votes, FlankLengtheningNeedsNinetyNinePercentOfTheFurthestRead) {
+    struct Case {
+        const char* name;
+        Side side;
+        std::vector<int> flaws;  // positions changed in the furthest read
+        std::string gap;         // the path's gap sequence
+        const char* logged;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"left, one flaw", Left, {60}, S.substr(200, 130), "same base num: 99\t100\n", S.substr(200, 180)},
+        {"left, two flaws", Left, {60, 61}, S.substr(200, 130), "same base num: 98\t100\n", S.substr(200, 130)},
+        {"right, one flaw", Right, {60}, S.substr(170, 130), "same base num: 99\t100\n", S.substr(120, 180)},
+        {"right, two flaws", Right, {60, 61}, S.substr(170, 130), "same base num: 98\t100\n", S.substr(170, 130)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<int, int>> p;
+        if (c.side == Left) {
+            p = {{0, 200}};
+            for (int s = 120; s <= 170; s += 10) p.push_back({s, 100});
+            p.push_back({180, 150});
+            p.push_back({230, 150});
+        } else {
+            p = {{120, 150}, {170, 150}};
+            for (int s = 230; s <= 280; s += 10) p.push_back({s, 100});
+            p.push_back({300, 200});
+        }
         make(p);
-        for (int f = 0; f < flaws; ++f) reads[static_cast<size_t>(n - 1)].seq[static_cast<size_t>(60 + f)] =
-            other(reads[static_cast<size_t>(n - 1)].seq[static_cast<size_t>(60 + f)]);
-        std::vector<int> order = path({0, 150, 180});
-        std::string seq = get_gap_seq(m, reads, order, 0, ends.data(), 0);
-        ASSERT_EQ(seq, S.substr(200, 130));
+        std::string& furthest = reads[static_cast<size_t>(c.side == Left ? n - 1 : 0)].seq;
+        for (int f : c.flaws) furthest = vorn_test::mutate(furthest, f);
+        std::vector<int> order = c.side == Left ? path({0, 150, 180}) : path({170, 250, 300});
+        std::string seq = get_gap_seq(m, reads, order, c.side == Left ? 0 : 1, ends.data(), 0);
+        ASSERT_EQ(seq, c.gap);
         clear_log();
-        Get_snp_before(seq, order, m, reads, nullptr, true, 0);
-        EXPECT_TRUE(vorn_test::contains(log(), "same base num: " + std::to_string(100 - flaws) + "\t100\n")) << log();
-        EXPECT_EQ(seq, S.substr(200, flaws == 1 ? 180 : 130)) << flaws;
+        vote(c.side, seq, order, true);
+        EXPECT_TRUE(vorn_test::contains(log(), c.logged)) << log();
+        EXPECT_EQ(seq, c.expected);
     }
 }
 
 // Where the furthest read sits decides the lengthening: it must start after
-// the sequence's first base and before its last one, and overlap the path's
-// last read. Flank S[0,200) is the path's only or first read.
-TEST_F(Votes, LeftFlankLengtheningAtThePositionEdges) {
+// the sequence's first base and before its last one, overlap the path's last
+// read, and add no more than the sequence holds. Left: flank S[0,200) is the
+// path's only or first read, the sequence follows it. Right: the path read
+// S[150,250) and the right flank S[210,250) give 100 bases; the read reaching
+// furthest left of the path read, F = S[50,200), adds 100 of them and is kept,
+// S[49,200) adds 101.
+TEST_F(Votes, FlankLengtheningAtThePositionAndLengthBounds) {
     struct Case {
         const char* name;
-        std::vector<std::pair<int, int>> pieces;  // flank first
-        std::vector<int> order;                     // indices into pieces
-        std::vector<std::vector<int>> cells;        // {a, b, cell} set over make()'s matrix
-        int gapLen;                                 // bases of S after the flank handed in
+        Side side;
+        std::vector<std::pair<int, int>> pieces;
+        std::vector<int> order;               // indices into pieces
+        std::vector<std::array<int, 3>> cells;  // {a, b, cell} set over make()'s matrix
+        std::string seq;                      // the sequence handed in
         std::string expected;
         const char* logged;
     };
     const std::vector<Case> cases = {
         // A read placed at 0 (same start as the flank) does not lengthen; at 1 it does.
-        {"furthest read at 0", {{0, 200}, {0, 300}}, {0}, {{0, 1, 200}}, 0, "", "Position error!\t200\t0\n"},
-        {"furthest read at 1", {{0, 200}, {1, 300}}, {0}, {{0, 1, 199}}, 0, S.substr(200, 101), "same base num: 199\t199\n"},
+        {"furthest read at 0", Left, {{0, 200}, {0, 300}}, {0}, {{0, 1, 200}}, "", "", "Position error!\t200\t0\n"},
+        {"furthest read at 1", Left, {{0, 200}, {1, 300}}, {0}, {{0, 1, 199}}, "", S.substr(200, 101),
+         "same base num: 199\t199\n"},
         // A 2-base read on the sequence's last base adds one base; one placed
         // just past the end is a position error.
-        {"furthest read on the last base", {{0, 200}, {199, 2}}, {0}, {{0, 1, 1}}, 0, S.substr(200, 1), "same base num: 1\t1\n"},
-        {"furthest read past the end", {{0, 200}, {150, 100}, {200, 100}}, {0, 1}, {}, 0, "", "Position error!\t200\t200\n"},
+        {"furthest read on the last base", Left, {{0, 200}, {199, 2}}, {0}, {{0, 1, 1}}, "", S.substr(200, 1),
+         "same base num: 1\t1\n"},
+        {"furthest read past the end", Left, {{0, 200}, {150, 100}, {200, 100}}, {0, 1}, {}, "", "",
+         "Position error!\t200\t200\n"},
         // The sequence (the flank alone here) must be longer than what the
         // read would add: read S[190,400) adds 200, S[190,399) adds 199.
-        {"addition as long as the sequence", {{0, 200}, {150, 300}, {190, 210}}, {0, 1}, {{1, 2, 260}}, 0, "",
+        {"addition as long as the sequence", Left, {{0, 200}, {150, 300}, {190, 210}}, {0, 1}, {{1, 2, 260}}, "", "",
          "same base num: 10\t10\n"},
-        {"addition one shorter", {{0, 200}, {150, 300}, {190, 209}}, {0, 1}, {{1, 2, 260}}, 0, S.substr(200, 199),
+        {"addition one shorter", Left, {{0, 200}, {150, 300}, {190, 209}}, {0, 1}, {{1, 2, 260}}, "", S.substr(200, 199),
          "same base num: 10\t10\n"},
         // The furthest read overlaps the flank but not the path's last read.
-        {"furthest read off the last path read", {{0, 200}, {150, 100}, {110, 160}}, {0, 1}, {}, 50,
+        {"furthest read off the last path read", Left, {{0, 200}, {150, 100}, {110, 160}}, {0, 1}, {}, S.substr(200, 50),
          S.substr(200, 50), "last order check passed!\nGet snp finished!\n"},
+        {"right, addition as long as the rest", Right, {{50, 150}, {150, 100}, {210, 40}}, {1, 2}, {{1, 2, 40}},
+         S.substr(150, 60), S.substr(50, 160), "same base num: 50\t50\n"},
+        {"right, addition one longer", Right, {{49, 151}, {150, 100}, {210, 40}}, {1, 2}, {{1, 2, 40}},
+         S.substr(150, 60), S.substr(150, 60), "same base num: 50\t50\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         make(c.pieces);
-        for (const auto& cell : c.cells) m[cell[0]][cell[1]] = static_cast<uint16_t>(cell[2]);
+        for (const auto& cell : c.cells) m.set({cell});
         std::vector<int> order = c.order;
-        std::string seq = S.substr(200, static_cast<size_t>(c.gapLen));
+        if (c.side == Right) {
+            ASSERT_EQ(get_gap_seq(m, reads, order, 1, ends.data(), 0), c.seq);
+        }
+        std::string seq = c.seq;
         clear_log();
-        Get_snp_before(seq, order, m, reads, nullptr, true, 0);
+        vote(c.side, seq, order, true);
         EXPECT_EQ(seq, c.expected);
         EXPECT_TRUE(vorn_test::contains(log(), c.logged)) << log();
     }
 }
 
-// A read already placed is placed again (and counted again) only from a path
-// read whose gap position is at most its own and at most 2 x ReadLen before it.
-// Path flank, 150, 200; read 160 is placed from the flank and from read 150
-// (position -50), read 210 and 220 from 150 and 200: 20 placements.
-TEST_F(Votes, LeftFlankReplacementWindow) {
+// A read already placed is placed again (and counted again) only inside a
+// window of the path read it is placed from. Left (path flank, 150, 200): from
+// a path read whose gap position is at most its own and at most 2 x ReadLen
+// before it; read 160 is placed from the flank and from read 150 (position
+// -50), reads 210 and 220 from 150 and 200: 20 placements. Right (path 200,
+// 270, flank): when its gap position is at most that of the step's next read
+// (the right flank, at 100); 7 reads are placed from the first step, 6 from
+// the second, 4 of them (230 to 260) again: 13.
+TEST_F(Votes, FlankVotePlacesAReadAgainOnlyInsideTheWindow) {
     struct Case {
-        int pos160;  // gap position given to read 160
-        int used;
-    } cases[] = {{-40, 20}, {-50, 20}, {-51, 19}, {150, 20}, {151, 19}};
+        const char* name;
+        Side side;
+        int moved, pos;  // the read starting at S `moved` gets gap position `pos`
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"left, read 160 at -40", Left, 160, -40, "SNP get finished!\tused reads: 20\tunsame base: 0\n"},
+        {"left, read 160 at -50", Left, 160, -50, "SNP get finished!\tused reads: 20\tunsame base: 0\n"},
+        {"left, read 160 at -51", Left, 160, -51, "SNP get finished!\tused reads: 19\tunsame base: 0\n"},
+        {"left, read 160 at 150", Left, 160, 150, "SNP get finished!\tused reads: 20\tunsame base: 0\n"},
+        {"left, read 160 at 151", Left, 160, 151, "SNP get finished!\tused reads: 19\tunsame base: 0\n"},
+        {"right, read 230 at 30", Right, 230, 30, "SNP get finished!\tused reads: 13\tunsame base: 0\n"},
+        {"right, read 230 at 100", Right, 230, 100, "SNP get finished!\tused reads: 13\tunsame base: 0\n"},
+        {"right, read 230 at 101", Right, 230, 101, "SNP get finished!\tused reads: 12\tunsame base: 0\n"},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
         two_flank_block();
-        reads[static_cast<size_t>(idx(160))].pos = c.pos160;
-        std::vector<int> order = path({0, 150, 200});
+        reads[static_cast<size_t>(idx(c.moved))].pos = c.pos;
+        std::vector<int> order = c.side == Left ? path({0, 150, 200}) : path({200, 270, 300});
         std::string seq = S.substr(200, 100);
-        Get_snp_before(seq, order, m, reads, nullptr, false, 0);
-        EXPECT_EQ(last_line(report()), "SNP get finished!\tused reads: " + std::to_string(c.used) + "\tunsame base: 0\n")
-            << c.pos160;
+        vote(c.side, seq, order, false);
+        EXPECT_EQ(last_line(report()), c.summary);
     }
 }
 
-TEST_F(Votes, LeftFlankVoteWithoutEnoughReads) {
-    make({{0, 200}, {150, 100}});
-    std::vector<int> order{0};
-    std::string seq = "ACGNT";
-    Get_snp_before(seq, order, m, reads, nullptr, true, 0);
-    EXPECT_EQ(seq, "ACG");
-    EXPECT_EQ(report(),
-              "get the before position for each read\nvalue base for each position\t200\n"
-              "SNP get finished!\tused reads: 1\tunsame base: 0\n");
-}
-
-TEST_F(Votes, RightFlankVote) {
-    two_flank_block();
-    std::vector<int> order = path({200, 270, 300});
-    const std::string gap = get_gap_seq(m, reads, order, 1, ends.data(), 0);
-    ASSERT_EQ(gap, S.substr(200, 100));
-
-    std::string seq = gap;
-    Get_snp_after(seq, order, m, reads, ends.data(), false, 0);
-    EXPECT_EQ(seq, S.substr(200, 100));
-    EXPECT_NE(log().find("no read: 0\t-1\n"), std::string::npos);
-
-    // With noreadbreak the read reaching furthest left of read 200 (read 130,
-    // overlap 30 = 0.3 x 100) lengthens the sequence by 70 bases.
-    seq = gap;
-    Get_snp_after(seq, order, m, reads, ends.data(), true, 0);
-    EXPECT_EQ(seq, S.substr(130, 170));
-    EXPECT_NE(log().find("first order check passed!\n"), std::string::npos);
-
-    // Overlaps below 30 % of the read do not lengthen it.
-    for (int s = 120; s < 200; s += 10) m[idx(s)][idx(200)] = 0;
-    m[idx(180)][idx(200)] = 29;
-    seq = gap;
-    Get_snp_after(seq, order, m, reads, ends.data(), true, 0);
-    EXPECT_EQ(seq, S.substr(200, 100));
-    EXPECT_NE(log().find("no read: 1\t-1\n"), std::string::npos);
+// A path of the flank alone votes no base. On the left (flank S[0,200), read
+// S[150,250) beside it) the read does not lengthen the sequence (50 of its 55
+// bases agree) and the sequence only loses what follows its first N; on the
+// right (read S[150,250), flank S[200,400)) the flank cannot overlap itself by
+// less than its length and the sequence loses all of it.
+TEST_F(Votes, FlankAloneOnThePathVotesNoBase) {
+    struct Case {
+        const char* name;
+        Side side;
+        std::vector<std::pair<int, int>> pieces;
+        std::vector<int> order;
+        bool noreadbreak;
+        std::string seq, expected;
+        const char* logged;
+        const char* reported;  // the whole report
+    };
+    const Case cases[] = {
+        {"left", Left, {{0, 200}, {150, 100}}, {0}, true, "ACGNT", "ACG", "same base num: 50\t55\n",
+         "get the before position for each read\nvalue base for each position\t200\n"
+         "SNP get finished!\tused reads: 1\tunsame base: 0\n"},
+        {"right", Right, {{150, 100}, {200, 200}}, {1}, false, "", "", "after cut: \t0\n",
+         "get the after position for each read\nvalue base for each position\n"
+         "SNP get finished!\tused reads: 0\tunsame base: 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        make(c.pieces);
+        std::vector<int> order = c.order;
+        std::string seq = c.seq;
+        vote(c.side, seq, order, c.noreadbreak);
+        EXPECT_EQ(seq, c.expected);
+        EXPECT_TRUE(vorn_test::contains(log(), c.logged)) << log();
+        EXPECT_EQ(report(), c.reported);
+    }
 }
 
 // The right-flank vote runs only on a map of more than 2 reads: path read A =
@@ -495,21 +617,6 @@ TEST_F(Votes, RightFlankVoteNeedsThreeReads) {
     }
 }
 
-// The read reaching furthest left of path read S[150,250) is kept only while
-// it adds no more than the rest of the sequence (path read and right flank
-// S[210,250): 100 bases): F = S[50,200) adds 100, S[49,200) adds 101.
-TEST_F(Votes, RightFlankLengtheningNoLongerThanTheRest) {
-    for (const int fStart : {50, 49}) {
-        make({{fStart, 200 - fStart}, {150, 100}, {210, 40}});
-        m[1][2] = 40;
-        std::vector<int> order = path({150, 210});
-        std::string seq = get_gap_seq(m, reads, order, 1, ends.data(), 0);
-        ASSERT_EQ(seq, S.substr(150, 60));
-        Get_snp_after(seq, order, m, reads, ends.data(), true, 0);
-        EXPECT_EQ(seq, fStart == 50 ? S.substr(50, 160) : S.substr(150, 60)) << fStart;
-    }
-}
-
 // Of two reads reaching equally far left, the later one lengthens: read 1 is
 // F = S[50,200) with one changed base in its first 100, read 0 is F itself.
 TEST_F(Votes, RightFlankLengtheningTieGoesToTheLaterRead) {
@@ -523,59 +630,7 @@ TEST_F(Votes, RightFlankLengtheningTieGoesToTheLaterRead) {
     EXPECT_NE(log().find("lastid : 1\t100\n"), std::string::npos) << log();
 }
 
-// An already placed read is placed again from a later path step only when its
-// gap position is at most that of the step's next read (here the right flank,
-// at 100). Path 200, 270, flank: 7 reads placed from the first step, 6 from
-// the second, 4 of them (230 to 260) again.
-TEST_F(Votes, RightFlankReplacementWindow) {
-    auto used = [this](int pos230) {
-        two_flank_block();
-        reads[static_cast<size_t>(idx(230))].pos = pos230;
-        std::vector<int> order = path({200, 270, 300});
-        std::string seq = S.substr(200, 100);
-        Get_snp_after(seq, order, m, reads, ends.data(), false, 0);
-        return last_line(report());
-    };
-    const std::string base = used(30);
-    EXPECT_EQ(used(100), base);
-    EXPECT_NE(used(101), base);
-    EXPECT_EQ(base, "SNP get finished!\tused reads: 13\tunsame base: 0\n");
-    EXPECT_EQ(used(101), "SNP get finished!\tused reads: 12\tunsame base: 0\n");
-}
-
-// A sequence that is only the right flank loses all of it: the flank cannot
-// overlap itself by less than its length.
-TEST_F(Votes, RightFlankVoteOfTheFlankAlone) {
-    make({{150, 100}, {200, 200}});
-    std::vector<int> order = path({200});
-    std::string seq;
-    Get_snp_after(seq, order, m, reads, ends.data(), false, 0);
-    EXPECT_EQ(seq, "");
-    EXPECT_NE(log().find("after cut: \t0\n"), std::string::npos) << log();
-}
-
-// The mirror: the read reaching furthest left of the path's first read is kept
-// only when 99 % of its bases inside the sequence agree. Path: a 150-base read
-// Y = S[170,320), read 250, right flank S[300,500); F = S[120,270) overlaps Y
-// by 100; `flaws` bases of F where only F and Y vote differ from the sequence.
-TEST_F(Votes, RightFlankLengtheningNeedsNinetyNinePercent) {
-    for (const int flaws : {1, 2}) {
-        std::vector<std::pair<int, int>> p{{120, 150}, {170, 150}};
-        for (int s = 230; s <= 280; s += 10) p.push_back({s, 100});
-        p.push_back({300, 200});
-        make(p);
-        for (int f = 0; f < flaws; ++f) reads[0].seq[static_cast<size_t>(60 + f)] = other(reads[0].seq[static_cast<size_t>(60 + f)]);
-        std::vector<int> order = path({170, 250, 300});
-        std::string seq = get_gap_seq(m, reads, order, 1, ends.data(), 0);
-        ASSERT_EQ(seq, S.substr(170, 130));
-        clear_log();
-        Get_snp_after(seq, order, m, reads, ends.data(), true, 0);
-        EXPECT_TRUE(vorn_test::contains(log(), "same base num: " + std::to_string(100 - flaws) + "\t100\n")) << log();
-        EXPECT_EQ(seq, flaws == 1 ? S.substr(120, 180) : S.substr(170, 130)) << flaws;
-    }
-}
-
-TEST_F(Votes, MiddleBlockVote) {
+TEST_F(Votes, MiddleBlockVoteCorrectsAWrongBase) {
     std::vector<std::pair<int, int>> p;
     for (int s = 120; s <= 280; s += 10) p.push_back({s, 100});
     make(p);
@@ -586,19 +641,6 @@ TEST_F(Votes, MiddleBlockVote) {
     Get_snp_middle(seq, order, m, reads, 0);
     EXPECT_EQ(seq, S.substr(120, 240));
     EXPECT_NE(last_line(report()).find("\tunsame base: 0\n"), std::string::npos);
-}
-
-TEST_F(Votes, BrokenPathInOneSidedVotes) {
-    two_flank_block();
-    std::vector<int> order = path({0, 120, 280});
-    std::string seq = S.substr(200, 100);
-    const std::string logPath = dir.path() + "/log";
-    EXPECT_EXIT(Get_snp_before(seq, order, m, reads, nullptr, true, 0), ::testing::ExitedWithCode(255), "");
-    EXPECT_NE(vorn_test::slurp(logPath).find("Error in order vector!\t2\n"), std::string::npos);
-    std::vector<int> right = path({120, 280, 300});
-    EXPECT_EXIT(Get_snp_after(seq, right, m, reads, nullptr, false, 0), ::testing::ExitedWithCode(255), "");
-    EXPECT_NE(vorn_test::slurp(logPath).find("Error in order vector !\t1\n"), std::string::npos);
-    EXPECT_EXIT(Get_snp_middle(seq, order, m, reads, 0), ::testing::ExitedWithCode(255), "");
 }
 
 TEST(VoteChecks, OrderChecksCompareOnlyInsideSeq) {
@@ -624,7 +666,7 @@ TEST(VoteChecks, OrderChecksCompareOnlyInsideSeq) {
     EXPECT_TRUE(FirstOrderCheck("ACGTACGTACGTACGTACGA", twm, twenty, {0}));
 }
 
-TEST(VoteChecks, DropNTail) {
+TEST(VoteChecks, NRunsAreDroppedTowardsTheNearerEnd) {
     struct Case {
         std::string in, out;
     } cases[] = {

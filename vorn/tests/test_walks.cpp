@@ -7,6 +7,7 @@
 #include "walks.h"
 
 using namespace vorn;
+using vorn_test::contains;
 using vorn_test::random_dna;
 
 namespace {
@@ -16,6 +17,14 @@ namespace {
 // of b, when b starts after a and ends after it.
 class Walks : public vorn_test::WorkerTest {
 protected:
+    // The filtered walks from the left flank (Forward) and from the right one
+    // (Reverse, and Continued: the reverse walk run after a sequence was built
+    // from the left), and the greedy walks from either flank.
+    enum Walk { Forward, Reverse, Continued, ForwardMax, ReverseMax };
+    // The next-read choosers: of the forward walk (get_last), of the reverse
+    // walk (get_first) and of the continued reverse walk (the seeded get_first).
+    enum Chooser { Last, First, SeededFirst };
+
     void SetUp() override {
         WorkerTest::SetUp();
         ReadLen = 100;
@@ -23,20 +32,18 @@ protected:
     }
     void TearDown() override {
         if (getenv("WALK_LOG")) std::cerr << log();
-        release();
         WorkerTest::TearDown();
     }
 
     // Pieces of S given as [start, end); positions are relative to gapStart.
     void make(const std::vector<std::pair<int, int>>& pieces, int gapStart) {
-        release();
         spans = pieces;
         n = static_cast<int>(pieces.size());
         reads.clear();
         for (auto [s, e] : pieces) reads.emplace_back(S.substr(static_cast<size_t>(s), static_cast<size_t>(e - s)), s - gapStart);
-        m = new uint16_t*[static_cast<size_t>(n)];
+        matrix.reset(n);
+        m = matrix;
         for (int i = 0; i < n; ++i) {
-            m[i] = new uint16_t[static_cast<size_t>(n)]();
             for (int j = 0; j < n; ++j) {
                 auto [sa, ea] = pieces[static_cast<size_t>(i)];
                 auto [sb, eb] = pieces[static_cast<size_t>(j)];
@@ -53,11 +60,12 @@ protected:
         make(p, 200);
         reads.back().pos = 100;
     }
-    void release() {
-        if (m == nullptr) return;
-        for (int i = 0; i < n; ++i) delete[] m[i];
-        delete[] m;
-        m = nullptr;
+    // Read r loses its edges to the reads after it, or to the reads before it.
+    void no_successor(int r) {
+        for (int j = 0; j < n; ++j) m[r][j] = 0;
+    }
+    void no_predecessor(int r) {
+        for (int i = 0; i < n; ++i) m[i][r] = 0;
     }
     int index_of_start(int s) const {
         for (int i = 0; i < n; ++i)
@@ -74,10 +82,53 @@ protected:
         }
         return out;
     }
+    // Runs a walk over the whole block from its flank: the left one (read 0)
+    // for Forward and ForwardMax, the right one (the last read) otherwise.
+    // Returns whether the walk ended for lack of a next read, as 1 or 0; -1
+    // for the walks that do not tell.
+    int walk(Walk w, std::vector<int>& path) {
+        bool cycled = false, ER = false;
+        std::string drop_seq;
+        const auto num = static_cast<uint16_t>(n);
+        switch (w) {
+            case Forward:
+                return forward(reads, path, m, num, 0, 0, cycled, ER, 0) ? 1 : 0;
+            case Reverse:
+                return reward(reads, path, m, num, n - 1, 0, ER, 0) ? 1 : 0;
+            case Continued:
+                reward(reads, path, m, num, n - 1, 0, drop_seq, false, 0);
+                break;
+            case ForwardMax:
+                forwardmax(path, reads, m, num, 0, 0, 0);
+                break;
+            case ReverseMax:
+                rewardmax(path, reads, m, num, n - 1, 0, 0);
+                break;
+        }
+        return -1;
+    }
+    // Asks a chooser for the read after (Last) or before (the others) read
+    // `cur` among `accept`, with the step mode `jum`.
+    int choose(Chooser ch, int cur, std::vector<int>& accept, int jum, bool& changenode) {
+        bool clean = false;
+        std::string drop_seq;
+        switch (ch) {
+            case Last:
+                return get_last(cur, accept, reads, m, jum, changenode, clean, 0);
+            case First:
+                return get_first(cur, accept, reads, m, jum, changenode, clean, 0);
+            case SeededFirst:
+                return get_first(cur, accept, reads, m, jum, changenode, drop_seq, false, clean, 0);
+        }
+        return -2;
+    }
 
     const std::string S = random_dna(11, 500);
     BlockReads reads;
     std::vector<std::pair<int, int>> spans;
+    vorn_test::TestMatrix matrix;
+    // The matrix as the walks take it (by reference: they set cells, never
+    // replace it).
     OverlapMatrix m = nullptr;
     int n = 0;
 };
@@ -129,7 +180,7 @@ TEST_F(Walks, GreedyWalksFollowTheLargestOverlap) {
     EXPECT_EQ(S.substr(S.size() - tail.size()), tail);
 }
 
-TEST_F(Walks, StartReadWithoutCandidate) {
+TEST_F(Walks, WalksFromAReadWithoutCandidateStopThereAndSetER) {
     make({{0, 200}, {250, 350}, {300, 500}}, 200);
     reads.back().pos = 100;
     std::vector<int> path;
@@ -197,7 +248,7 @@ TEST_F(Walks, AbandonedEdgeIsZeroedForTheCaller) {
     EXPECT_EQ(lay(path), S);
 }
 
-TEST_F(Walks, ChooserTrivialLists) {
+TEST_F(Walks, ChoosersRefuseAnEmptyListAndTakeALoneCandidateUntested) {
     standard_block();
     int jum = 1;
     bool changenode = false, clean = false;
@@ -231,7 +282,7 @@ TEST_F(Walks, ChooserEarlyAcceptTakesTheFurthestRead) {
 // Two candidates; the min choice is recorded far from where its overlap puts
 // it and the other read fits: the forward chooser refuses, the plain reverse
 // one takes the other read.
-TEST_F(Walks, TwoCandidatesFailedPositionIsAnAsymmetry) {
+TEST_F(Walks, MisplacedMinChoiceOfTwoIsRefusedForwardAndReplacedBackward) {
     standard_block();
     const int cur = index_of_start(200), x = index_of_start(250), y = index_of_start(240);
     std::vector<int> acc{y, x};
@@ -262,7 +313,7 @@ TEST_F(Walks, GetMaxTakesTheFirstBusiestRead) {
     EXPECT_EQ(GetMax(m, static_cast<uint16_t>(n)), 0);
 }
 
-TEST(WalkHelpers, Vecfind) {
+TEST(WalkHelpers, VecfindTellsWhetherTheListHoldsTheValue) {
     EXPECT_TRUE(Vecfind({3, 1, 4}, 4));
     EXPECT_FALSE(Vecfind({3, 1, 4}, 2));
     EXPECT_FALSE(Vecfind({}, 0));
@@ -270,7 +321,7 @@ TEST(WalkHelpers, Vecfind) {
 
 // With a read length equal to the least overlap the step size is 0; the walk
 // must not divide by it.
-TEST_F(Walks, ReadLengthEqualToLeastOverlap) {
+TEST_F(Walks, WalkWithAReadLengthEqualToTheLeastOverlapDoesNotDivideByZero) {
     standard_block();
     ReadLen = 30;
     std::vector<int> path;
@@ -286,7 +337,6 @@ TEST_F(Walks, ReadLengthEqualToLeastOverlap) {
 // leaves a lone read of at least five: refused; among four it is taken. The
 // reverse choosers see the mirrored block from the right flank.
 TEST_F(Walks, CandidatesAllDisagreeingWithAFlankAreRestored) {
-    enum Chooser { Forward, Reverse, Seeded };
     struct Case {
         int foreign;
         bool withTrue;
@@ -300,9 +350,9 @@ TEST_F(Walks, CandidatesAllDisagreeingWithAFlankAreRestored) {
         {3, true, false, 5},
     };
     const std::string other = random_dna(99, 400);
-    for (const Chooser dir : {Forward, Reverse, Seeded}) {
+    for (const Chooser dir : {Last, First, SeededFirst}) {
         for (const Case& c : cases) {
-            const bool rev = dir != Forward;
+            const bool rev = dir != Last;
             std::vector<std::pair<int, int>> p{{0, 200}, {0, 100}, {100, 200}, {200, 300}, {300, 400}};
             p.push_back(rev ? std::make_pair(270, 370) : std::make_pair(130, 230));
             p.push_back({300, 500});
@@ -319,14 +369,9 @@ TEST_F(Walks, CandidatesAllDisagreeingWithAFlankAreRestored) {
             std::vector<int> acc;
             for (int i = 1; i <= c.foreign; ++i) acc.push_back(i);
             if (c.withTrue) acc.push_back(5);
-            int jum = 1;
-            bool changenode = true, clean = false;
-            std::string drop_seq;
+            bool changenode = true;
             clear_log();
-            int got = -2;
-            if (dir == Forward) got = get_last(flank, acc, reads, m, jum, changenode, clean, 0);
-            if (dir == Reverse) got = get_first(flank, acc, reads, m, jum, changenode, clean, 0);
-            if (dir == Seeded) got = get_first(flank, acc, reads, m, jum, changenode, drop_seq, false, clean, 0);
+            const int got = choose(dir, flank, acc, 1, changenode);
             const std::string text = log();
             const std::string restore =
                 rev ? "contig edge has mistakes!\naccept recover! do not use full match drop!\n"
@@ -458,7 +503,6 @@ TEST_F(Walks, StrictRecheckKeepsAChoiceContradictedByAtMostNinetyPercent) {
 // follow the left flank [0,200) and `k` precede the right flank [300,500),
 // each overlapping its flank by 30 bases or more.
 TEST_F(Walks, FirstCandidateListIsPositionCleanedFromFiveReads) {
-    enum Walk { Forward, Reverse, Continued, ForwardMax, ReverseMax };
     struct Case {
         Walk walk;
         int k;
@@ -481,13 +525,7 @@ TEST_F(Walks, FirstCandidateListIsPositionCleanedFromFiveReads) {
         reads.back().pos = c.gap;
         clear_log();
         std::vector<int> path;
-        bool cycled = false, ER = false;
-        std::string drop_seq;
-        if (c.walk == Forward) forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
-        if (c.walk == Reverse) reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
-        if (c.walk == Continued) reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, drop_seq, false, 0);
-        if (c.walk == ForwardMax) forwardmax(path, reads, m, static_cast<uint16_t>(n), 0, 0, 0);
-        if (c.walk == ReverseMax) rewardmax(path, reads, m, static_cast<uint16_t>(n), n - 1, 0, 0);
+        walk(c.walk, path);
         // The first list is logged by the isolation cleaning; the position
         // cleaning, when it runs, logs right after it.
         const std::string text = log();
@@ -499,63 +537,135 @@ TEST_F(Walks, FirstCandidateListIsPositionCleanedFromFiveReads) {
     }
 }
 
-// A read without successor after a choice among two candidates: the walk
-// changes it for the other candidate of the read before it. After a lone
-// candidate (one left) the walk stops there. Flank [0,200), candidates
-// [140,240) and the dead end [160,260), right flank [200,400).
-TEST_F(Walks, DeadEndIsChangedOnlyAfterAChoiceAmongTwo) {
-    for (const bool two : {true, false}) {
-        std::vector<std::pair<int, int>> p{{0, 200}};
-        if (two) p.push_back({140, 240});
-        p.push_back({160, 260});
-        p.push_back({200, 400});
-        make(p, 200);
-        const int dead = index_of_start(160);
-        for (int j = 0; j < n; ++j) m[dead][j] = 0;
+// A read without successor (forward) or predecessor (reverse, continued) is
+// changed for another candidate of the read before it only after a choice
+// that left 2 candidates or more; after a lone candidate the walk stops there.
+// The change goes through ("change the node!" in the reverse walks) when the
+// new read has a candidate other than the dead end (2 candidates in the
+// continued walk); the dead end's edge from the read before is then 0. The
+// continued walk changes a read only while jum is 1: until its path holds
+// more than stopjum - 1 reads.
+TEST_F(Walks, DeadEndIsChangedOnlyAfterAChoice) {
+    struct Case {
+        const char* name;
+        Walk walk;
+        std::vector<std::pair<int, int>> pieces;
+        int dead;   // the dead end
+        int shift;  // added to the recorded place of every read but the left flank
+        bool tried;     // "change other node!"
+        bool replaced;  // "change the node!"
+        std::array<int, 3> edge;  // the dead end's edge with the read before: read, read, value after the walk
+        std::vector<int> path;
+        int noreadbreak;  // -1: the walk does not tell
+    };
+    const Case cases[] = {
+        // Flank [0,200), its candidates [140,240) and the dead end [160,260),
+        // right flank [200,400); or the dead end alone.
+        {"forward, after a choice among two", Forward, {{0, 200}, {140, 240}, {160, 260}, {200, 400}}, 2, 0,
+         true, false, {0, 2, 0}, {0, 1, 3}, 1},
+        {"forward, after a lone candidate", Forward, {{0, 200}, {160, 260}, {200, 400}}, 1, 0,
+         false, false, {0, 1, 40}, {0, 1}, 1},
+        // Right flank [300,500): its candidates the dead end [240,340),
+        // [250,350) and [260,360); or the dead end alone; or its lone
+        // candidate [250,350), whose candidates are the dead end [190,290) and
+        // [200,300). The new read's only candidate is the dead end.
+        {"reverse, after a choice among three", Reverse,
+         {{0, 200}, {240, 340}, {250, 350}, {260, 360}, {300, 500}}, 1, 0,
+         true, false, {1, 4, 40}, {4, 1}, 1},
+        {"reverse, after a lone candidate", Reverse, {{0, 200}, {240, 340}, {300, 500}}, 1, 0,
+         false, false, {1, 2, 40}, {2, 1}, 1},
+        {"reverse, after a choice among two", Reverse,
+         {{0, 200}, {190, 290}, {200, 300}, {250, 350}, {300, 500}}, 1, 0,
+         true, false, {1, 3, 40}, {4, 3, 1}, 1},
+        // Right flank [300,500); its candidates the dead end [240,340) and the
+        // first `others` of [250,350), [260,360); the path [R, dead] holds 2
+        // reads: stopjum 2 (gap 209) stops there, stopjum 3 (gap 210) tries the
+        // change, which goes through when the new read [250,350) has 2
+        // candidates: the dead end and [200,300).
+        {"continued, two others, gap 210", Continued,
+         {{0, 200}, {240, 340}, {250, 350}, {260, 360}, {300, 500}}, 1, 110,
+         true, false, {1, 4, 40}, {4, 1}, -1},
+        {"continued, two others, gap 209", Continued,
+         {{0, 200}, {240, 340}, {250, 350}, {260, 360}, {300, 500}}, 1, 109,
+         false, false, {1, 4, 40}, {4, 1}, -1},
+        {"continued, one other", Continued, {{0, 200}, {240, 340}, {250, 350}, {300, 500}}, 1, 110,
+         true, false, {1, 3, 40}, {3, 1}, -1},
+        {"continued, a lone candidate", Continued, {{0, 200}, {240, 340}, {300, 500}}, 1, 110,
+         false, false, {1, 2, 40}, {2, 1}, -1},
+        {"continued, the new read has two candidates", Continued,
+         {{0, 200}, {240, 340}, {250, 350}, {260, 360}, {200, 300}, {300, 500}}, 1, 110,
+         true, true, {1, 5, 0}, {5, 2}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(c.pieces, 200);
+        for (int i = 1; i < n; ++i) reads[static_cast<size_t>(i)].pos += c.shift;
+        if (c.walk == Forward) {
+            no_successor(c.dead);
+        } else {
+            no_predecessor(c.dead);
+        }
         clear_log();
         std::vector<int> path;
-        bool cycled = false, ER = false;
-        const bool noreadbreak = forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
-        EXPECT_EQ(vorn_test::contains(log(), "change other node!\n"), two) << log();
-        if (two) {
-            EXPECT_EQ(path, (std::vector<int>{0, index_of_start(140), n - 1}));
-            EXPECT_EQ(m[0][dead], 0);
-        } else {
-            EXPECT_EQ(path, (std::vector<int>{0, dead}));
-            EXPECT_TRUE(noreadbreak);
-        }
+        const int noreadbreak = walk(c.walk, path);
+        const std::string text = log();
+        EXPECT_EQ(contains(text, c.walk == Reverse ? "change other node!\t" : "change other node!\n"), c.tried) << text;
+        EXPECT_EQ(contains(text, "change the node!\n"), c.replaced) << text;
+        EXPECT_EQ(m[c.edge[0]][c.edge[1]], c.edge[2]);
+        EXPECT_EQ(path, c.path) << text;
+        EXPECT_EQ(noreadbreak, c.noreadbreak) << text;
     }
 }
 
 // A chooser that finds every candidate disagreeing with the current read asks
 // the walk to go back one read; the walk does so only in a gap longer than a
-// read. Flank [0,200); its candidates [140,240) (no successor) and [150,250),
-// the min choice; three candidates of [150,250) of foreign sequence (the one
-// chosen first recorded far off, so nothing is accepted early); right flank
-// [300,500) whose pos is the gap size.
+// read, and sets the edge it leaves to 0. Forward: flank [0,200); its
+// candidates [140,240) and [150,250), the min choice; three candidates of
+// [150,250) of foreign sequence (the one chosen first recorded far off, so
+// nothing is accepted early) that [140,240) does not reach; right flank
+// [300,500) whose pos is the gap size. Reverse, mirrored: right flank
+// [300,500); its candidates [260,360), [270,370) and [250,350), the min choice;
+// three foreign candidates of [250,350) that do not reach [260,360); left flank
+// [0,200).
 TEST_F(Walks, GoingBackAfterARefusalNeedsAGapLongerThanARead) {
-    for (const int gap : {101, 100}) {
-        make({{0, 200}, {140, 240}, {150, 250}, {200, 300}, {210, 310}, {220, 320}, {300, 500}}, 200);
-        reads.back().pos = gap;
-        for (int i = 3; i <= 5; ++i) reads[static_cast<size_t>(i)].seq = random_dna(50 + i, 100);
-        reads[4].pos += 60;
-        for (int j = 3; j <= 5; ++j) m[1][j] = 0;
+    struct Case {
+        const char* name;
+        Walk walk;
+        int gap;
+        bool back;  // the walk goes back ("cycle node!")
+        std::array<int, 3> edge;  // flank and min choice (read, read) and the cell after the walk
+        std::vector<int> path;
+        int noreadbreak;
+    };
+    const Case cases[] = {
+        {"forward, gap 101", Forward, 101, true, {0, 2, 0}, {0, 1}, 1},
+        {"forward, gap 100", Forward, 100, false, {0, 2, 50}, {0, 2}, 0},
+        {"reverse, gap 101", Reverse, 101, true, {4, 7, 0}, {7, 5}, 1},
+        {"reverse, gap 100", Reverse, 100, false, {4, 7, 50}, {7, 4}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.walk == Forward) {
+            make({{0, 200}, {140, 240}, {150, 250}, {200, 300}, {210, 310}, {220, 320}, {300, 500}}, 200);
+            for (int i = 3; i <= 5; ++i) reads[static_cast<size_t>(i)].seq = random_dna(50 + i, 100);
+            reads[4].pos += 60;
+            for (int j = 3; j <= 5; ++j) m[1][j] = 0;
+        } else {
+            make({{0, 200}, {180, 280}, {190, 290}, {200, 300}, {250, 350}, {260, 360}, {270, 370}, {300, 500}}, 200);
+            for (int i = 1; i <= 3; ++i) reads[static_cast<size_t>(i)].seq = random_dna(50 + i, 100);
+            reads[2].pos -= 60;
+            for (int j = 1; j <= 3; ++j) m[j][5] = 0;
+        }
+        reads.back().pos = c.gap;
         clear_log();
         std::vector<int> path;
-        bool cycled = false, ER = false;
-        const bool noreadbreak = forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
+        const int noreadbreak = walk(c.walk, path);
         const std::string text = log();
-        EXPECT_TRUE(vorn_test::contains(text, "After full match drop: 0\tchangenode: 1\n")) << gap << "\n" << text;
-        if (gap > ReadLen) {
-            EXPECT_TRUE(vorn_test::contains(text, "cycle node!\n")) << text;
-            EXPECT_EQ(path, (std::vector<int>{0, 1}));
-            EXPECT_EQ(m[0][2], 0);
-            EXPECT_TRUE(noreadbreak);
-        } else {
-            EXPECT_FALSE(vorn_test::contains(text, "cycle node!\n")) << text;
-            EXPECT_EQ(path, (std::vector<int>{0, 2}));
-            EXPECT_FALSE(noreadbreak);
-        }
+        EXPECT_TRUE(contains(text, "After full match drop: 0\tchangenode: 1\n")) << text;
+        EXPECT_EQ(contains(text, "cycle node!\n"), c.back) << text;
+        EXPECT_EQ(m[c.edge[0]][c.edge[1]], c.edge[2]);
+        EXPECT_EQ(path, c.path) << text;
+        EXPECT_EQ(noreadbreak, c.noreadbreak) << text;
     }
 }
 
@@ -618,127 +728,187 @@ TEST_F(Walks, GreedyChoiceAcceptsUpToAFifthContradicting) {
     }
 }
 
-// A forward walk stopped by a second lone candidate in a row still adds the
-// right flank when its last read overlaps it by more than Min_overlap and the
-// path holds more than stopjum reads (gap / (ReadLen - Min_overlap), truncated).
-// Flank [0,200), the lone read [150,250), right flank from `flank` on.
-TEST_F(Walks, ForwardWalkEndsOnTheFlankPastMinOverlapAndStopjum) {
+// A walk that stops short of the opposite flank still adds it when its
+// last read overlaps the flank by more than Min_overlap and, for the forward
+// and the reverse walk, its path holds more than stopjum reads (gap /
+// (ReadLen - Min_overlap), truncated); the continued walk does not count.
+// Forward: flank [0,200), its lone candidate [150,250), whose lone candidate
+// is the right flank: two lone candidates in a row stop the walk. Reverse: the
+// right flank's two candidates, the left flank [0,200) and [150,250), stop the
+// walk at once. Continued: the right flank's lone candidate a, whose lone
+// candidate is the left flank: the walk ends on a.
+TEST_F(Walks, WalkEndsOnTheOtherFlankPastMinOverlapAndStopjum) {
     struct Case {
-        int flank;  // start of the right flank: 250 - flank is the last overlap
-        int gap;    // the right flank's pos: stopjum 1 below 140, 2 from 140 on
-        bool added;
+        const char* name;
+        Walk walk;
+        std::vector<std::pair<int, int>> pieces;
+        int gap;  // the right flank's recorded place
+        std::vector<int> path;
+        int noreadbreak;  // -1: the walk does not tell
     };
     const Case cases[] = {
-        {219, 139, true},   // overlap 31, path 2 > stopjum 1
-        {220, 139, false},  // overlap 30 = Min_overlap
-        {219, 140, false},  // path 2 = stopjum 2
+        {"forward, overlap 31, path 2 above stopjum 1", Forward, {{0, 200}, {150, 250}, {219, 419}}, 139, {0, 1, 2}, 0},
+        {"forward, overlap 30 = Min_overlap", Forward, {{0, 200}, {150, 250}, {220, 420}}, 139, {0, 1}, 0},
+        {"forward, path 2 = stopjum 2", Forward, {{0, 200}, {150, 250}, {219, 419}}, 140, {0, 1}, 0},
+        {"reverse, overlap 31, path 1 above stopjum 0", Reverse, {{0, 200}, {150, 250}, {169, 369}}, 69, {2, 0}, 1},
+        {"reverse, overlap 30 = Min_overlap", Reverse, {{0, 200}, {150, 250}, {170, 370}}, 69, {2}, 1},
+        {"reverse, path 1 = stopjum 1", Reverse, {{0, 200}, {150, 250}, {169, 369}}, 70, {2}, 1},
+        {"continued, overlap 31", Continued, {{0, 200}, {169, 269}, {219, 419}}, 19, {2, 1, 0}, -1},
+        {"continued, overlap 30 = Min_overlap", Continued, {{0, 200}, {170, 270}, {220, 420}}, 20, {2, 1}, -1},
     };
     for (const Case& c : cases) {
-        make({{0, 200}, {150, 250}, {c.flank, c.flank + 200}}, 200);
+        SCOPED_TRACE(c.name);
+        make(c.pieces, 200);
         reads.back().pos = c.gap;
         clear_log();
         std::vector<int> path;
-        bool cycled = false, ER = false;
-        forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
-        const std::vector<int> want = c.added ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 1};
-        EXPECT_EQ(path, want) << c.flank << " " << c.gap << "\n" << log();
+        EXPECT_EQ(walk(c.walk, path), c.noreadbreak);
+        EXPECT_EQ(path, c.path) << log();
     }
 }
 
-// The walk stops taking the largest-step choices (jum 0) as soon as the path
-// holds stopjum reads, and a dead end is then changed only on a path of two.
-// Flank [0,200); its candidates [150,250) and the chosen a = [160,260); a's
-// candidates c = [210,310) and the chosen dead end b = [225,325); d = [270,370)
-// follows c. The path [0, a, b] holds 3 reads: stopjum 3 (gap 210..279) ends
-// the walk there, stopjum 4 (gap 280) changes b for c.
-TEST_F(Walks, DeadEndIsChangedOnlyWhileThePathIsShorterThanStopjum) {
-    for (const int gap : {279, 280}) {
-        make({{0, 200}, {150, 250}, {160, 260}, {210, 310}, {225, 325}, {270, 370}, {400, 500}}, 200);
-        reads.back().pos = gap;
-        const int a = 2, c = 3, b = 4;
-        for (int j = 0; j < n; ++j) m[b][j] = 0;
-        clear_log();
-        std::vector<int> path;
-        bool cycled = false, ER = false;
-        forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
-        const bool changed = gap / 70 > 3;
-        EXPECT_EQ(vorn_test::contains(log(), "change other node!\n"), changed) << gap << "\n" << log();
-        if (changed) {
-            ASSERT_GE(path.size(), 3u) << gap;
-            EXPECT_EQ((std::vector<int>(path.begin(), path.begin() + 3)), (std::vector<int>{0, a, c})) << gap;
-            EXPECT_EQ(m[a][b], 0);
-        } else {
-            EXPECT_EQ(path, (std::vector<int>{0, a, b})) << gap;
-        }
-    }
-}
-
-// The candidates of the read that replaces a dead end are position-cleaned in
-// a gap longer than a read: from 10 of them in the forward walk, from 5 in the
-// reverse walk, from 10 in the continued reverse walk (which changes a read
-// only while jum is 1: in a gap of 210 here). Forward: flank [0,200), its candidates c = [140,240) and the
-// chosen dead end [160,260); c is followed by the dead end, the right flank
-// [200,400) and `extra` reads starting at 171... Reverse: right flank
-// [300,500), its candidates [240,340) (the chosen dead end), c = [250,350) and
-// [260,360); c is preceded by the dead end and `extra` reads ending at 281...
-TEST_F(Walks, ReplacementCandidatesArePositionCleanedFromTenForwardAndFiveBackward) {
+// Once the walk has stopped taking the largest-step choices (jum 0), a dead
+// end is changed only on a short path: on a path of two in the forward walk,
+// of at most 4 reads in the reverse walk. The walk stops taking them as soon as
+// the path holds stopjum reads. Forward: flank [0,200); its candidates
+// [150,250) and the chosen a = [160,260); a's candidates c = [210,310) and the
+// chosen dead end b = [225,325); d = [270,370) follows c. The path [0, a, b]
+// holds 3 reads: stopjum 3 (gap 210..279) ends the walk there, stopjum 4 (gap
+// 280) changes b for c. Reverse: a chain from the right flank [300,500): each
+// read [s, s+100) has the candidates [s-60, s+40) (the min choice) and
+// [s-50, s+50), the flank also [260,360); the chain's third or fourth read has
+// no predecessor and is changed for its partner [s-50, s+50) on a path of 4
+// reads. Gap 100: stopjum 1.
+TEST_F(Walks, DeadEndIsChangedOnlyOnAShortPath) {
+    const std::vector<std::pair<int, int>> forwardBlock{{0, 200},   {150, 250}, {160, 260}, {210, 310},
+                                                        {225, 325}, {270, 370}, {400, 500}};
+    const std::vector<std::pair<int, int>> chain{{0, 10},    {240, 340}, {250, 350}, {180, 280},
+                                                 {190, 290}, {120, 220}, {130, 230}, {60, 160},
+                                                 {70, 170},  {260, 360}, {300, 500}};
     struct Case {
-        bool reverse;
-        int extra;  // c's candidates are the extra reads, the dead end and (forward) the right flank
-        int gap;
-        bool cleaned;
-        bool continued;  // the continued reverse walk: from 10, positions shifted with the gap
+        const char* name;
+        Walk walk;
+        const std::vector<std::pair<int, int>>* pieces;
+        int gap;   // the right flank's recorded place
+        int dead;  // the dead end
+        bool changed;  // "change other node!"
+        std::array<int, 3> edge;  // the dead end's edge with the read before: read, read, value after the walk
+        std::vector<int> path;
     };
     const Case cases[] = {
-        {false, 8, 101, true, false}, {false, 7, 101, false, false}, {false, 8, 100, false, false},
-        {true, 4, 101, true, false},  {true, 3, 101, false, false},  {true, 4, 100, false, false},
-        {true, 9, 210, true, true},   {true, 8, 210, false, true},
+        {"forward, gap 280: stopjum 4", Forward, &forwardBlock, 280, 4, true, {2, 4, 0}, {0, 2, 3}},
+        {"forward, gap 279: stopjum 3", Forward, &forwardBlock, 279, 4, false, {2, 4, 35}, {0, 2, 4}},
+        {"reverse, third read of the chain", Reverse, &chain, 100, 5, true, {5, 3, 0}, {10, 1, 3, 6, 8, 7}},
+        {"reverse, fourth read of the chain", Reverse, &chain, 100, 7, false, {7, 5, 40}, {10, 1, 3, 5, 7}},
     };
     for (const Case& c : cases) {
-        std::vector<std::pair<int, int>> p{{0, 200}};
-        int dead = 0;
-        if (!c.reverse) {
-            p.push_back({140, 240});
-            p.push_back({160, 260});
-            dead = 2;
-            for (int i = 0; i < c.extra; ++i) p.push_back({171 + i, 271 + i});
-            p.push_back({200, 400});
+        SCOPED_TRACE(c.name);
+        make(*c.pieces, 200);
+        reads.back().pos = c.gap;
+        if (c.walk == Forward) {
+            no_successor(c.dead);
         } else {
-            for (int i = 0; i < c.extra; ++i) p.push_back({181 + i, 281 + i});
-            dead = static_cast<int>(p.size());
-            p.push_back({240, 340});
-            p.push_back({250, 350});
-            p.push_back({260, 360});
-            p.push_back({300, 500});
+            no_predecessor(c.dead);
+        }
+        clear_log();
+        std::vector<int> path;
+        walk(c.walk, path);
+        const std::string text = log();
+        const char* tried = c.walk == Reverse ? "change other node!\t" : "change other node!\n";
+        EXPECT_EQ(contains(text, tried), c.changed) << text;
+        EXPECT_EQ(m[c.edge[0]][c.edge[1]], c.edge[2]);
+        EXPECT_EQ(path, c.path) << text;
+    }
+}
+
+// The candidate lists a walk meets when it replaces a read are position-cleaned
+// in a gap longer than a read: the candidates of the new read from 10 of them
+// in the forward walk, from 5 in the reverse walk and from 10 in the continued
+// reverse walk (which changes a read only while jum is 1: in a gap of 210
+// here); the other candidates of the right flank, when the reverse walk
+// replaces one of them, from 5.
+//  - New read, forward: flank [0,200), its candidates c = [140,240) and the
+//    chosen dead end [160,260); c is followed by the dead end, the right flank
+//    [200,400) and `extra` reads starting at 171...
+//  - New read, reverse and continued: right flank [300,500), its candidates
+//    [240,340) (the chosen dead end), c = [250,350) and [260,360); c is
+//    preceded by the dead end and `extra` reads ending at 281...; the continued
+//    walk's recorded places are shifted with the gap.
+//  - Flank candidates: right flank [300,500); its candidates the min choice
+//    b = [240,340) and `extra` reads [250,350), [255,355), ...; b has no
+//    predecessor (a dead end) or the lone one [180,280) (a lone candidate after
+//    a choice among four or more); left flank [0,200).
+TEST_F(Walks, ReplacementCandidatesArePositionCleanedFromTenForwardAndFiveBackward) {
+    enum Replaced { ForwardDeadEnd, ReverseDeadEnd, ContinuedDeadEnd, FlankDeadEnd, FlankLoneCandidate };
+    struct Case {
+        const char* name;
+        Replaced what;
+        int extra;
+        int gap;
+        bool cleaned;
+    };
+    const Case cases[] = {
+        {"forward, new read with 10", ForwardDeadEnd, 8, 101, true},
+        {"forward, new read with 9", ForwardDeadEnd, 7, 101, false},
+        {"forward, new read with 10, gap 100", ForwardDeadEnd, 8, 100, false},
+        {"reverse, new read with 5", ReverseDeadEnd, 4, 101, true},
+        {"reverse, new read with 4", ReverseDeadEnd, 3, 101, false},
+        {"reverse, new read with 5, gap 100", ReverseDeadEnd, 4, 100, false},
+        {"continued, new read with 10", ContinuedDeadEnd, 9, 210, true},
+        {"continued, new read with 9", ContinuedDeadEnd, 8, 210, false},
+        {"reverse, 5 flank candidates left by a dead end", FlankDeadEnd, 5, 101, true},
+        {"reverse, 4 flank candidates left by a dead end", FlankDeadEnd, 4, 101, false},
+        {"reverse, 5 flank candidates left by a dead end, gap 100", FlankDeadEnd, 5, 100, false},
+        {"reverse, 5 flank candidates left by a lone candidate", FlankLoneCandidate, 5, 101, true},
+        {"reverse, 4 flank candidates left by a lone candidate", FlankLoneCandidate, 4, 101, false},
+        {"reverse, 5 flank candidates left by a lone candidate, gap 100", FlankLoneCandidate, 5, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<int, int>> p{{0, 200}};
+        switch (c.what) {
+            case ForwardDeadEnd:
+                p.insert(p.end(), {{140, 240}, {160, 260}});
+                for (int i = 0; i < c.extra; ++i) p.push_back({171 + i, 271 + i});
+                p.push_back({200, 400});
+                break;
+            case ReverseDeadEnd:
+            case ContinuedDeadEnd:
+                for (int i = 0; i < c.extra; ++i) p.push_back({181 + i, 281 + i});
+                p.insert(p.end(), {{240, 340}, {250, 350}, {260, 360}, {300, 500}});
+                break;
+            case FlankDeadEnd:
+            case FlankLoneCandidate:
+                p.insert(p.end(), {{180, 280}, {240, 340}});
+                for (int i = 0; i < c.extra; ++i) p.push_back({250 + 5 * i, 350 + 5 * i});
+                p.push_back({300, 500});
+                break;
         }
         make(p, 200);
         reads.back().pos = c.gap;
-        for (int j = 0; j < n; ++j) {
-            if (c.reverse) {
-                m[j][dead] = 0;
-            } else {
-                m[dead][j] = 0;
-            }
+        if (c.what == ForwardDeadEnd) no_successor(2);
+        if (c.what == ReverseDeadEnd || c.what == ContinuedDeadEnd) no_predecessor(c.extra + 1);
+        if (c.what == FlankDeadEnd) no_predecessor(2);
+        if (c.what == ContinuedDeadEnd) {
+            for (int i = 1; i < n - 1; ++i) reads[static_cast<size_t>(i)].pos += c.gap - 100;
         }
         clear_log();
         std::vector<int> path;
-        bool cycled = false, ER = false;
-        std::string drop_seq;
-        if (c.continued) {
-            for (int i = 1; i < n - 1; ++i) reads[static_cast<size_t>(i)].pos += c.gap - 100;
-            reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, drop_seq, false, 0);
-        } else if (c.reverse) {
-            reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
-        } else {
-            forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
-        }
+        walk(c.what == ForwardDeadEnd ? Forward : c.what == ContinuedDeadEnd ? Continued : Reverse, path);
         const std::string text = log();
-        const std::string line = c.reverse ? "new end accept size: " : "new start accept size: ";
-        const size_t at = text.find(line);
-        ASSERT_NE(at, std::string::npos) << c.reverse << " " << c.extra << "\n" << text;
-        const size_t before = text.rfind('\n', at - 2) + 1;
-        EXPECT_EQ(text.compare(before, 15, "After pos clean") == 0, c.cleaned)
-            << c.reverse << " " << c.extra << " " << c.gap << "\n" << text;
+        size_t cleaning = std::string::npos;  // where the cleaning of the list logs, if it runs
+        if (c.what == FlankDeadEnd || c.what == FlankLoneCandidate) {
+            // Right after the change is announced.
+            const size_t at = text.find("change other node!");
+            ASSERT_NE(at, std::string::npos) << text;
+            cleaning = text.find('\n', at) + 1;
+        } else {
+            // Right before the new read's list is logged.
+            const size_t at = text.find(c.what == ForwardDeadEnd ? "new start accept size: " : "new end accept size: ");
+            ASSERT_NE(at, std::string::npos) << text;
+            cleaning = text.rfind('\n', at - 2) + 1;
+        }
+        EXPECT_EQ(text.compare(cleaning, 15, "After pos clean") == 0, c.cleaned) << text;
     }
 }
 
@@ -785,10 +955,9 @@ TEST_F(Walks, RefusalWithThreeCandidatesLeftIsNoReadBreak) {
 // [260,360) alone. The reverse walks see the mirrored block from the right
 // flank; the continued one adds the left flank at its end.
 TEST_F(Walks, LoneCandidateCountRestartsAfterAChoiceLeavingTwo) {
-    enum Walk { Forward, Reverse, Continued, ForwardMax, ReverseMax };
-    for (const Walk walk : {Forward, Reverse, Continued}) {
+    for (const Walk w : {Forward, Reverse, Continued}) {
         for (const bool two : {true, false}) {
-            const bool rev = walk != Forward;
+            const bool rev = w != Forward;
             std::vector<std::pair<int, int>> p{{0, 200}, {150, 250}, {200, 300}, {210, 310}, {260, 360}, {300, 500}};
             if (rev) p = {{0, 200}, {140, 240}, {190, 290}, {200, 300}, {250, 350}, {300, 500}};
             make(p, 200);
@@ -805,16 +974,12 @@ TEST_F(Walks, LoneCandidateCountRestartsAfterAChoiceLeavingTwo) {
             }
             clear_log();
             std::vector<int> path;
-            bool cycled = false, ER = false;
-            std::string drop_seq;
-            if (walk == Forward) forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
-            if (walk == Reverse) reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
-            if (walk == Continued) reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, drop_seq, false, 0);
+            walk(w, path);
             std::vector<int> want;
-            if (walk == Forward) want = two ? std::vector<int>{0, 1, 3, 4, 5} : std::vector<int>{0, 1, 2};
-            if (walk == Reverse) want = two ? std::vector<int>{5, 4, 2, 1} : std::vector<int>{5, 4, 3};
-            if (walk == Continued) want = two ? std::vector<int>{5, 4, 2, 1, 0} : std::vector<int>{5, 4, 3};
-            EXPECT_EQ(path, want) << walk << " " << two << "\n" << log();
+            if (w == Forward) want = two ? std::vector<int>{0, 1, 3, 4, 5} : std::vector<int>{0, 1, 2};
+            if (w == Reverse) want = two ? std::vector<int>{5, 4, 2, 1} : std::vector<int>{5, 4, 3};
+            if (w == Continued) want = two ? std::vector<int>{5, 4, 2, 1, 0} : std::vector<int>{5, 4, 3};
+            EXPECT_EQ(path, want) << w << " " << two << "\n" << log();
         }
     }
 }
@@ -887,35 +1052,56 @@ TEST_F(Walks, RecheckAfterTheFullMatchCleaningKeepsAChoiceUpToNinetyPercent) {
     }
 }
 
-// The forward final rule offers a longer read that contains the chosen one
-// when at least 3 candidates are left and the chosen read is shorter than
-// ReadLen. Current read [0,120); candidates: the min choice [65,165) recorded
-// far off (dropped by the position retries), the chosen read `lastSpan`, the
-// 150-base [50,200) that contains it and (with `third`) the 80-base [55,135).
-TEST_F(Walks, FinalRuleOffersALongerReadFromThreeCandidatesAndAShortChoice) {
+// The final rules offer a longer read that contains the chosen one when the
+// chosen read is shorter than ReadLen and enough candidates are left: 3 for
+// the forward chooser, 4 for the reverse ones (the plain reverse chooser also
+// needs the long read to be recorded where it fits the chosen one and to
+// overlap the current read). Read 1 is the current read, 2 the min choice
+// recorded far off (dropped by the position retries), 3 the chosen read, 4 the
+// 150-base read that contains it, then 80-base reads. Forward: current read
+// [0,120); the 80-base [55,135) is the third candidate left. Reverse: current
+// read [380,500); the long read [300,450) is recorded 150 bases before the
+// chosen read; the 80-base [365,445) and [370,450) are the third and fourth.
+TEST_F(Walks, FinalRulesOfferALongerReadFromEnoughCandidatesAndAShortChoice) {
     struct Case {
-        std::pair<int, int> lastSpan;
-        bool third;
-        bool longer;  // whether [50,200) is returned instead of the chosen read
+        const char* name;
+        Chooser chooser;
+        std::vector<std::pair<int, int>> pieces;
+        std::vector<std::array<int, 2>> recorded;  // read, recorded place
+        int want;  // 3 the chosen read, 4 the longer one
     };
     const Case cases[] = {
-        {{60, 140}, true, true},    // 3 left, 80 bases
-        {{60, 140}, false, false},  // 2 left
-        {{60, 160}, true, false},   // 3 left, ReadLen bases
+        {"forward, 3 left, 80 bases", Last, {{0, 50}, {0, 120}, {65, 165}, {60, 140}, {50, 200}, {55, 135}, {400, 500}},
+         {{2, 145}}, 4},
+        {"forward, 2 left", Last, {{0, 50}, {0, 120}, {65, 165}, {60, 140}, {50, 200}, {400, 500}}, {{2, 145}}, 3},
+        {"forward, 3 left, ReadLen bases", Last,
+         {{0, 50}, {0, 120}, {65, 165}, {60, 160}, {50, 200}, {55, 135}, {400, 500}}, {{2, 145}}, 3},
+        {"reverse, 4 left, 80 bases", First,
+         {{0, 50}, {380, 500}, {335, 435}, {360, 440}, {300, 450}, {365, 445}, {370, 450}, {10, 60}},
+         {{2, 255}, {4, 210}}, 4},
+        {"reverse, 3 left", First, {{0, 50}, {380, 500}, {335, 435}, {360, 440}, {300, 450}, {365, 445}, {10, 60}},
+         {{2, 255}, {4, 210}}, 3},
+        {"reverse, 4 left, ReadLen bases", First,
+         {{0, 50}, {380, 500}, {335, 435}, {340, 440}, {300, 450}, {365, 445}, {370, 450}, {10, 60}},
+         {{2, 255}, {4, 190}}, 3},
+        {"seeded reverse, 4 left, 80 bases", SeededFirst,
+         {{0, 50}, {380, 500}, {335, 435}, {360, 440}, {300, 450}, {365, 445}, {370, 450}, {10, 60}},
+         {{2, 255}, {4, 210}}, 4},
+        {"seeded reverse, 3 left", SeededFirst,
+         {{0, 50}, {380, 500}, {335, 435}, {360, 440}, {300, 450}, {365, 445}, {10, 60}}, {{2, 255}, {4, 210}}, 3},
+        {"seeded reverse, 4 left, ReadLen bases", SeededFirst,
+         {{0, 50}, {380, 500}, {335, 435}, {340, 440}, {300, 450}, {365, 445}, {370, 450}, {10, 60}},
+         {{2, 255}, {4, 190}}, 3},
     };
     for (const Case& c : cases) {
-        std::vector<std::pair<int, int>> p{{0, 50}, {0, 120}, {65, 165}, c.lastSpan, {50, 200}};
-        if (c.third) p.push_back({55, 135});
-        p.push_back({400, 500});
-        make(p, 0);
-        reads[2].pos += 80;
+        SCOPED_TRACE(c.name);
+        make(c.pieces, 0);
+        for (const auto& [r, pos] : c.recorded) reads[static_cast<size_t>(r)].pos = pos;
         std::vector<int> acc;
         for (int i = 2; i < n - 1; ++i) acc.push_back(i);
-        int jum = 1;
-        bool changenode = false, clean = false;
+        bool changenode = false;
         clear_log();
-        const int got = get_last(1, acc, reads, m, jum, changenode, clean, 0);
-        EXPECT_EQ(got, c.longer ? 4 : 3) << c.lastSpan.second << " " << c.third << "\n" << log();
+        EXPECT_EQ(choose(c.chooser, 1, acc, 1, changenode), c.want) << log();
     }
 }
 
@@ -927,7 +1113,6 @@ TEST_F(Walks, FinalRuleOffersALongerReadFromThreeCandidatesAndAShortChoice) {
 // after the max choice carry one changed base where they overlap it but not
 // the flank. The walk has stopped taking the largest step (jum 0).
 TEST_F(Walks, FlankChoiceAcceptsMoreUpToAFifthContradicting) {
-    enum Chooser { Forward, Reverse, Seeded };
     struct Case {
         int size, changed;
         bool more;
@@ -937,9 +1122,9 @@ TEST_F(Walks, FlankChoiceAcceptsMoreUpToAFifthContradicting) {
         {10, 2, false},  // 2 of 9: ratio above 0.2
         {16, 3, false},  // 3 of 15: ratio 0.2 but u 3
     };
-    for (const Chooser dir : {Forward, Reverse, Seeded}) {
+    for (const Chooser dir : {Last, First, SeededFirst}) {
         for (const Case& c : cases) {
-            const bool rev = dir != Forward;
+            const bool rev = dir != Last;
             std::vector<std::pair<int, int>> p{{0, 200}};
             for (int i = 0; i < c.size; ++i) {
                 const int s = 120 + 3 * i;
@@ -962,58 +1147,14 @@ TEST_F(Walks, FlankChoiceAcceptsMoreUpToAFifthContradicting) {
             }
             std::vector<int> acc;
             for (int i = 1; i <= c.size; ++i) acc.push_back(i);
-            int jum = 0;
-            bool changenode = false, clean = false;
-            std::string drop_seq;
+            bool changenode = false;
             clear_log();
-            int got = -2;
-            if (dir == Forward) got = get_last(0, acc, reads, m, jum, changenode, clean, 0);
-            if (dir == Reverse) got = get_first(n - 1, acc, reads, m, jum, changenode, clean, 0);
-            if (dir == Seeded) got = get_first(n - 1, acc, reads, m, jum, changenode, drop_seq, false, clean, 0);
+            const int got = choose(dir, rev ? n - 1 : 0, acc, 0, changenode);
             const std::string text = log();
             EXPECT_EQ(vorn_test::contains(text, "accept more!\n"), c.more) << dir << " " << c.size << "\n" << text;
             if (c.more) {
                 EXPECT_EQ(got, x) << dir << " " << c.size;
             }
-        }
-    }
-}
-
-// The reverse final rules offer a longer read that contains the chosen one
-// from 4 candidates left on (the plain chooser also needs the long read to be
-// recorded where it fits the chosen one and to overlap the current read).
-// Current read [380,500); candidates: the min choice [335,435) recorded far
-// off (dropped by the position retries), the chosen read `lastSpan`, the
-// 150-base [300,450) that contains it, recorded 150 bases before the chosen
-// read, the 80-base [365,445) and (with `fourth`) the 80-base [370,450).
-TEST_F(Walks, ReverseFinalRulesOfferALongerReadFromFourCandidatesAndAShortChoice) {
-    struct Case {
-        std::pair<int, int> lastSpan;
-        bool fourth;
-        bool longer;  // whether [300,450) is returned instead of the chosen read
-    };
-    const Case cases[] = {
-        {{360, 440}, true, true},    // 4 left, 80 bases
-        {{360, 440}, false, false},  // 3 left
-        {{340, 440}, true, false},   // 4 left, ReadLen bases
-    };
-    for (const bool seeded : {false, true}) {
-        for (const Case& c : cases) {
-            std::vector<std::pair<int, int>> p{{0, 50}, {380, 500}, {335, 435}, c.lastSpan, {300, 450}, {365, 445}};
-            if (c.fourth) p.push_back({370, 450});
-            p.push_back({10, 60});
-            make(p, 0);
-            reads[2].pos -= 80;
-            reads[4].pos = c.lastSpan.first - 150;
-            std::vector<int> acc;
-            for (int i = 2; i < n - 1; ++i) acc.push_back(i);
-            int jum = 1;
-            bool changenode = false, clean = false;
-            std::string drop_seq;
-            clear_log();
-            const int got = seeded ? get_first(1, acc, reads, m, jum, changenode, drop_seq, false, clean, 0)
-                                   : get_first(1, acc, reads, m, jum, changenode, clean, 0);
-            EXPECT_EQ(got, c.longer ? 4 : 3) << seeded << " " << c.lastSpan.first << " " << c.fourth << "\n" << log();
         }
     }
 }
@@ -1123,295 +1264,70 @@ TEST_F(Walks, ReverseChangesBeforeALoneCandidateAfterFourAndBelowStopjum) {
     }
 }
 
-// The reverse walk changes a dead end only after a choice that left 2
-// candidates or more; after a lone candidate it stops there. Right flank
-// [300,500). Three: its candidates the dead end [240,340), [250,350) and
-// [260,360). Lone: the dead end alone. Two: its lone candidate [250,350),
-// whose candidates are the dead end [190,290) and [200,300).
-TEST_F(Walks, ReverseDeadEndIsChangedOnlyAfterAChoice) {
-    enum Kind { Three, Lone, Two };
-    for (const Kind kind : {Three, Lone, Two}) {
-        std::vector<std::pair<int, int>> p{{0, 200}};
-        if (kind == Two) {
-            p.insert(p.end(), {{190, 290}, {200, 300}, {250, 350}});
-        } else {
-            p.push_back({240, 340});
-        }
-        if (kind == Three) p.insert(p.end(), {{250, 350}, {260, 360}});
-        p.push_back({300, 500});
-        make(p, 200);
-        reads.back().pos = 100;
-        for (int j = 0; j < n; ++j) m[j][1] = 0;
-        clear_log();
-        std::vector<int> path;
-        bool ER = false;
-        const bool noreadbreak = reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
-        EXPECT_EQ(vorn_test::contains(log(), "change other node!\t"), kind != Lone) << kind << "\n" << log();
-        EXPECT_EQ(path.back(), 1) << kind;
-        EXPECT_TRUE(noreadbreak);
-    }
-}
-
-// A reverse walk that ends for lack of a next read adds the left flank when
-// its last read overlaps it by more than Min_overlap and the path holds more
-// than stopjum reads. Right flank from `flank` on, whose two candidates (the
-// left flank [0,200) and [150,250)) stop the walk at once.
-TEST_F(Walks, ReverseWalkEndsOnTheFlankPastMinOverlapAndStopjum) {
+// Inside the gap, once the walk has stopped taking the largest step (jum 0),
+// the choosers test the candidates that the opposite flank overlaps by more
+// than Min_overlap. The forward chooser: 4 or more of them make the edge
+// undecided (position drop), otherwise fewer than 4 others left mean the edge
+// is met, and 4 or more that it is not (the flank reads are dropped). The
+// reverse chooser drops the flank reads when at least 3 others are left; with
+// fewer it accepts the edge and drops short reads instead. In both, the second
+// flank read is placed by a cell one base off its offset on the min choice.
+// Forward: current read [50,150), right flank [170,500); candidates `edge`
+// reads from [115,215) down by 3, the first the min choice, and `free` reads
+// from [70,170) down by 3 (no cells between the two kinds). Reverse: current
+// read [330,430), left flank [0,320); candidates the min choice [265,365),
+// [275,375) and [270,370), which the flank overlaps, and `free` reads from
+// [320,420) on by 2, which it does not (they carry a changed base at 325,
+// outside the current read, so that they do not go with the flank reads).
+TEST_F(Walks, EdgeTestWeighsTheReadsReachingTheFlankAgainstTheOthers) {
     struct Case {
-        int flank;  // 200 - flank is the flanks' overlap
-        int gap;    // stopjum 0 below 70, 1 from 70 on
-        bool added;
+        const char* name;
+        Chooser chooser;
+        int edge, free;  // the reverse block has 3 flank reads
+        const char* outcome;
     };
     const Case cases[] = {
-        {169, 69, true},   // overlap 31, path 1 > stopjum 0
-        {170, 69, false},  // overlap 30 = Min_overlap
-        {169, 70, false},  // path 1 = stopjum 1
+        {"forward, 4 flank reads", Last, 4, 4, "can not decide edge!"},
+        {"forward, 3 flank reads and 4 others", Last, 3, 4, "Not meet edge!"},
+        {"forward, 3 flank reads and 3 others", Last, 3, 3, "Edge meet!"},
+        {"reverse, 3 others", First, 3, 3, "At least three read not accept the edge arrive, so drop edge\n"},
+        {"reverse, 2 others", First, 3, 2, "pass the test, and few read left, accept the edge!"},
     };
+    const char* const outcomes[] = {"can not decide edge!", "Not meet edge!", "Edge meet!",
+                                    "At least three read not accept the edge arrive, so drop edge\n",
+                                    "pass the test, and few read left, accept the edge!"};
     for (const Case& c : cases) {
-        make({{0, 200}, {150, 250}, {c.flank, c.flank + 200}}, 200);
-        reads.back().pos = c.gap;
-        clear_log();
-        std::vector<int> path;
-        bool ER = false;
-        EXPECT_TRUE(reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0));
-        const std::vector<int> want = c.added ? std::vector<int>{2, 0} : std::vector<int>{2};
-        EXPECT_EQ(path, want) << c.flank << " " << c.gap << "\n" << log();
-    }
-}
-
-// The continued reverse walk changes a dead end only after a choice that left
-// 2 candidates or more, and only while jum is 1: until its path holds more
-// than stopjum - 1 reads. Right flank [300,500); its candidates the dead end
-// [240,340) and the first `others` of [250,350), [260,360); the path [R, dead]
-// holds 2 reads: stopjum 2 (gap 209) stops there, stopjum 3 (gap 210) tries
-// the change, which goes through when the new read [250,350) has 2 candidates
-// (the dead end and, with `extra`, [200,300)). Recorded positions are shifted
-// with the gap.
-TEST_F(Walks, ContinuedReverseChangesADeadEndAfterAChoiceBelowStopjumLessOne) {
-    struct Case {
-        int others;
-        int gap;
-        bool extra;
-        bool changed;  // tried
-    };
-    const Case cases[] = {
-        {2, 210, false, true},
-        {2, 209, false, false},
-        {1, 210, false, true},
-        {0, 210, false, false},
-        {2, 210, true, true},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::pair<int, int>> p{{0, 200}, {240, 340}};
-        for (int i = 0; i < c.others; ++i) p.push_back({250 + 10 * i, 350 + 10 * i});
-        if (c.extra) p.push_back({200, 300});
-        p.push_back({300, 500});
-        make(p, 200);
-        for (int i = 1; i < n; ++i) reads[static_cast<size_t>(i)].pos += c.gap - 100;
-        for (int j = 0; j < n; ++j) m[j][1] = 0;
-        clear_log();
-        std::vector<int> path;
-        std::string drop_seq;
-        reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, drop_seq, false, 0);
-        EXPECT_EQ(vorn_test::contains(log(), "change other node!\n"), c.changed)
-            << c.others << " " << c.gap << "\n" << log();
-        EXPECT_EQ(vorn_test::contains(log(), "change the node!\n"), c.extra) << c.others << " " << c.gap;
-        if (!c.extra) {
-            EXPECT_EQ(path.back(), 1) << c.others << " " << c.gap;
-        }
-    }
-}
-
-// The continued reverse walk adds the left flank at its end when the last read
-// overlaps it by more than Min_overlap. Right flank [a + 50, a + 250), its lone
-// candidate a = [`start`, +100), whose lone candidate is the left flank [0,200):
-// two lone candidates in a row end the walk on a.
-TEST_F(Walks, ContinuedReverseEndsOnTheFlankPastMinOverlap) {
-    for (const int start : {169, 170}) {
-        make({{0, 200}, {start, start + 100}, {start + 50, start + 250}}, 200);
-        clear_log();
-        std::vector<int> path;
-        std::string drop_seq;
-        reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, drop_seq, false, 0);
-        const std::vector<int> want = start == 169 ? std::vector<int>{2, 1, 0} : std::vector<int>{2, 1};
-        EXPECT_EQ(path, want) << start << "\n" << log();
-    }
-}
-
-// The reverse walk goes back one read after a refusal only in a gap longer
-// than a read (the forward case mirrored). Right flank [300,500); its
-// candidates [260,360) (no predecessor), [270,370) and [250,350), the min
-// choice; three candidates of [250,350) of foreign sequence (the one chosen
-// first recorded far off, so nothing is accepted early); left flank [0,200).
-TEST_F(Walks, ReverseGoingBackAfterARefusalNeedsAGapLongerThanARead) {
-    for (const int gap : {101, 100}) {
-        make({{0, 200}, {180, 280}, {190, 290}, {200, 300}, {250, 350}, {260, 360}, {270, 370}, {300, 500}}, 200);
-        reads.back().pos = gap;
-        for (int i = 1; i <= 3; ++i) reads[static_cast<size_t>(i)].seq = random_dna(50 + i, 100);
-        reads[2].pos -= 60;
-        for (int j = 1; j <= 3; ++j) m[j][5] = 0;
-        clear_log();
-        std::vector<int> path;
-        bool ER = false;
-        const bool noreadbreak = reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
-        const std::string text = log();
-        EXPECT_TRUE(vorn_test::contains(text, "After full match drop: 0\tchangenode: 1\n")) << gap << "\n" << text;
-        if (gap > ReadLen) {
-            EXPECT_TRUE(vorn_test::contains(text, "cycle node!\n")) << text;
-            EXPECT_EQ(m[4][7], 0);
-            ASSERT_GE(path.size(), 2u);
-            EXPECT_NE(path[1], 4);
-        } else {
-            EXPECT_FALSE(vorn_test::contains(text, "cycle node!\n")) << text;
-            EXPECT_EQ(path, (std::vector<int>{7, 4}));
-            EXPECT_FALSE(noreadbreak);
-        }
-    }
-}
-
-// When the reverse walk replaces a candidate of the right flank (a dead end,
-// or a read with a lone candidate after a choice among four or more), the
-// flank's other candidates are position-cleaned from 5 on, in a gap longer
-// than a read. Right flank [300,500); its candidates the min choice
-// b = [240,340) and `others` reads [250,350), [255,355), ...; b has no
-// predecessor or the lone one [180,280); left flank [0,200).
-TEST_F(Walks, ReverseReplacementOfAFlankCandidateIsPositionCleanedFromFive) {
-    struct Case {
-        int others, gap;
-        bool cleaned;
-    };
-    const Case cases[] = {{5, 101, true}, {4, 101, false}, {5, 100, false}};
-    for (const bool dead : {true, false}) {
-        for (const Case& c : cases) {
-            std::vector<std::pair<int, int>> p{{0, 200}, {180, 280}, {240, 340}};
-            for (int i = 0; i < c.others; ++i) p.push_back({250 + 5 * i, 350 + 5 * i});
-            p.push_back({300, 500});
-            make(p, 200);
-            reads.back().pos = c.gap;
-            if (dead) {
-                for (int j = 0; j < n; ++j) m[j][2] = 0;
+        SCOPED_TRACE(c.name);
+        if (c.chooser == Last) {
+            std::vector<std::pair<int, int>> p{{0, 40}, {50, 150}};
+            for (int i = 0; i < c.edge; ++i) p.push_back({115 - 3 * i, 215 - 3 * i});
+            for (int i = 0; i < c.free; ++i) p.push_back({70 - 3 * i, 170 - 3 * i});
+            p.push_back({170, 500});
+            make(p, 0);
+            for (int e = 2; e < 2 + c.edge; ++e) {
+                for (int f = 2 + c.edge; f < n - 1; ++f) m[e][f] = m[f][e] = 0;
             }
-            clear_log();
-            std::vector<int> path;
-            bool ER = false;
-            reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
-            const std::string text = log();
-            const size_t at = text.find("change other node!");
-            ASSERT_NE(at, std::string::npos) << dead << " " << c.others << "\n" << text;
-            const size_t next = text.find('\n', at) + 1;
-            EXPECT_EQ(text.compare(next, 15, "After pos clean") == 0, c.cleaned)
-                << dead << " " << c.others << " " << c.gap << "\n" << text;
+            --m[3][2];
+        } else {
+            std::vector<std::pair<int, int>> p{{0, 320}, {330, 430}, {265, 365}, {275, 375}, {270, 370}};
+            for (int i = 0; i < c.free; ++i) p.push_back({320 + 2 * i, 420 + 2 * i});
+            p.push_back({460, 500});
+            make(p, 0);
+            for (int f = 5; f < n - 1; ++f) {
+                auto& seq = reads[static_cast<size_t>(f)].seq;
+                seq = vorn_test::mutate(seq, 325 - spans[static_cast<size_t>(f)].first);
+            }
+            --m[2][3];
         }
-    }
-}
-
-// Once the reverse walk has stopped taking the largest step (jum 0), a dead
-// end after a choice is changed only on a path of at most 4 reads. A chain
-// from the right flank [300,500): each read [s, s+100) has the candidates
-// [s-60, s+40) (the min choice) and [s-50, s+50), the flank also [260,360);
-// the chain's `depth`-th read has no predecessor. Gap 100: stopjum 1.
-TEST_F(Walks, ReverseDeadEndIsChangedOnlyOnAPathOfFourAfterTheLargestSteps) {
-    for (const int depth : {3, 4}) {
-        std::vector<std::pair<int, int>> p{{0, 10}};
-        for (int k = 1; k <= 4; ++k) {
-            const int s = 300 - 60 * (k - 1);
-            p.push_back({s - 60, s + 40});
-            p.push_back({s - 50, s + 50});
-        }
-        p.push_back({260, 360});
-        p.push_back({300, 500});
-        make(p, 200);
-        reads.back().pos = 100;
-        const int deadend = 2 * depth - 1;
-        for (int j = 0; j < n; ++j) m[j][deadend] = 0;
-        clear_log();
-        std::vector<int> path;
-        bool ER = false;
-        reward(reads, path, m, static_cast<uint16_t>(n), n - 1, 0, ER, 0);
-        const std::string text = log();
-        ASSERT_GE(path.size(), static_cast<size_t>(depth + 1)) << depth << "\n" << text;
-        // Changed: the dead end's partner [s-50, s+50) takes its place.
-        EXPECT_EQ(path[static_cast<size_t>(depth)], depth == 3 ? deadend + 1 : deadend) << depth << "\n" << text;
-        EXPECT_EQ(vorn_test::contains(text, "change other node!\t"), depth == 3) << depth << "\n" << text;
-    }
-}
-
-// Inside the gap, once the walk has stopped taking the largest step (jum 0),
-// the reverse chooser drops the candidates that the left flank overlaps by
-// more than Min_overlap when at least 3 others are left; with fewer it accepts
-// the edge and drops short reads instead. Current read [330,430), left flank
-// [0,320); candidates the min choice [265,365), [275,375) and [270,370),
-// which the flank overlaps, and `free` reads from [320,420) on, which it does not (they carry
-// a changed base at 325, outside the current read, so that they do not go
-// with the flank reads);
-// the second flank read is placed by a cell one base off its offset on the
-// min choice.
-TEST_F(Walks, ReverseEdgeTestDropsTheFlankReadsWhenThreeOthersAreLeft) {
-    for (const int free : {3, 2}) {
-        std::vector<std::pair<int, int>> p{{0, 320}, {330, 430}, {265, 365}, {275, 375}, {270, 370}};
-        for (int i = 0; i < free; ++i) p.push_back({320 + 2 * i, 420 + 2 * i});
-        p.push_back({460, 500});
-        make(p, 0);
-        for (int f = 5; f < n - 1; ++f) {
-            auto& seq = reads[static_cast<size_t>(f)].seq;
-            seq = vorn_test::mutate(seq, 325 - spans[static_cast<size_t>(f)].first);
-        }
-        --m[2][3];
         std::vector<int> acc;
         for (int i = 2; i < n - 1; ++i) acc.push_back(i);
-        int jum = 0;
-        bool changenode = false, clean = false;
+        bool changenode = false;
         clear_log();
-        get_first(1, acc, reads, m, jum, changenode, clean, 0);
+        choose(c.chooser, 1, acc, 0, changenode);
         const std::string text = log();
-        ASSERT_TRUE(vorn_test::contains(text, "drop edge test!\n")) << free << "\n" << text;
-        EXPECT_EQ(vorn_test::contains(text, "At least three read not accept the edge arrive, so drop edge\n"), free == 3)
-            << free << "\n" << text;
-        EXPECT_EQ(vorn_test::contains(text, "pass the test, and few read left, accept the edge!"), free == 2)
-            << free << "\n" << text;
-    }
-}
-
-// Inside the gap, once the walk has stopped taking the largest step (jum 0),
-// the forward chooser tests the candidates that overlap the right flank by
-// more than Min_overlap: 4 or more of them make the edge undecided (position
-// drop), otherwise fewer than 4 others left mean the edge is met, and 4 or
-// more that it is not (the flank reads are dropped). Current read [50,150),
-// right flank [170,500); candidates `edge` reads from [115,215) down by 3,
-// the first the min choice, and `free` reads from [70,170) down by 3 (no
-// cells between the two kinds); the second flank read is placed by a cell one
-// base off its offset on the min choice.
-TEST_F(Walks, ForwardEdgeTestSplitsOnFourFlankReadsAndFourOthers) {
-    struct Case {
-        int edge, free;
-        const char* line;
-    };
-    const Case cases[] = {
-        {4, 4, "can not decide edge!"},
-        {3, 4, "Not meet edge!"},
-        {3, 3, "Edge meet!"},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::pair<int, int>> p{{0, 40}, {50, 150}};
-        for (int i = 0; i < c.edge; ++i) p.push_back({115 - 3 * i, 215 - 3 * i});
-        for (int i = 0; i < c.free; ++i) p.push_back({70 - 3 * i, 170 - 3 * i});
-        p.push_back({170, 500});
-        make(p, 0);
-        for (int e = 2; e < 2 + c.edge; ++e) {
-            for (int f = 2 + c.edge; f < n - 1; ++f) m[e][f] = m[f][e] = 0;
-        }
-        --m[3][2];
-        std::vector<int> acc;
-        for (int i = 2; i < n - 1; ++i) acc.push_back(i);
-        int jum = 0;
-        bool changenode = false, clean = false;
-        clear_log();
-        get_last(1, acc, reads, m, jum, changenode, clean, 0);
-        const std::string text = log();
-        ASSERT_TRUE(vorn_test::contains(text, "Drop edge test!\n")) << c.edge << " " << c.free << "\n" << text;
-        for (const char* line : {"can not decide edge!", "Not meet edge!", "Edge meet!"}) {
-            EXPECT_EQ(vorn_test::contains(text, line), strcmp(line, c.line) == 0)
-                << line << " " << c.edge << " " << c.free << "\n" << text;
+        ASSERT_TRUE(contains(text, c.chooser == Last ? "Drop edge test!\n" : "drop edge test!\n")) << text;
+        for (const char* line : outcomes) {
+            EXPECT_EQ(contains(text, line), std::string(line) == c.outcome) << line << "\n" << text;
         }
     }
 }

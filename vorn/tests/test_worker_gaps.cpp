@@ -115,3 +115,62 @@ TEST_F(WorkerGaps, RecordTellsTheFillLengthOrTheOverlap) {
     EXPECT_TRUE(vorn_test::contains(log(), "gap size is checked to be minus\t-9\n"));
     EXPECT_EQ(out, ">gap0\t150\t150\tscaffold1\t0\t300\t300\n" + std::string(150, 'N') + "\n");
 }
+
+// -n and -s leave gaps out: a gap left out (with reads or read-less, a single
+// N included) keeps the N run of the contig file, and every scaffold is
+// written, also those after the gap -n selects. Scaffold 1: gap 0 read-less
+// of one N between edges that overlap by 20, gap 5 and gap 6 with no reads
+// (the gap records say 200 and 40, the contig file 150 and 25); scaffold 2:
+// gap 7 with no reads (N run 12).
+TEST_F(WorkerGaps, GapsLeftOutKeepTheirNRun) {
+    const std::string common = vorn_test::random_dna(31, 20);
+    const std::string c0 = vorn_test::random_dna(32, 180) + common, c1 = common + vorn_test::random_dna(33, 180);
+    const std::string c2 = vorn_test::random_dna(34, 300), c3 = vorn_test::random_dna(35, 300);
+    const std::string d0 = vorn_test::random_dna(36, 300), d1 = vorn_test::random_dna(37, 300);
+    auto gap = [](int id, int len, int before) {
+        Gap g;
+        g.id = id;
+        g.gap_length = len;
+        g.before_contig_id = before;
+        return g;
+    };
+    const std::string joined = drop_tail(c0, 20) + c1;  // gap 0 handled: the edges are joined
+    const std::string kept = c0 + "N" + c1;              // gap 0 left out
+    const std::string all = ">scaffold2\n" + d0 + n_run(12) + d1 + "\n";
+    struct Case {
+        int gapId, startId;
+        std::string text;
+    } cases[] = {
+        {-1, -1, ">scaffold1\n" + joined + n_run(200) + c2 + n_run(40) + c3 + "\n" + all},
+        {5, -1, ">scaffold1\n" + kept + n_run(200) + c2 + n_run(25) + c3 + "\n" + all},
+        {6, -1, ">scaffold1\n" + kept + n_run(150) + c2 + n_run(40) + c3 + "\n" + all},
+        {-1, 6, ">scaffold1\n" + kept + n_run(150) + c2 + n_run(40) + c3 + "\n" + all},
+        {99, -1, ">scaffold1\n" + kept + n_run(150) + c2 + n_run(25) + c3 + "\n" + all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gapId) + " " + std::to_string(c.startId));
+        TearDown();
+        SetUp();
+        GapId = c.gapId;
+        StartId = c.startId;
+        Scaf s1;
+        s1.gapSum = 3;
+        s1.contigs = {c0, c1, c2, c3};
+        s1.front_gap_lens = {0, 1, 150, 25};
+        s1.gaps = {Gap(), gap(5, 200, 1), gap(6, 40, 2)};
+        Scaf s2;
+        s2.gapSum = 1;
+        s2.contigs = {d0, d1};
+        s2.front_gap_lens = {0, 12};
+        s2.gaps = {gap(7, 12, 0)};
+        scaffolds = {s1, s2};
+        scafid = {{1, 0}, {2, 1}};
+        scafidItr = scafid.begin();
+        int id = 0;
+        testing::internal::CaptureStdout();
+        fill_gap_by_type(&id);
+        testing::internal::GetCapturedStdout();
+        fout[0].close();
+        EXPECT_EQ(vorn_test::slurp(dir.path() + "/seq"), c.text);
+    }
+}
