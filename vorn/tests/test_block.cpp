@@ -33,16 +33,13 @@ protected:
     std::string solve_hand_set(BlockReads& b, std::initializer_list<std::array<int, 3>> cells, int& realgaplen,
                                int& type) {
         const int n = static_cast<int>(b.size());
-        OverlapMatrix m = new uint16_t*[static_cast<size_t>(n)];
-        for (int i = 0; i < n; ++i) m[i] = new uint16_t[static_cast<size_t>(n)]();
-        for (const auto& c : cells) m[c[0]][c[1]] = static_cast<uint16_t>(c[2]);
+        const vorn_test::TestMatrix matrix(n, cells);
+        OverlapMatrix m = matrix;  // taken by reference: the walks set cells, never replace it
         std::vector<int> start(static_cast<size_t>(n)), end(static_cast<size_t>(n));
         int* sp = start.data();
         int* ep = end.data();
         TagInfo* tag = nullptr;
-        std::string fill = solve_matrix(m, b, sp, ep, type, tag, realgaplen, 0);
-        free_matrix(m, static_cast<uint16_t>(n));
-        return fill;
+        return solve_matrix(m, b, sp, ep, type, tag, realgaplen, 0);
     }
     // Reads of `len` bases every `step` bases starting in [from, to], positions
     // relative to gapStart.
@@ -73,8 +70,7 @@ TEST_F(Block, WholeGapIsFilledWithTheTruth) {
                           Case{100, 5, 301, false},    // 301 / 3 is 100, not 100.3
                           Case{100, 5, 303, true}}) {  // 100 < 101
         SCOPED_TRACE(testing::Message() << "gap " << c.gap << " declared " << c.declared);
-        TearDown();
-        SetUp();
+        reset();
         const int gapEnd = 200 + c.gap;
         BlockReads b;
         b.emplace_back(S.substr(0, 200), -200);
@@ -134,8 +130,7 @@ TEST_F(Block, ReadHoldingTheWholeFlankIsCut) {
 TEST_F(Block, ReadCutToExactlyTheFlankGetsNoFlankCell) {
     for (int beyond : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "beyond " << beyond);
-        TearDown();
-        SetUp();
+        reset();
         // Left flank S[100,200): the read S[88, 200 + beyond).
         BlockReads left;
         left.emplace_back(S.substr(100, 100), -100);
@@ -244,9 +239,8 @@ TEST_F(Block, GreedyPathFromFlankToFlankReportsTheOverlap) {
     b.emplace_back(S.substr(0, 200), -200);
     b.emplace_back(S.substr(150, 100), -50);
     b.emplace_back(S.substr(160, 200), -40);
-    OverlapMatrix m = new uint16_t*[3];
-    for (int i = 0; i < 3; ++i) m[i] = new uint16_t[3]();
-    m[0][2] = 40;
+    const vorn_test::TestMatrix matrix(3, {{0, 2, 40}});
+    OverlapMatrix m = matrix;
     int start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
     int* sp = start;
     int* ep = end;
@@ -258,7 +252,6 @@ TEST_F(Block, GreedyPathFromFlankToFlankReportsTheOverlap) {
     int type = 3;
     EXPECT_EQ(solve_matrix(m, b, sp, ep, type, tag, realgaplen, 0), "");
     EXPECT_EQ(realgaplen, -40);
-    free_matrix(m, 3);
 }
 
 // The identity test of a flank copy: fewer than two mismatches over a flank
@@ -325,17 +318,15 @@ TEST_F(Block, OneSidedPiecesAgainstTheGates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "fwd " << c.fwd << " rev " << c.rev << " gap " << c.gap);
         for (bool greedy : {false, true}) {
-            TearDown();
-            SetUp();
+            reset();
             BlockReads b;
             b.emplace_back(S.substr(0, 200), -200);
             b.emplace_back(S.substr(static_cast<size_t>(100 + c.fwd), 100), c.fwd - 100);
             b.emplace_back(S.substr(static_cast<size_t>(1000 - c.rev), 100), c.gap - c.rev);
             b.emplace_back(S.substr(1100, 200), c.gap);
-            OverlapMatrix m = new uint16_t*[4];
-            for (int i = 0; i < 4; ++i) m[i] = new uint16_t[4]();
-            m[0][1] = static_cast<uint16_t>(100 - c.fwd);
-            if (c.rev > 0) m[2][3] = static_cast<uint16_t>(100 - c.rev);
+            vorn_test::TestMatrix matrix(4, {{0, 1, 100 - c.fwd}});
+            if (c.rev > 0) matrix.set({{2, 3, 100 - c.rev}});
+            OverlapMatrix m = matrix;
             int start[4] = {0, 0, 0, 0}, end[4] = {0, 0, 0, 0};
             int* sp = start;
             int* ep = end;
@@ -345,7 +336,6 @@ TEST_F(Block, OneSidedPiecesAgainstTheGates) {
                 solve_matrix3(m, b, sp, ep, tag, realgaplen, 0);
             else
                 solve_matrix(m, b, sp, ep, type, tag, realgaplen, 0);
-            free_matrix(m, 4);
             const std::string text = log();
             ASSERT_TRUE(vorn_test::contains(text, ">starts number: 2\t" + std::to_string(c.fwd) + "\t" +
                                                       std::to_string(c.gap) + "\n"));
@@ -434,8 +424,7 @@ TEST_F(Block, LongCutOnlyForAGapLongerThanAReadLength) {
     const std::string truth = L + X + R + R;
     for (int declared : {100, 101}) {
         SCOPED_TRACE(testing::Message() << "declared " << declared);
-        TearDown();
-        SetUp();
+        reset();
         // One read from 50 bases into the left flank to 40 bases into the right one.
         BlockReads b;
         b.emplace_back(L, -200);
@@ -459,8 +448,7 @@ TEST_F(Block, ReverseSpanningPieceAgainstAThirdOfTheGap) {
     const std::string truth = S.substr(0, 503);  // flanks [0,200) and [303,503)
     for (int declared : {309, 311, 312}) {       // 309 / 3 = 103, 311 / 3 = 103, 312 / 3 = 104
         SCOPED_TRACE(testing::Message() << "declared " << declared);
-        TearDown();
-        SetUp();
+        reset();
         BlockReads b;
         b.emplace_back(truth.substr(0, 200), -200);
         for (int s : {146, 170, 198, 237, 272, 283}) b.emplace_back(truth.substr(static_cast<size_t>(s), 100), s - 200);
@@ -523,8 +511,7 @@ TEST_F(Block, ReversePathOfTheTwoFlanks) {
     const std::string L = S.substr(0, 200), foreign = S.substr(1000, 19);
     for (int declared : {2, 3}) {
         SCOPED_TRACE(testing::Message() << "declared " << declared);
-        TearDown();
-        SetUp();
+        reset();
         BlockReads b;
         b.emplace_back(L, -200);
         b.emplace_back(L.substr(105) + foreign.substr(0, 5), -95);
@@ -548,8 +535,7 @@ TEST_F(Block, ReversePathOfTheTwoFlanks) {
 TEST_F(Block, LeftFlankCellLongerThanTheCutReadIsDropped) {
     for (int rightEnd : {200, 199}) {
         SCOPED_TRACE(testing::Message() << "right flank ends at " << rightEnd);
-        TearDown();
-        SetUp();
+        reset();
         BlockReads b;
         b.emplace_back(S.substr(0, 200), -200);
         b.emplace_back(S.substr(140, 100), -60);
@@ -603,12 +589,10 @@ TEST_F(Block, UndistriCheckCountsFlankPartners) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.num << " reads, " << c.before << " / " << c.after);
-        OverlapMatrix m = new uint16_t*[static_cast<size_t>(c.num)];
-        for (int i = 0; i < c.num; ++i) m[i] = new uint16_t[static_cast<size_t>(c.num)]();
+        const vorn_test::TestMatrix m(c.num);
         for (int k = 0; k < c.before; ++k) m[0][k + 1] = 40;
         for (int k = 0; k < c.after; ++k) m[k + 1][c.num - 1] = 40;
         EXPECT_EQ(UndistriCheck(m, c.num, 0), c.oneSided);
-        free_matrix(m, static_cast<uint16_t>(c.num));
     }
 }
 
@@ -643,8 +627,7 @@ TEST_F(Block, MiddlePieceJoinedToItsFlank) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " flank " << c.flankFrom << " +" << c.flankLen
                                         << " piece end " << c.pieceEnd);
-        TearDown();
-        SetUp();
+        reset();
         const std::string flank = S.substr(static_cast<size_t>(c.flankFrom), static_cast<size_t>(c.flankLen));
         BlockReads b;
         if (c.type == 1) b.emplace_back(flank, -c.flankLen);
@@ -655,16 +638,14 @@ TEST_F(Block, MiddlePieceJoinedToItsFlank) {
                        len1 - cell);
         if (c.type == 2) b.emplace_back(flank, c.pieceEnd - 100);
         const int n = 3, r1 = c.type == 1 ? 1 : 0;
-        OverlapMatrix m = new uint16_t*[n];
-        for (int i = 0; i < n; ++i) m[i] = new uint16_t[n]();
-        m[r1][r1 + 1] = static_cast<uint16_t>(cell);
+        const vorn_test::TestMatrix matrix(n, {{r1, r1 + 1, cell}});
+        OverlapMatrix m = matrix;
         int start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
         int* sp = start;
         int* ep = end;
         int type = c.type, realgaplen = 1;
         TagInfo* tag = nullptr;
         EXPECT_EQ(solve_block_matrix(m, b, type, sp, ep, tag, realgaplen, 0), c.result);
-        free_matrix(m, n);
     }
 }
 
@@ -689,8 +670,7 @@ TEST_F(Block, ReversePieceBeginningWithTheForwardPiece) {
     for (const Case& c : cases) {
         const int bl = c.bl;
         SCOPED_TRACE(testing::Message() << "forward piece " << bl << (c.twice ? ", D twice" : ", D once"));
-        TearDown();
-        SetUp();
+        reset();
         const std::string gap = D + S.substr(1100, 30) + (c.twice ? D : S.substr(1300, 21)) + S.substr(1200, 28);
         const std::string truth = S.substr(0, 200) + gap + S.substr(300, 200);
         const std::string f1 = vorn_test::mutate(truth.substr(static_cast<size_t>(100 + bl), 100), 100 - bl + 5);

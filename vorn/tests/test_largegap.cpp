@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 #include "Common.h"
 #include "fillgap.h"
@@ -83,8 +84,7 @@ TEST_F(LargeGap, Refusal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.reads << " reads, gap " << c.gapLen << ", contigs " << c.contigLen);
-        TearDown();
-        SetUp();
+        reset();
         Gap g;
         g.id = 3;
         g.gap_length = c.gapLen;
@@ -108,8 +108,7 @@ TEST_F(LargeGap, Refusal) {
 TEST_F(LargeGap, BlocksSplitAtHoles) {
     for (int second : {100, 101}) {
         SCOPED_TRACE(second);
-        TearDown();
-        SetUp();
+        reset();
         make_genome(1500);
         add_read(0);
         add_read(second);
@@ -276,8 +275,7 @@ TEST_F(LargeGap, SolverReadRuleAndRefusals) {
     contig32 = head(contig2, 32);
     solve_block_after(gap, contig32, 0);
     EXPECT_TRUE(logged("After  Edge: " + contig32 + "\t32\n"));
-    TearDown();
-    SetUp();
+    reset();
 
     // One usable gap read with the flank: fewer than three reads.
     gap = Gap();
@@ -293,8 +291,7 @@ TEST_F(LargeGap, SolverReadRuleAndRefusals) {
     EXPECT_TRUE(logged("Before Edge: " + tail(contig1, 200) + "\t200\n"));
 
     // The same count towards the right contig: one gap read is too few, two do.
-    TearDown();
-    SetUp();
+    reset();
     gap = Gap();
     gap.gap_length = 1500;
     add_read(1420);
@@ -337,13 +334,12 @@ TEST_F(LargeGap, RepeatThresholdsDifferBetweenSolvers) {
     const std::string read = "GATTCGGAT" + std::string() + "CACACACACACACACACACACACACACACA" + "TTGCAGTCA";
     make_genome(1500);
     std::vector<std::string> probe{read, read, read};
-    TagInfo* tags = new TagInfo[TAG]();
-    int* freq = new int[TAG];
+    vorn_test::TestTags tags;
+    std::vector<int> freqs(TAG);
+    int* freq = freqs.data();
     TRUnitMap units;
     int multi = 0;
-    ASSERT_EQ(find_type(probe, tags, units, freq, multi, 0), 2);
-    FreetagInfo(tags);
-    delete[] freq;
+    ASSERT_EQ(find_type(probe, tags.table, units, freq, multi, 0), 2);
     ASSERT_FALSE(units.empty());
     const std::string unit = units.begin()->first;
     const int copies = units.begin()->second;
@@ -375,8 +371,7 @@ TEST_F(LargeGap, RepeatThresholdsDifferBetweenSolvers) {
 TEST_F(LargeGap, BlockReadRuleAtMinOverlap) {
     for (int firstAt : {-50, 100}) {
         SCOPED_TRACE(firstAt);
-        TearDown();
-        SetUp();
+        reset();
         make_genome(2000);
         const int p = firstAt;
         add_read(p);
@@ -418,26 +413,23 @@ TEST_F(LargeGap, RepeatDecisionAtItsBoundaries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.middle ? "middle " : c.after ? "after " : "before ") << c.unit << " x"
                                         << c.copies);
-        TearDown();
-        SetUp();
+        reset();
         make_genome(1500);
         std::string rep;
         // On these reads the test reports one copy more than the run holds.
         for (int i = 0; i + 1 < c.copies; ++i) rep += c.unit;
         const std::string read = "GATTCGGAT" + rep + "TTGCAGTCA";
         std::vector<std::string> probe{read, read, read};
-        TagInfo* tags = new TagInfo[TAG]();
-        int* freq = new int[TAG];
+        vorn_test::TestTags tags;
+        std::vector<int> freqs(TAG);
+        int* freq = freqs.data();
         TRUnitMap units;
         int multi = 0;
-        find_type(probe, tags, units, freq, multi, 0);
-        FreetagInfo(tags);
-        delete[] freq;
+        find_type(probe, tags.table, units, freq, multi, 0);
         ASSERT_FALSE(units.empty());
         ASSERT_EQ(units.begin()->first, c.unit);
         ASSERT_EQ(units.begin()->second, c.copies);
-        TearDown();
-        SetUp();
+        reset();
 
         gap = Gap();
         gap.gap_length = 1500;
@@ -514,8 +506,7 @@ TEST_F(LargeGap, OneBlockFillingTheGap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.middle ? "middle " : "left ") << c.gapLen);
-        TearDown();
-        SetUp();
+        reset();
         make_genome(c.gapLen);
         const int extra = c.gapLen - 700;
         std::string expected;
@@ -587,8 +578,7 @@ TEST_F(LargeGap, LastBlockEndingAtTheGapEnd) {
     // masked with N and it stays at its first read. One base more: after block.
     for (int lastStart : {1900, 1901}) {
         SCOPED_TRACE(lastStart);
-        TearDown();
-        SetUp();
+        reset();
         make_genome(2000);
         add_reads(-95, 600);
         add_reads(1400, 1895);
@@ -643,8 +633,7 @@ TEST_F(LargeGap, BlocksRepeatingAContigEdgeAreCut) {
     for (const bool first : {true, false}) {
         for (const int ov : {6, 20}) {
             SCOPED_TRACE(testing::Message() << (first ? "first " : "last ") << ov);
-            TearDown();
-            SetUp();
+            reset();
             make_genome(2000);
             std::string expect;
             if (first) {
@@ -686,8 +675,7 @@ TEST_F(LargeGap, OneBlockSolverByWhereTheBlockLies) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        TearDown();
-        SetUp();
+        reset();
         make_genome(600);
         add_reads(c.from, c.to);
         const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
