@@ -206,7 +206,7 @@ TEST_F(Block, OneFlankBlocksGrowFromTheirFlank) {
     EXPECT_EQ(r, S.substr(1300 - r.size(), r.size()));
 }
 
-TEST_F(Block, MiddleBlockWithoutFlanks) {
+TEST_F(Block, MiddleBlockGivesAPieceOfTheTruthButNothingFromOneReadOrAnUnknownType) {
     BlockReads mid;
     add_reads(mid, 500, 700, 5, 0);
     int type = 0, realgaplen = 1;
@@ -300,7 +300,7 @@ TEST_F(Block, LongCutCountsMismatchesExactly) {
 // both pieces are at most min_align, both paths have two reads and the gap is
 // shorter than ReadLen (100), and after a middle path when both are below
 // min_align and the gap is shorter than ReadLen.
-TEST_F(Block, OneSidedPiecesAgainstTheGates) {
+TEST_F(Block, OneSidedPiecesTooShortToJoinGoToTheFallbackOrTheShortGapFill) {
     struct Case {
         int fwd, rev, gap;
         bool fallback, middle, shortFill;
@@ -361,7 +361,7 @@ TEST_F(Block, OneSidedPiecesAgainstTheGates) {
 // forward piece backs the spanning piece when it matches the spanning piece's
 // start with identity above 0.9, or, when it is the longer one and longer than
 // 0.8 x the gap, when it holds the spanning piece.
-TEST_F(Block, RewardCheckSupportBounds) {
+TEST_F(Block, SpanningPieceIsBackedOrReplacedByTheForwardPieceAtTheBounds) {
     struct Case {
         std::string before, after;
         int gapsize;
@@ -444,7 +444,7 @@ TEST_F(Block, LongCutOnlyForAGapLongerThanAReadLength) {
 // path L, 2, 4, 5, R gives the 103 true gap bases; with no forward piece
 // nothing backs it, and a piece shorter than a third of the declared gap
 // (integer division) goes to the greedy fallback.
-TEST_F(Block, ReverseSpanningPieceAgainstAThirdOfTheGap) {
+TEST_F(Block, UnbackedReverseSpanningPieceShorterThanAThirdOfTheGapGoesToTheFallback) {
     const std::string truth = S.substr(0, 503);  // flanks [0,200) and [303,503)
     for (int declared : {309, 311, 312}) {       // 309 / 3 = 103, 311 / 3 = 103, 312 / 3 = 104
         SCOPED_TRACE(testing::Message() << "declared " << declared);
@@ -475,10 +475,10 @@ TEST_F(Block, ReverseSpanningPieceAgainstAThirdOfTheGap) {
 // forward walk takes the read at 146 and there refuses the candidate that
 // reaches furthest (198, out of place) and, by rule, will not take the other
 // one in its place: the forward piece stops at 70 bases (the vote adds the
-// read at 170). The reverse path L, 146, 170,
-// 237, 272, R spans the gap with its 103 bases, which is shorter than a third
-// of the declared 312; the forward piece is its start, so it backs the
-// spanning piece, which is returned instead of going to the greedy fallback.
+// read at 170). The reverse path L, 146, 170, 237, 272, R spans the gap with
+// its 103 bases, shorter than a third of the declared 312; the forward piece
+// is its start, so it backs the spanning piece, which is returned instead of
+// going to the greedy fallback.
 TEST_F(Block, ShortReverseSpanningPieceBackedByTheForwardPieceIsKept) {
     const std::string truth = S.substr(0, 503);  // flanks [0,200) and [303,503)
     BlockReads b;
@@ -489,8 +489,8 @@ TEST_F(Block, ShortReverseSpanningPieceBackedByTheForwardPieceIsKept) {
     int realgaplen = 1, type = 3;
     const std::string fill =
         solve_hand_set(b,
-                       {{{0, 1, 54}}, {{0, 2, 30}}, {{1, 2, 76}}, {{1, 3, 48}}, {{2, 3, 72}}, {{2, 4, 33}}, {{3, 4, 61}},
-                        {{4, 5, 65}}, {{4, 7, 34}}, {{5, 6, 89}}, {{5, 7, 69}}, {{6, 7, 80}}},
+                       {{{0, 1, 54}}, {{0, 2, 30}}, {{1, 2, 76}}, {{1, 3, 48}}, {{2, 3, 72}}, {{2, 4, 33}},
+                        {{3, 4, 61}}, {{4, 5, 65}}, {{4, 7, 34}}, {{5, 6, 89}}, {{5, 7, 69}}, {{6, 7, 80}}},
                        realgaplen, type);
     const std::string text = log();
     EXPECT_TRUE(vorn_test::contains(text, ">starts number: 2\t70\t312\n" + truth.substr(200, 70) + "\n"));
@@ -507,7 +507,7 @@ TEST_F(Block, ShortReverseSpanningPieceBackedByTheForwardPieceIsKept) {
 // flanks gives no text; below a gap of 3 that empty piece is not shorter than
 // a third of the gap, so the overlap is reported at once; from 3 on the empty
 // piece goes to the greedy fallback, which reports the same overlap.
-TEST_F(Block, ReversePathOfTheTwoFlanks) {
+TEST_F(Block, ReversePathOfTheTwoFlanksReportsTheirOverlap) {
     const std::string L = S.substr(0, 200), foreign = S.substr(1000, 19);
     for (int declared : {2, 3}) {
         SCOPED_TRACE(testing::Message() << "declared " << declared);
@@ -579,7 +579,7 @@ TEST_F(Block, ContinuedReverseWalkThatAddsNothingIsDropped) {
 // The one-sidedness test of the flank support: with fewer than 4 reads always
 // one-sided; otherwise when one flank has at least two partners (non-zero
 // cells in row 0 or column n-1) and the other fewer than two.
-TEST_F(Block, UndistriCheckCountsFlankPartners) {
+TEST_F(Block, FlankSupportIsOneSidedWhenOnlyOneFlankHasTwoPartners) {
     struct Case {
         int num, before, after;
         bool oneSided;
@@ -600,7 +600,7 @@ TEST_F(Block, UndistriCheckCountsFlankPartners) {
 // (two reads overlapping by 50) is joined to the flank through their overlap
 // L, which must be shorter than both the middle piece and the flank; otherwise
 // one N marks the junction. Hand-set matrix, no flank cell.
-TEST_F(Block, MiddlePieceJoinedToItsFlank) {
+TEST_F(Block, MiddlePieceJoinsItsFlankThroughAShorterOverlapOrElseAnN) {
     struct Case {
         int type;
         int flankFrom, flankLen;  // the flank is S[flankFrom, flankFrom + flankLen)
@@ -661,7 +661,7 @@ TEST_F(Block, MiddlePieceJoinedToItsFlank) {
 // forward piece is longer than min_align (8): 9 bases are, 8 are not. The
 // reads: the left flank, one read reaching bl bases
 // past it, reads at 0, 30, 50 and 60 into the gap of 100, the right flank.
-TEST_F(Block, ReversePieceBeginningWithTheForwardPiece) {
+TEST_F(Block, ReversePieceLosesACopyOfTheForwardPieceAtItsStart) {
     const std::string D = S.substr(1000, 21);
     struct Case {
         int bl;

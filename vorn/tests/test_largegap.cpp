@@ -62,7 +62,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LargeGap, SortReadsIsTheExchangeSort) {
+TEST_F(LargeGap, ReadsOfEqualPositionKeepTheExchangeSortOrder) {
     // Equal positions: the exchange sort leaves B before A, a stable sort would not.
     Gap g;
     g.reads = {"A", "B", "C"};
@@ -73,7 +73,7 @@ TEST_F(LargeGap, SortReadsIsTheExchangeSort) {
     EXPECT_EQ(g.reads, (std::vector<std::string>{"C", "B", "A"}));
 }
 
-TEST_F(LargeGap, Refusal) {
+TEST_F(LargeGap, TooManyReadsOrAShortContigGiveAnNRunOfTheGapLength) {
     struct Case {
         int reads, gapLen, contigLen;
         bool refused;
@@ -117,7 +117,7 @@ TEST_F(LargeGap, BlocksSplitAtHoles) {
     }
 }
 
-TEST_F(LargeGap, GetOverlapLen) {
+TEST_F(LargeGap, BlockOverlapIsTheBestLengthBelowTheWindowLongestOnTies) {
     const std::string x = random_dna(rng, 35);
     std::string a = random_dna(rng, 40) + x, b = x + random_dna(rng, 30);
     EXPECT_EQ(GetOverlapLen(a, b, -20), 35);
@@ -142,7 +142,7 @@ TEST_F(LargeGap, GetOverlapLen) {
     EXPECT_EQ(GetOverlapLen(shortA, shortB, -20), -1);
 }
 
-TEST_F(LargeGap, GetContigSeqInGapJoins) {
+TEST_F(LargeGap, BlocksJoinThroughAnNRunOneNOrTheirOverlap) {
     const std::string x = random_dna(rng, 20);
     const std::string first = random_dna(rng, 80) + x, overlapping = x + random_dna(rng, 50);
     std::string low = random_dna(rng, 50);
@@ -174,7 +174,7 @@ TEST_F(LargeGap, GetContigSeqInGapJoins) {
     }
 }
 
-TEST_F(LargeGap, GapLenCheck) {
+TEST_F(LargeGap, FillOutsideATenthOfTheGapIsFittedAtAnNRun) {
     auto A = [](int n) { return std::string(static_cast<size_t>(n), 'A'); };
     auto N = [](int n) { return std::string(static_cast<size_t>(n), 'N'); };
     struct Case {
@@ -259,7 +259,7 @@ TEST_F(LargeGap, OneMiddleBlockRepeatingBothEdgesByTheMinimumFillsTheGapExactly)
     EXPECT_EQ(fill, inGap);
 }
 
-TEST_F(LargeGap, SolverReadRuleAndRefusals) {
+TEST_F(LargeGap, SolversNeedThreeUsableReadsAndAContigOfContigLen) {
     make_genome(1500);
     // A left contig of 31 bases: nothing but the first line.
     std::string shortContig = head(contig1, 31);
@@ -368,7 +368,7 @@ TEST_F(LargeGap, RepeatThresholdsDifferBetweenSolvers) {
 // seen at most 29 times, is no repeat) and of the before solver (at most 99).
 // The several-block road takes, in its first and middle blocks, reads of at
 // least Min_overlap (30) bases: a read of 30 bases counts, one of 29 does not.
-TEST_F(LargeGap, BlockReadRuleAtMinOverlap) {
+TEST_F(LargeGap, BlocksTakeReadsOfAtLeastMinOverlapBases) {
     for (int firstAt : {-50, 100}) {
         SCOPED_TRACE(firstAt);
         reset();
@@ -397,7 +397,7 @@ TEST_F(LargeGap, BlockReadRuleAtMinOverlap) {
     }
 }
 
-TEST_F(LargeGap, RepeatDecisionAtItsBoundaries) {
+TEST_F(LargeGap, RepeatDecisionSwitchesAtItsLengthBounds) {
     struct Case {
         bool middle;
         const char* unit;
@@ -479,7 +479,7 @@ TEST_F(LargeGap, LongRepeatBlocksGoToTheRepeatFills) {
     EXPECT_FALSE(logged("the read number is: "));
 }
 
-TEST_F(LargeGap, OneBlockFromTheLeftContig) {
+TEST_F(LargeGap, OneLeftBlockIsTheTruthFollowedByNOnly) {
     make_genome(2000);
     add_reads(-95, 600);
     const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
@@ -495,7 +495,7 @@ TEST_F(LargeGap, OneBlockFromTheLeftContig) {
 // A one-block gap whose block is exactly as long as the gap is taken as it
 // is. In a gap one base longer the block from the left contig is followed by
 // one N; a block inside the gap gets half an N on each side, which is none.
-TEST_F(LargeGap, OneBlockFillingTheGap) {
+TEST_F(LargeGap, OneBlockAsLongAsTheGapIsTakenAsItIs) {
     struct Case {
         bool middle;
         int gapLen;
@@ -533,7 +533,7 @@ TEST_F(LargeGap, OneMiddleBlockIsCentred) {
     EXPECT_EQ(fill, std::string(299, 'N') + mid(inGap, 300, 1001) + std::string(299, 'N'));
 }
 
-TEST_F(LargeGap, TwoBlocks) {
+TEST_F(LargeGap, TwoBlocksFillTheirPartsOfTheGapWithTheTruth) {
     make_genome(2000);
     add_reads(-95, 600);
     add_reads(1000, 1700);
@@ -572,7 +572,7 @@ TEST_F(LargeGap, EmptyReadInTheLastBlockIsDropped) {
     EXPECT_EQ(tail(fill, 550), tail(inGap, 550));
 }
 
-TEST_F(LargeGap, LastBlockEndingAtTheGapEnd) {
+TEST_F(LargeGap, LastBlockEndingAtTheGapEndStaysAMiddleBlockWithAMaskedEnd) {
     // Ending exactly at the gap end the last block is a middle block; it then
     // reaches the gap end without joining the right contig, so its end is
     // masked with N and it stays at its first read. One base more: after block.
@@ -664,7 +664,7 @@ TEST_F(LargeGap, BlocksRepeatingAContigEdgeAreCut) {
 // One block: a first read before the gap start goes to the left solver, one at
 // the gap start does not; a last read ending at the gap end keeps the block in
 // the gap, one base further goes to the right solver.
-TEST_F(LargeGap, OneBlockSolverByWhereTheBlockLies) {
+TEST_F(LargeGap, OneBlockGoesToTheSolverOfWhereItLies) {
     struct Case {
         int from, to;  // reads every 5 bases
         const char* solver;

@@ -24,7 +24,7 @@ protected:
 
 }  // namespace
 
-TEST(TwoBitCode, PackAndUnpack) {
+TEST(TwoBitCode, CodesRoundTripAndMoreThan31BasesEndTheRun) {
     EXPECT_EQ(seq2bit("ACGT"), 27u);
     EXPECT_EQ(seq2bit("acgt"), 27u);
     EXPECT_EQ(seq2bit("NA"), 16u);  // N leaves 00 and sets the low bit of the field above
@@ -111,7 +111,7 @@ TEST_F(Matrix, BlockTypeLeavesTheFlankRowAndColumn) {
     }
 }
 
-TEST_F(Matrix, CorrectAndShow) {
+TEST_F(Matrix, CorrectionZeroesBelowTheDiagonalAndTheDumpsShowTheCells) {
     vorn_test::TestMatrix m(3);
     for (int i = 0; i < 3; ++i) m.set({{i, 0, 7}, {i, 1, 300}, {i, 2, 9}});
     correct_matrix(m, 3);

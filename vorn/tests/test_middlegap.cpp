@@ -28,7 +28,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MiddleGap, Refusal) {
+TEST_F(MiddleGap, TooManyReadsOrAShortContigGiveAnNRunAndLeaveTheContigs) {
     // The read cap compares against 120 x gap length in unsigned 32 bits: a
     // gap of 35791395 bases caps at 104 reads (4294967400 wraps to 104).
     struct Case {
@@ -67,7 +67,7 @@ TEST_F(MiddleGap, Refusal) {
     }
 }
 
-TEST_F(MiddleGap, FlanksAndReadScreen) {
+TEST_F(MiddleGap, FlanksAreUpperCasedContigEndsAndOnlyScreenedReadsAreUsed) {
     // The left contig is longer than 2 x ReadLen and partly lower case with a
     // stray letter: its last 200 bases, upper-cased, the stray letter as 'A'.
     // The right contig is shorter and used whole.

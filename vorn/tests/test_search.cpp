@@ -46,7 +46,7 @@ TEST(PatternSearch, ExactMethodsAgreeWithNaiveSearch) {
     }
 }
 
-TEST(PatternSearch, WorkedCases) {
+TEST(PatternSearch, EachSearchFindsItsWorkedOccurrenceOrMinusOne) {
     const int saved = Method;
     for (int method : {0, 2}) {
         Method = method;
@@ -88,7 +88,7 @@ TEST(PatternSearch, WorkedCases) {
     EXPECT_EQ(C[3] + A[3], 0);
 }
 
-TEST(PatternSearchDeathTest, Preconditions) {
+TEST(PatternSearchDeathTest, PatternLongerThanTheTextOrAMethodAboveFiveEndsTheRun) {
     struct Case {
         const char* patt;
         const char* text;
