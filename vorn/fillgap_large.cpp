@@ -362,8 +362,8 @@ std::string check_middle_overlap(std::string& seq1, std::string& seq, std::strin
     const int Min = std::max(min, 6);
     const int match1 = connect_or_reject(seq1, seq, Min);
     const int match2 = connect_or_reject(seq, seq2, Min);
-    // Here only a value of at least 1 is an accepted overlap.
-    const bool left = match1 >= 1, right = match2 >= 1;
+    // 0 is an accepted overlap of exactly Min bases; only a negative value is none.
+    const bool left = match1 >= 0, right = match2 >= 0;
     if (left && right) {
         const long long o1 = static_cast<long long>(match1) + Min, o2 = static_cast<long long>(match2) + Min;
         if (o1 + o2 < slen(seq)) result = mid(seq, o1, slen(seq) - o1 - o2);

@@ -1,6 +1,6 @@
 """What the end-to-end scripts share: where the built programs and the
-bundled data are, running a program, and reading the FASTA-like files the
-programs and the scenario generator write.
+bundled data are, running a program, writing plain or gzip text files, and
+reading the FASTA-like files the programs and the scenario generator write.
 
 The programs come from env BIN_DIR (else build/bin of this checkout); vorn
 from env VORN when set. ctest sets both.
@@ -32,6 +32,14 @@ def write_text(directory, name, text):
     """Writes text to directory/name and returns the path."""
     path = os.path.join(directory, name)
     with open(path, "w") as fh:
+        fh.write(text)
+    return path
+
+
+def write_gz(directory, name, text):
+    """Writes text gzip-compressed to directory/name and returns the path."""
+    path = os.path.join(directory, name)
+    with gzip.open(path, "wt") as fh:
         fh.write(text)
     return path
 

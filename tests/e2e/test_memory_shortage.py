@@ -10,14 +10,14 @@ import re
 import resource
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-BIN = os.environ.get("BIN_DIR", os.path.join(HERE, "..", "..", "build", "bin"))
-VORN = os.environ.get("VORN", os.path.join(BIN, "vorn"))
-DARV = os.path.join(BIN, "darv")
-EXAMPLES = os.environ.get("GAPFILL_EXAMPLES", os.path.join(HERE, "..", "..", "examples"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_common  # noqa: E402
+from e2e_common import DARV, EXAMPLES, VORN, write_text  # noqa: E402
+
 MB = 1 << 20
 
 # What darv may name when memory runs out, and the status of each.
@@ -45,12 +45,14 @@ def limited(megabytes):
 
 
 def run(program, args, megabytes=None, cwd=None, timeout=300):
-    return subprocess.run([program] + [str(a) for a in args], capture_output=True, text=True, cwd=cwd,
-                          timeout=timeout, preexec_fn=limited(megabytes) if megabytes else None)
+    """The program run under an address-space limit of `megabytes` (none when not given)."""
+    return e2e_common.run(program, args, timeout=timeout, cwd=cwd,
+                          preexec_fn=limited(megabytes) if megabytes else None)
 
 
-def write_gz(path, parts):
-    """Writes the byte strings of `parts`; (byte, n) writes n MiB of that byte."""
+def write_gz_parts(path, parts):
+    """Writes the byte strings of `parts`; (byte, n) writes n MiB of that
+    byte, streamed so that no file's content is held in memory whole."""
     with gzip.open(path, "wb", compresslevel=1) as fh:
         for part in parts:
             if isinstance(part, tuple):
@@ -69,23 +71,22 @@ class MemoryShortage(unittest.TestCase):
         cls.tmp = tempfile.mkdtemp(prefix="oom_")
         for name in ("scaffolds.fa", "contigs.fa", "gapreads.fa.gz", "reads_1.fq.gz", "reads_2.fq.gz"):
             shutil.copy(os.path.join(EXAMPLES, name), cls.tmp)
-        cls.lib = cls.path("lib.cfg")
-        with open(cls.lib, "w") as fh:
-            fh.write(f"[LIB]\navg_ins=400\nq1={cls.path('reads_1.fq.gz')}\nq2={cls.path('reads_2.fq.gz')}\n")
+        cls.lib = write_text(cls.tmp, "lib.cfg",
+                             f"[LIB]\navg_ins=400\nq1={cls.path('reads_1.fq.gz')}\nq2={cls.path('reads_2.fq.gz')}\n")
         # A pair whose first file holds one read of 200 MiB: the batch cannot
         # hold it while the second file is read on its own thread.
-        write_gz(cls.path("long_1.fq.gz"), [b"@r1\n", (b"A", 200), b"\n+\n", (b"I", 200), b"\n"])
-        write_gz(cls.path("long_2.fq.gz"), [b"@r1\nACGTACGTAC\n+\nIIIIIIIIII\n"])
-        with open(cls.path("long.cfg"), "w") as fh:
-            fh.write(f"[LIB]\navg_ins=400\nq1={cls.path('long_1.fq.gz')}\nq2={cls.path('long_2.fq.gz')}\n")
+        write_gz_parts(cls.path("long_1.fq.gz"), [b"@r1\n", (b"A", 200), b"\n+\n", (b"I", 200), b"\n"])
+        write_gz_parts(cls.path("long_2.fq.gz"), [b"@r1\nACGTACGTAC\n+\nIIIIIIIIII\n"])
+        write_text(cls.tmp, "long.cfg",
+                   f"[LIB]\navg_ins=400\nq1={cls.path('long_1.fq.gz')}\nq2={cls.path('long_2.fq.gz')}\n")
         # Gap read files: one read too long to hold, and eight reads of 40
         # MiB that fit one by one but not all together (the file is read
         # once and its records are kept until they are placed).
         header = b">1\t100\t0\t1\t0\t400\n"
-        write_gz(cls.path("huge.fa.gz"), [header, (b"A", 200), b"\n"])
-        write_gz(cls.path("many.fa.gz"), [header, (b"C", 40), b"\n"] * 8)
-        with open(cls.path("ctg.fa"), "w") as fh:
-            fh.write(">scaffold1_0\t0\n" + "ACGT" * 50 + "\n>scaffold1_1\t100\n" + "TTGCA" * 40 + "\n")
+        write_gz_parts(cls.path("huge.fa.gz"), [header, (b"A", 200), b"\n"])
+        write_gz_parts(cls.path("many.fa.gz"), [header, (b"C", 40), b"\n"] * 8)
+        write_text(cls.tmp, "ctg.fa",
+                   ">scaffold1_0\t0\n" + "ACGT" * 50 + "\n>scaffold1_1\t100\n" + "TTGCA" * 40 + "\n")
         cls.n = 0
 
     @classmethod

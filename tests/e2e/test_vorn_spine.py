@@ -11,7 +11,6 @@ reports in its gap records.
 Run: VORN=build/bin/vorn python3 -m unittest -v test_vorn_spine  (from tests/e2e)
 """
 
-import gzip
 import os
 import re
 import sys
@@ -22,7 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import e2e_common  # noqa: E402
 import scenario  # noqa: E402
-from e2e_common import VORN  # noqa: E402
+from e2e_common import VORN, scaffold_id, write_gz, write_text  # noqa: E402
 
 STATS_HEADER = ("totalGapNum\ttotalGapLen\tnoReadGap\tfillGapNum\tfillGapRatio\t"
                 "fillLen\tfullFillNum\tfullFillRatio\tunfullfillNum")
@@ -107,10 +106,6 @@ def read_scaffold_files(outdir, threads):
         assert all(h.startswith(">") for h, _ in recs), f"seq.thread{k} headers"
         per_worker.append([(h[1:], s) for h, s in recs])
     return per_worker
-
-
-def scaffold_id(header):
-    return int(re.match(r"[Ss]caffold(\d+)", header).group(1))
 
 
 def ratio(num, den):
@@ -383,9 +378,8 @@ class GapSelectionTest(VornCase):
 
 class ReadlessTest(VornCase):
     def test_empty_gap_file_leaves_every_gap_readless(self):
-        empty = os.path.join(self.tmp, "empty.fa")
-        open(empty, "w").close()
-        for gapfile in (empty, self._gzip(empty)):
+        empty = write_text(self.tmp, "empty.fa", "")
+        for gapfile in (empty, write_gz(self.tmp, "empty.fa.gz", "")):
             with self.subTest(gapfile=os.path.basename(gapfile)):
                 out, res = self.run_ok(gapfile=gapfile, name=os.path.basename(gapfile) + ".out")
                 self.assertIn("Is gapread.fa or contig.fa empty? Can't find read or contig seq\n",
@@ -396,11 +390,6 @@ class ReadlessTest(VornCase):
                 self.assertIn(f"{STATS_HEADER}\n0\t0\t{len(every_gap)}\t0\t0\t0\t0\t0\t0\n",
                               res.stderr)
 
-    def _gzip(self, path):
-        with open(path, "rb") as src, gzip.open(path + ".gz", "wb") as dst:
-            dst.write(src.read())
-        return path + ".gz"
-
 
 class HandWrittenModelTest(VornCase):
     def test_zero_length_gap_counts_as_filled(self):
@@ -408,16 +397,13 @@ class HandWrittenModelTest(VornCase):
         # gaps 20 and 31 carry gap lengths that differ from the contig file's
         # N runs.  Scaffold 9 has a read-less gap of three N.
         seqs = ["".join("ACGT"[(i * 7 + k * 3) % 4] for k in range(40)) for i in range(6)]
-        contigs = os.path.join(self.tmp, "c.fa")
-        gapreads = os.path.join(self.tmp, "g.fa")
         heads = ["7_0\t0", "7_1\t5", "7_2\t1", "7_3\t3", "9_0\t0", "9_1\t3"]
-        with open(contigs, "w") as fh:
-            fh.writelines(f">scaffold{h}\n{seq}\n" for h, seq in zip(heads, seqs))
-        with open(gapreads, "w") as fh:
-            fh.write(">12\t0\t-5\t7\t0\t0\nACGTACGTAC\n"
-                     ">20\t4\t1\t7\t1\t0\nCCGTACGTAC\n"
-                     ">12\t0\t3\t7\t0\t0\nGGGTACGTAC\n"
-                     ">31\t2\t0\t7\t2\t0\nTTGTACGTAC\n")
+        contigs = write_text(self.tmp, "c.fa", "".join(f">scaffold{h}\n{seq}\n" for h, seq in zip(heads, seqs)))
+        gapreads = write_text(self.tmp, "g.fa",
+                              ">12\t0\t-5\t7\t0\t0\nACGTACGTAC\n"
+                              ">20\t4\t1\t7\t1\t0\nCCGTACGTAC\n"
+                              ">12\t0\t3\t7\t0\t0\nGGGTACGTAC\n"
+                              ">31\t2\t0\t7\t2\t0\nTTGTACGTAC\n")
         out = self.outdir()
         res = run_vorn(["-c", contigs, "-g", gapreads, "-o", out])
         self.assertEqual(res.returncode, 0, res.stderr)
@@ -440,7 +426,7 @@ class HandWrittenModelTest(VornCase):
 
 class ExitStatusTest(VornCase):
     def write(self, name, text):
-        return e2e_common.write_text(self.tmp, name, text)
+        return write_text(self.tmp, name, text)
 
     def check_failure(self, args, status, stderr_has=None, stdout_has=None, out=None):
         res = run_vorn(args)
@@ -494,10 +480,9 @@ class ExitStatusTest(VornCase):
     def test_input_errors(self):
         c, g = self.files["contigs"], self.files["gapreads"]
         missing = os.path.join(self.tmp, "missing.fa")
-        bad_gap = self.write("badgap.fa", ">0\t50\t-3\t3\t0\t400\nACGT\n@1\t50\t4\t3\t0\t400\nACGT\n")
-        bad_gap_gz = self.write("badgap.fa.gz", "")
-        with open(bad_gap, "rb") as src, gzip.open(bad_gap_gz, "wb") as dst:
-            dst.write(src.read())
+        bad_gap_text = ">0\t50\t-3\t3\t0\t400\nACGT\n@1\t50\t4\t3\t0\t400\nACGT\n"
+        bad_gap = self.write("badgap.fa", bad_gap_text)
+        bad_gap_gz = write_gz(self.tmp, "badgap.fa.gz", bad_gap_text)
         empty = self.write("empty_contigs.fa", "")
         cases = [
             ("stray file name", [c], 255, "Please check input!\n"),

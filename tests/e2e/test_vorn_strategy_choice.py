@@ -4,16 +4,14 @@ large-gap strategy, the middle-gap strategy between."""
 
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_common  # noqa: E402
 import scenario  # noqa: E402
-
-VORN = os.environ.get("VORN") or os.path.join(HERE, "..", "..", "build", "bin", "vorn")
+from e2e_common import VORN  # noqa: E402
 
 SMALL = "Filling small gap using Small gap assemble\t"
 MIDDLE = "Treat the gap as middle size gap!\n"
@@ -35,11 +33,10 @@ class StrategyChoice(unittest.TestCase):
                                   coverage=20, paired=False, error=0.0)
             out = os.path.join(tmp, "out")
             os.mkdir(out)
-            p = subprocess.run([VORN, "-g", s["files"]["gapreads"], "-c", s["files"]["contigs"], "-o", out,
-                                "-t", "1", "-r", "100"], capture_output=True, text=True, timeout=600)
+            p = e2e_common.run(VORN, ["-g", s["files"]["gapreads"], "-c", s["files"]["contigs"], "-o", out,
+                                      "-t", "1", "-r", "100"])
             self.assertEqual(p.returncode, 0, p.stderr)
-            with open(os.path.join(out, "Log", "log.thread1")) as fh:
-                logs = per_gap_logs(fh.read())
+            logs = per_gap_logs(e2e_common.worker_logs(out))
         by_length = {g["n_run"]: g["gap"] for g in s["gaps"]}
         expected = {100: SMALL, 101: MIDDLE, 1499: MIDDLE, 1500: LARGE}
         for length, marker in expected.items():

@@ -33,16 +33,13 @@ protected:
     std::string solve_hand_set(BlockReads& b, std::initializer_list<std::array<int, 3>> cells, int& realgaplen,
                                int& type) {
         const int n = static_cast<int>(b.size());
-        OverlapMatrix m = new uint16_t*[static_cast<size_t>(n)];
-        for (int i = 0; i < n; ++i) m[i] = new uint16_t[static_cast<size_t>(n)]();
-        for (const auto& c : cells) m[c[0]][c[1]] = static_cast<uint16_t>(c[2]);
+        const vorn_test::TestMatrix matrix(n, cells);
+        OverlapMatrix m = matrix;  // taken by reference: the walks set cells, never replace it
         std::vector<int> start(static_cast<size_t>(n)), end(static_cast<size_t>(n));
         int* sp = start.data();
         int* ep = end.data();
         TagInfo* tag = nullptr;
-        std::string fill = solve_matrix(m, b, sp, ep, type, tag, realgaplen, 0);
-        free_matrix(m, static_cast<uint16_t>(n));
-        return fill;
+        return solve_matrix(m, b, sp, ep, type, tag, realgaplen, 0);
     }
     // Reads of `len` bases every `step` bases starting in [from, to], positions
     // relative to gapStart.
@@ -73,8 +70,7 @@ TEST_F(Block, WholeGapIsFilledWithTheTruth) {
                           Case{100, 5, 301, false},    // 301 / 3 is 100, not 100.3
                           Case{100, 5, 303, true}}) {  // 100 < 101
         SCOPED_TRACE(testing::Message() << "gap " << c.gap << " declared " << c.declared);
-        TearDown();
-        SetUp();
+        reset();
         const int gapEnd = 200 + c.gap;
         BlockReads b;
         b.emplace_back(S.substr(0, 200), -200);
@@ -134,8 +130,7 @@ TEST_F(Block, ReadHoldingTheWholeFlankIsCut) {
 TEST_F(Block, ReadCutToExactlyTheFlankGetsNoFlankCell) {
     for (int beyond : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "beyond " << beyond);
-        TearDown();
-        SetUp();
+        reset();
         // Left flank S[100,200): the read S[88, 200 + beyond).
         BlockReads left;
         left.emplace_back(S.substr(100, 100), -100);
@@ -211,7 +206,7 @@ TEST_F(Block, OneFlankBlocksGrowFromTheirFlank) {
     EXPECT_EQ(r, S.substr(1300 - r.size(), r.size()));
 }
 
-TEST_F(Block, MiddleBlockWithoutFlanks) {
+TEST_F(Block, MiddleBlockGivesAPieceOfTheTruthButNothingFromOneReadOrAnUnknownType) {
     BlockReads mid;
     add_reads(mid, 500, 700, 5, 0);
     int type = 0, realgaplen = 1;
@@ -244,9 +239,8 @@ TEST_F(Block, GreedyPathFromFlankToFlankReportsTheOverlap) {
     b.emplace_back(S.substr(0, 200), -200);
     b.emplace_back(S.substr(150, 100), -50);
     b.emplace_back(S.substr(160, 200), -40);
-    OverlapMatrix m = new uint16_t*[3];
-    for (int i = 0; i < 3; ++i) m[i] = new uint16_t[3]();
-    m[0][2] = 40;
+    const vorn_test::TestMatrix matrix(3, {{0, 2, 40}});
+    OverlapMatrix m = matrix;
     int start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
     int* sp = start;
     int* ep = end;
@@ -258,7 +252,6 @@ TEST_F(Block, GreedyPathFromFlankToFlankReportsTheOverlap) {
     int type = 3;
     EXPECT_EQ(solve_matrix(m, b, sp, ep, type, tag, realgaplen, 0), "");
     EXPECT_EQ(realgaplen, -40);
-    free_matrix(m, 3);
 }
 
 // The identity test of a flank copy: fewer than two mismatches over a flank
@@ -307,7 +300,7 @@ TEST_F(Block, LongCutCountsMismatchesExactly) {
 // both pieces are at most min_align, both paths have two reads and the gap is
 // shorter than ReadLen (100), and after a middle path when both are below
 // min_align and the gap is shorter than ReadLen.
-TEST_F(Block, OneSidedPiecesAgainstTheGates) {
+TEST_F(Block, OneSidedPiecesTooShortToJoinGoToTheFallbackOrTheShortGapFill) {
     struct Case {
         int fwd, rev, gap;
         bool fallback, middle, shortFill;
@@ -325,17 +318,15 @@ TEST_F(Block, OneSidedPiecesAgainstTheGates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "fwd " << c.fwd << " rev " << c.rev << " gap " << c.gap);
         for (bool greedy : {false, true}) {
-            TearDown();
-            SetUp();
+            reset();
             BlockReads b;
             b.emplace_back(S.substr(0, 200), -200);
             b.emplace_back(S.substr(static_cast<size_t>(100 + c.fwd), 100), c.fwd - 100);
             b.emplace_back(S.substr(static_cast<size_t>(1000 - c.rev), 100), c.gap - c.rev);
             b.emplace_back(S.substr(1100, 200), c.gap);
-            OverlapMatrix m = new uint16_t*[4];
-            for (int i = 0; i < 4; ++i) m[i] = new uint16_t[4]();
-            m[0][1] = static_cast<uint16_t>(100 - c.fwd);
-            if (c.rev > 0) m[2][3] = static_cast<uint16_t>(100 - c.rev);
+            vorn_test::TestMatrix matrix(4, {{0, 1, 100 - c.fwd}});
+            if (c.rev > 0) matrix.set({{2, 3, 100 - c.rev}});
+            OverlapMatrix m = matrix;
             int start[4] = {0, 0, 0, 0}, end[4] = {0, 0, 0, 0};
             int* sp = start;
             int* ep = end;
@@ -345,7 +336,6 @@ TEST_F(Block, OneSidedPiecesAgainstTheGates) {
                 solve_matrix3(m, b, sp, ep, tag, realgaplen, 0);
             else
                 solve_matrix(m, b, sp, ep, type, tag, realgaplen, 0);
-            free_matrix(m, 4);
             const std::string text = log();
             ASSERT_TRUE(vorn_test::contains(text, ">starts number: 2\t" + std::to_string(c.fwd) + "\t" +
                                                       std::to_string(c.gap) + "\n"));
@@ -371,7 +361,7 @@ TEST_F(Block, OneSidedPiecesAgainstTheGates) {
 // forward piece backs the spanning piece when it matches the spanning piece's
 // start with identity above 0.9, or, when it is the longer one and longer than
 // 0.8 x the gap, when it holds the spanning piece.
-TEST_F(Block, RewardCheckSupportBounds) {
+TEST_F(Block, SpanningPieceIsBackedOrReplacedByTheForwardPieceAtTheBounds) {
     struct Case {
         std::string before, after;
         int gapsize;
@@ -434,8 +424,7 @@ TEST_F(Block, LongCutOnlyForAGapLongerThanAReadLength) {
     const std::string truth = L + X + R + R;
     for (int declared : {100, 101}) {
         SCOPED_TRACE(testing::Message() << "declared " << declared);
-        TearDown();
-        SetUp();
+        reset();
         // One read from 50 bases into the left flank to 40 bases into the right one.
         BlockReads b;
         b.emplace_back(L, -200);
@@ -455,12 +444,11 @@ TEST_F(Block, LongCutOnlyForAGapLongerThanAReadLength) {
 // path L, 2, 4, 5, R gives the 103 true gap bases; with no forward piece
 // nothing backs it, and a piece shorter than a third of the declared gap
 // (integer division) goes to the greedy fallback.
-TEST_F(Block, ReverseSpanningPieceAgainstAThirdOfTheGap) {
+TEST_F(Block, UnbackedReverseSpanningPieceShorterThanAThirdOfTheGapGoesToTheFallback) {
     const std::string truth = S.substr(0, 503);  // flanks [0,200) and [303,503)
     for (int declared : {309, 311, 312}) {       // 309 / 3 = 103, 311 / 3 = 103, 312 / 3 = 104
         SCOPED_TRACE(testing::Message() << "declared " << declared);
-        TearDown();
-        SetUp();
+        reset();
         BlockReads b;
         b.emplace_back(truth.substr(0, 200), -200);
         for (int s : {146, 170, 198, 237, 272, 283}) b.emplace_back(truth.substr(static_cast<size_t>(s), 100), s - 200);
@@ -482,18 +470,48 @@ TEST_F(Block, ReverseSpanningPieceAgainstAThirdOfTheGap) {
     }
 }
 
+// The same reads with the overlap of the reads at 146 and 170 in the matrix,
+// and the read at 198 recorded 60 bases to the right of its place. The
+// forward walk takes the read at 146 and there refuses the candidate that
+// reaches furthest (198, out of place) and, by rule, will not take the other
+// one in its place: the forward piece stops at 70 bases (the vote adds the
+// read at 170). The reverse path L, 146, 170, 237, 272, R spans the gap with
+// its 103 bases, shorter than a third of the declared 312; the forward piece
+// is its start, so it backs the spanning piece, which is returned instead of
+// going to the greedy fallback.
+TEST_F(Block, ShortReverseSpanningPieceBackedByTheForwardPieceIsKept) {
+    const std::string truth = S.substr(0, 503);  // flanks [0,200) and [303,503)
+    BlockReads b;
+    b.emplace_back(truth.substr(0, 200), -200);
+    for (int s : {146, 170, 198, 237, 272, 283}) b.emplace_back(truth.substr(static_cast<size_t>(s), 100), s - 200);
+    b[3].pos = 58;
+    b.emplace_back(truth.substr(303, 200), 312);
+    int realgaplen = 1, type = 3;
+    const std::string fill =
+        solve_hand_set(b,
+                       {{{0, 1, 54}}, {{0, 2, 30}}, {{1, 2, 76}}, {{1, 3, 48}}, {{2, 3, 72}}, {{2, 4, 33}},
+                        {{3, 4, 61}}, {{4, 5, 65}}, {{4, 7, 34}}, {{5, 6, 89}}, {{5, 7, 69}}, {{6, 7, 80}}},
+                       realgaplen, type);
+    const std::string text = log();
+    EXPECT_TRUE(vorn_test::contains(text, ">starts number: 2\t70\t312\n" + truth.substr(200, 70) + "\n"));
+    EXPECT_TRUE(vorn_test::contains(text, "before support!\n"));
+    EXPECT_FALSE(vorn_test::contains(text, "Starting to treat the matrix use max overlap mathod\n"));
+    EXPECT_EQ(fill, truth.substr(200, 103));
+    EXPECT_EQ(realgaplen, 1);
+    EXPECT_EQ(type, 3);
+}
+
 // The flanks overlap by 34 bases and the reverse walk goes from the right
 // flank straight to the left one, while the forward walk strays into two
 // reads that leave the left flank for foreign sequence. A path of the two
 // flanks gives no text; below a gap of 3 that empty piece is not shorter than
 // a third of the gap, so the overlap is reported at once; from 3 on the empty
 // piece goes to the greedy fallback, which reports the same overlap.
-TEST_F(Block, ReversePathOfTheTwoFlanks) {
+TEST_F(Block, ReversePathOfTheTwoFlanksReportsTheirOverlap) {
     const std::string L = S.substr(0, 200), foreign = S.substr(1000, 19);
     for (int declared : {2, 3}) {
         SCOPED_TRACE(testing::Message() << "declared " << declared);
-        TearDown();
-        SetUp();
+        reset();
         BlockReads b;
         b.emplace_back(L, -200);
         b.emplace_back(L.substr(105) + foreign.substr(0, 5), -95);
@@ -517,8 +535,7 @@ TEST_F(Block, ReversePathOfTheTwoFlanks) {
 TEST_F(Block, LeftFlankCellLongerThanTheCutReadIsDropped) {
     for (int rightEnd : {200, 199}) {
         SCOPED_TRACE(testing::Message() << "right flank ends at " << rightEnd);
-        TearDown();
-        SetUp();
+        reset();
         BlockReads b;
         b.emplace_back(S.substr(0, 200), -200);
         b.emplace_back(S.substr(140, 100), -60);
@@ -562,7 +579,7 @@ TEST_F(Block, ContinuedReverseWalkThatAddsNothingIsDropped) {
 // The one-sidedness test of the flank support: with fewer than 4 reads always
 // one-sided; otherwise when one flank has at least two partners (non-zero
 // cells in row 0 or column n-1) and the other fewer than two.
-TEST_F(Block, UndistriCheckCountsFlankPartners) {
+TEST_F(Block, FlankSupportIsOneSidedWhenOnlyOneFlankHasTwoPartners) {
     struct Case {
         int num, before, after;
         bool oneSided;
@@ -572,12 +589,10 @@ TEST_F(Block, UndistriCheckCountsFlankPartners) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.num << " reads, " << c.before << " / " << c.after);
-        OverlapMatrix m = new uint16_t*[static_cast<size_t>(c.num)];
-        for (int i = 0; i < c.num; ++i) m[i] = new uint16_t[static_cast<size_t>(c.num)]();
+        const vorn_test::TestMatrix m(c.num);
         for (int k = 0; k < c.before; ++k) m[0][k + 1] = 40;
         for (int k = 0; k < c.after; ++k) m[k + 1][c.num - 1] = 40;
         EXPECT_EQ(UndistriCheck(m, c.num, 0), c.oneSided);
-        free_matrix(m, static_cast<uint16_t>(c.num));
     }
 }
 
@@ -585,7 +600,7 @@ TEST_F(Block, UndistriCheckCountsFlankPartners) {
 // (two reads overlapping by 50) is joined to the flank through their overlap
 // L, which must be shorter than both the middle piece and the flank; otherwise
 // one N marks the junction. Hand-set matrix, no flank cell.
-TEST_F(Block, MiddlePieceJoinedToItsFlank) {
+TEST_F(Block, MiddlePieceJoinsItsFlankThroughAShorterOverlapOrElseAnN) {
     struct Case {
         int type;
         int flankFrom, flankLen;  // the flank is S[flankFrom, flankFrom + flankLen)
@@ -612,8 +627,7 @@ TEST_F(Block, MiddlePieceJoinedToItsFlank) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " flank " << c.flankFrom << " +" << c.flankLen
                                         << " piece end " << c.pieceEnd);
-        TearDown();
-        SetUp();
+        reset();
         const std::string flank = S.substr(static_cast<size_t>(c.flankFrom), static_cast<size_t>(c.flankLen));
         BlockReads b;
         if (c.type == 1) b.emplace_back(flank, -c.flankLen);
@@ -624,16 +638,14 @@ TEST_F(Block, MiddlePieceJoinedToItsFlank) {
                        len1 - cell);
         if (c.type == 2) b.emplace_back(flank, c.pieceEnd - 100);
         const int n = 3, r1 = c.type == 1 ? 1 : 0;
-        OverlapMatrix m = new uint16_t*[n];
-        for (int i = 0; i < n; ++i) m[i] = new uint16_t[n]();
-        m[r1][r1 + 1] = static_cast<uint16_t>(cell);
+        const vorn_test::TestMatrix matrix(n, {{r1, r1 + 1, cell}});
+        OverlapMatrix m = matrix;
         int start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
         int* sp = start;
         int* ep = end;
         int type = c.type, realgaplen = 1;
         TagInfo* tag = nullptr;
         EXPECT_EQ(solve_block_matrix(m, b, type, sp, ep, tag, realgaplen, 0), c.result);
-        free_matrix(m, n);
     }
 }
 
@@ -649,7 +661,7 @@ TEST_F(Block, MiddlePieceJoinedToItsFlank) {
 // forward piece is longer than min_align (8): 9 bases are, 8 are not. The
 // reads: the left flank, one read reaching bl bases
 // past it, reads at 0, 30, 50 and 60 into the gap of 100, the right flank.
-TEST_F(Block, ReversePieceBeginningWithTheForwardPiece) {
+TEST_F(Block, ReversePieceLosesACopyOfTheForwardPieceAtItsStart) {
     const std::string D = S.substr(1000, 21);
     struct Case {
         int bl;
@@ -658,8 +670,7 @@ TEST_F(Block, ReversePieceBeginningWithTheForwardPiece) {
     for (const Case& c : cases) {
         const int bl = c.bl;
         SCOPED_TRACE(testing::Message() << "forward piece " << bl << (c.twice ? ", D twice" : ", D once"));
-        TearDown();
-        SetUp();
+        reset();
         const std::string gap = D + S.substr(1100, 30) + (c.twice ? D : S.substr(1300, 21)) + S.substr(1200, 28);
         const std::string truth = S.substr(0, 200) + gap + S.substr(300, 200);
         const std::string f1 = vorn_test::mutate(truth.substr(static_cast<size_t>(100 + bl), 100), 100 - bl + 5);

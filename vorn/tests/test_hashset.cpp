@@ -36,7 +36,7 @@ std::vector<uint16_t> reads_of(HashSet* set, uint64_t kmer) {
 
 }  // namespace
 
-TEST(HashSet, HashAndPrimes) {
+TEST(HashSet, HashIsFixedAndThePrimeTestPassesSquaresOfSmallPrimes) {
     EXPECT_EQ(Jenkin_hash(0), 7654268697807496793ull);
     EXPECT_EQ(Jenkin_hash(1), 2320827452992767577ull);
     EXPECT_EQ(Jenkin_hash(27), 4926863970464858139ull);
@@ -48,7 +48,7 @@ TEST(HashSet, HashAndPrimes) {
     EXPECT_EQ(find_next_prime(24), 25u);
 }
 
-TEST(HashSet, CreationSizes) {
+TEST(HashSet, CreationSizesUpToAPrimeAndReplacesALoadFactorOutOfRange) {
     struct Case {
         uint64_t init;
         float lf;
@@ -157,7 +157,7 @@ TEST(HashSet, FullTableLookupEnds) {
     free_hash(set);
 }
 
-TEST(HashSet, BitOrderAndHistogram) {
+TEST(HashSet, FlagBitsRunHighToLowAndTheHistogramLeavesOutLargeCounts) {
     uint8_t bits[2] = {0, 0};
     set_entity_fill(bits, 0);
     set_entity_fill(bits, 9);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 #include "Common.h"
 #include "fillgap.h"
@@ -61,7 +62,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LargeGap, SortReadsIsTheExchangeSort) {
+TEST_F(LargeGap, ReadsOfEqualPositionKeepTheExchangeSortOrder) {
     // Equal positions: the exchange sort leaves B before A, a stable sort would not.
     Gap g;
     g.reads = {"A", "B", "C"};
@@ -72,7 +73,7 @@ TEST_F(LargeGap, SortReadsIsTheExchangeSort) {
     EXPECT_EQ(g.reads, (std::vector<std::string>{"C", "B", "A"}));
 }
 
-TEST_F(LargeGap, Refusal) {
+TEST_F(LargeGap, TooManyReadsOrAShortContigGiveAnNRunOfTheGapLength) {
     struct Case {
         int reads, gapLen, contigLen;
         bool refused;
@@ -83,8 +84,7 @@ TEST_F(LargeGap, Refusal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.reads << " reads, gap " << c.gapLen << ", contigs " << c.contigLen);
-        TearDown();
-        SetUp();
+        reset();
         Gap g;
         g.id = 3;
         g.gap_length = c.gapLen;
@@ -108,8 +108,7 @@ TEST_F(LargeGap, Refusal) {
 TEST_F(LargeGap, BlocksSplitAtHoles) {
     for (int second : {100, 101}) {
         SCOPED_TRACE(second);
-        TearDown();
-        SetUp();
+        reset();
         make_genome(1500);
         add_read(0);
         add_read(second);
@@ -118,7 +117,7 @@ TEST_F(LargeGap, BlocksSplitAtHoles) {
     }
 }
 
-TEST_F(LargeGap, GetOverlapLen) {
+TEST_F(LargeGap, BlockOverlapIsTheBestLengthBelowTheWindowLongestOnTies) {
     const std::string x = random_dna(rng, 35);
     std::string a = random_dna(rng, 40) + x, b = x + random_dna(rng, 30);
     EXPECT_EQ(GetOverlapLen(a, b, -20), 35);
@@ -143,7 +142,7 @@ TEST_F(LargeGap, GetOverlapLen) {
     EXPECT_EQ(GetOverlapLen(shortA, shortB, -20), -1);
 }
 
-TEST_F(LargeGap, GetContigSeqInGapJoins) {
+TEST_F(LargeGap, BlocksJoinThroughAnNRunOneNOrTheirOverlap) {
     const std::string x = random_dna(rng, 20);
     const std::string first = random_dna(rng, 80) + x, overlapping = x + random_dna(rng, 50);
     std::string low = random_dna(rng, 50);
@@ -175,7 +174,7 @@ TEST_F(LargeGap, GetContigSeqInGapJoins) {
     }
 }
 
-TEST_F(LargeGap, GapLenCheck) {
+TEST_F(LargeGap, FillOutsideATenthOfTheGapIsFittedAtAnNRun) {
     auto A = [](int n) { return std::string(static_cast<size_t>(n), 'A'); };
     auto N = [](int n) { return std::string(static_cast<size_t>(n), 'N'); };
     struct Case {
@@ -223,7 +222,44 @@ TEST_F(LargeGap, CheckMiddleOverlapMasksNoMoreThanTheBlock) {
     EXPECT_EQ(check_middle_overlap(left2, block2, right2, 10), std::string(10, 'N'));
 }
 
-TEST_F(LargeGap, SolverReadRuleAndRefusals) {
+// A block that repeats a contig edge by exactly the shortest overlap looked
+// for (the aligner's 0) has that edge cut off like any longer overlap: the
+// fill is the gap's own sequence, as long as the gap. Min is 6 unless the
+// overshoot less a tenth of the gap is more (20 for 40 bases over 200).
+TEST_F(LargeGap, CheckMiddleOverlapCutsAnEdgeOverlapOfExactlyTheMinimum) {
+    struct Case {
+        const char* name;
+        int gapLen, leftOv, rightOv;
+    } cases[] = {
+        {"both edges by exactly Min 6", 100, 6, 6},
+        {"both edges by exactly Min 20", 200, 20, 20},
+        {"left edge by exactly Min, right by more", 200, 6, 20},
+        {"left edge by more, right by exactly Min", 200, 20, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string left = random_dna(rng, 300), inside = random_dna(rng, c.gapLen), right = random_dna(rng, 300);
+        std::string block = tail(left, c.leftOv) + inside + head(right, c.rightOv);
+        std::string edge1 = tail(left, slen(block)), edge2 = head(right, slen(block));
+        EXPECT_EQ(check_middle_overlap(edge1, block, edge2, c.gapLen), inside);
+    }
+}
+
+// The same through the whole strategy: one block inside a gap of 1500 whose
+// reads, placed inside the gap, run 6 bases (Min) into each contig.
+TEST_F(LargeGap, OneMiddleBlockRepeatingBothEdgesByTheMinimumFillsTheGapExactly) {
+    make_genome(1500);
+    for (int q = -6; q <= 1406; q += 4) {
+        gap.reads.push_back(mid(truth, 500 + q, 100));
+        gap.position.push_back(std::min(q + 6, 1400));
+    }
+    gap.greadSum = static_cast<Len_t>(gap.reads.size());
+    const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
+    EXPECT_TRUE(logged("Treat the gap as middle block. \n"));
+    EXPECT_EQ(fill, inGap);
+}
+
+TEST_F(LargeGap, SolversNeedThreeUsableReadsAndAContigOfContigLen) {
     make_genome(1500);
     // A left contig of 31 bases: nothing but the first line.
     std::string shortContig = head(contig1, 31);
@@ -239,8 +275,7 @@ TEST_F(LargeGap, SolverReadRuleAndRefusals) {
     contig32 = head(contig2, 32);
     solve_block_after(gap, contig32, 0);
     EXPECT_TRUE(logged("After  Edge: " + contig32 + "\t32\n"));
-    TearDown();
-    SetUp();
+    reset();
 
     // One usable gap read with the flank: fewer than three reads.
     gap = Gap();
@@ -256,8 +291,7 @@ TEST_F(LargeGap, SolverReadRuleAndRefusals) {
     EXPECT_TRUE(logged("Before Edge: " + tail(contig1, 200) + "\t200\n"));
 
     // The same count towards the right contig: one gap read is too few, two do.
-    TearDown();
-    SetUp();
+    reset();
     gap = Gap();
     gap.gap_length = 1500;
     add_read(1420);
@@ -300,13 +334,12 @@ TEST_F(LargeGap, RepeatThresholdsDifferBetweenSolvers) {
     const std::string read = "GATTCGGAT" + std::string() + "CACACACACACACACACACACACACACACA" + "TTGCAGTCA";
     make_genome(1500);
     std::vector<std::string> probe{read, read, read};
-    TagInfo* tags = new TagInfo[TAG]();
-    int* freq = new int[TAG];
+    vorn_test::TestTags tags;
+    std::vector<int> freqs(TAG);
+    int* freq = freqs.data();
     TRUnitMap units;
     int multi = 0;
-    ASSERT_EQ(find_type(probe, tags, units, freq, multi, 0), 2);
-    FreetagInfo(tags);
-    delete[] freq;
+    ASSERT_EQ(find_type(probe, tags.table, units, freq, multi, 0), 2);
     ASSERT_FALSE(units.empty());
     const std::string unit = units.begin()->first;
     const int copies = units.begin()->second;
@@ -335,11 +368,10 @@ TEST_F(LargeGap, RepeatThresholdsDifferBetweenSolvers) {
 // seen at most 29 times, is no repeat) and of the before solver (at most 99).
 // The several-block road takes, in its first and middle blocks, reads of at
 // least Min_overlap (30) bases: a read of 30 bases counts, one of 29 does not.
-TEST_F(LargeGap, BlockReadRuleAtMinOverlap) {
+TEST_F(LargeGap, BlocksTakeReadsOfAtLeastMinOverlapBases) {
     for (int firstAt : {-50, 100}) {
         SCOPED_TRACE(firstAt);
-        TearDown();
-        SetUp();
+        reset();
         make_genome(2000);
         const int p = firstAt;
         add_read(p);
@@ -365,7 +397,7 @@ TEST_F(LargeGap, BlockReadRuleAtMinOverlap) {
     }
 }
 
-TEST_F(LargeGap, RepeatDecisionAtItsBoundaries) {
+TEST_F(LargeGap, RepeatDecisionSwitchesAtItsLengthBounds) {
     struct Case {
         bool middle;
         const char* unit;
@@ -381,26 +413,23 @@ TEST_F(LargeGap, RepeatDecisionAtItsBoundaries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.middle ? "middle " : c.after ? "after " : "before ") << c.unit << " x"
                                         << c.copies);
-        TearDown();
-        SetUp();
+        reset();
         make_genome(1500);
         std::string rep;
         // On these reads the test reports one copy more than the run holds.
         for (int i = 0; i + 1 < c.copies; ++i) rep += c.unit;
         const std::string read = "GATTCGGAT" + rep + "TTGCAGTCA";
         std::vector<std::string> probe{read, read, read};
-        TagInfo* tags = new TagInfo[TAG]();
-        int* freq = new int[TAG];
+        vorn_test::TestTags tags;
+        std::vector<int> freqs(TAG);
+        int* freq = freqs.data();
         TRUnitMap units;
         int multi = 0;
-        find_type(probe, tags, units, freq, multi, 0);
-        FreetagInfo(tags);
-        delete[] freq;
+        find_type(probe, tags.table, units, freq, multi, 0);
         ASSERT_FALSE(units.empty());
         ASSERT_EQ(units.begin()->first, c.unit);
         ASSERT_EQ(units.begin()->second, c.copies);
-        TearDown();
-        SetUp();
+        reset();
 
         gap = Gap();
         gap.gap_length = 1500;
@@ -450,7 +479,7 @@ TEST_F(LargeGap, LongRepeatBlocksGoToTheRepeatFills) {
     EXPECT_FALSE(logged("the read number is: "));
 }
 
-TEST_F(LargeGap, OneBlockFromTheLeftContig) {
+TEST_F(LargeGap, OneLeftBlockIsTheTruthFollowedByNOnly) {
     make_genome(2000);
     add_reads(-95, 600);
     const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);
@@ -466,7 +495,7 @@ TEST_F(LargeGap, OneBlockFromTheLeftContig) {
 // A one-block gap whose block is exactly as long as the gap is taken as it
 // is. In a gap one base longer the block from the left contig is followed by
 // one N; a block inside the gap gets half an N on each side, which is none.
-TEST_F(LargeGap, OneBlockFillingTheGap) {
+TEST_F(LargeGap, OneBlockAsLongAsTheGapIsTakenAsItIs) {
     struct Case {
         bool middle;
         int gapLen;
@@ -477,8 +506,7 @@ TEST_F(LargeGap, OneBlockFillingTheGap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.middle ? "middle " : "left ") << c.gapLen);
-        TearDown();
-        SetUp();
+        reset();
         make_genome(c.gapLen);
         const int extra = c.gapLen - 700;
         std::string expected;
@@ -505,7 +533,7 @@ TEST_F(LargeGap, OneMiddleBlockIsCentred) {
     EXPECT_EQ(fill, std::string(299, 'N') + mid(inGap, 300, 1001) + std::string(299, 'N'));
 }
 
-TEST_F(LargeGap, TwoBlocks) {
+TEST_F(LargeGap, TwoBlocksFillTheirPartsOfTheGapWithTheTruth) {
     make_genome(2000);
     add_reads(-95, 600);
     add_reads(1000, 1700);
@@ -544,14 +572,13 @@ TEST_F(LargeGap, EmptyReadInTheLastBlockIsDropped) {
     EXPECT_EQ(tail(fill, 550), tail(inGap, 550));
 }
 
-TEST_F(LargeGap, LastBlockEndingAtTheGapEnd) {
+TEST_F(LargeGap, LastBlockEndingAtTheGapEndStaysAMiddleBlockWithAMaskedEnd) {
     // Ending exactly at the gap end the last block is a middle block; it then
     // reaches the gap end without joining the right contig, so its end is
     // masked with N and it stays at its first read. One base more: after block.
     for (int lastStart : {1900, 1901}) {
         SCOPED_TRACE(lastStart);
-        TearDown();
-        SetUp();
+        reset();
         make_genome(2000);
         add_reads(-95, 600);
         add_reads(1400, 1895);
@@ -606,8 +633,7 @@ TEST_F(LargeGap, BlocksRepeatingAContigEdgeAreCut) {
     for (const bool first : {true, false}) {
         for (const int ov : {6, 20}) {
             SCOPED_TRACE(testing::Message() << (first ? "first " : "last ") << ov);
-            TearDown();
-            SetUp();
+            reset();
             make_genome(2000);
             std::string expect;
             if (first) {
@@ -638,7 +664,7 @@ TEST_F(LargeGap, BlocksRepeatingAContigEdgeAreCut) {
 // One block: a first read before the gap start goes to the left solver, one at
 // the gap start does not; a last read ending at the gap end keeps the block in
 // the gap, one base further goes to the right solver.
-TEST_F(LargeGap, OneBlockSolverByWhereTheBlockLies) {
+TEST_F(LargeGap, OneBlockGoesToTheSolverOfWhereItLies) {
     struct Case {
         int from, to;  // reads every 5 bases
         const char* solver;
@@ -649,8 +675,7 @@ TEST_F(LargeGap, OneBlockSolverByWhereTheBlockLies) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        TearDown();
-        SetUp();
+        reset();
         make_genome(600);
         add_reads(c.from, c.to);
         const std::string fill = BigGapAssemble(gap, contig1, contig2, 0);

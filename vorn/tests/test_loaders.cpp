@@ -351,7 +351,7 @@ TEST(Loaders, ContigRecordWithoutBasesKeepsItsGapLength) {
     EXPECT_EQ(m.at(4).front_gap_lens, (std::vector<int>{0, 25, 7, 9}));
 }
 
-TEST(LoadersDeathTest, FatalInputs) {
+TEST(LoadersDeathTest, BadInputFileEndsTheRunNamingItsCause) {
     TempDir dir;
     const std::string goodGaps = dir.write("ok.fa", ">1\t12\t0\t3\t0\t300\nAAAA\n");
     const std::string goodContigs = dir.write("okc.fa", kContigs);
@@ -414,7 +414,7 @@ TEST(LoadersDeathTest, FatalInputs) {
     }
 }
 
-TEST(Loaders, SmallHelpers) {
+TEST(Loaders, OneTrailingNonBaseIsDroppedAndArraysAreResetOrEmptied) {
     struct Case {
         std::string in, out;
     } chomp[] = {{"ACGT\r", "ACGT"}, {"ACGTN", "ACGTN"}, {"acgtn", "acgtn"},

@@ -24,7 +24,7 @@ protected:
 
 }  // namespace
 
-TEST(TwoBitCode, PackAndUnpack) {
+TEST(TwoBitCode, CodesRoundTripAndMoreThan31BasesEndTheRun) {
     EXPECT_EQ(seq2bit("ACGT"), 27u);
     EXPECT_EQ(seq2bit("acgt"), 27u);
     EXPECT_EQ(seq2bit("NA"), 16u);  // N leaves 00 and sets the low bit of the field above
@@ -111,9 +111,9 @@ TEST_F(Matrix, BlockTypeLeavesTheFlankRowAndColumn) {
     }
 }
 
-TEST_F(Matrix, CorrectAndShow) {
-    OverlapMatrix m = new uint16_t*[3];
-    for (int i = 0; i < 3; ++i) m[i] = new uint16_t[3]{7, 300, 9};
+TEST_F(Matrix, CorrectionZeroesBelowTheDiagonalAndTheDumpsShowTheCells) {
+    vorn_test::TestMatrix m(3);
+    for (int i = 0; i < 3; ++i) m.set({{i, 0, 7}, {i, 1, 300}, {i, 2, 9}});
     correct_matrix(m, 3);
     EXPECT_EQ(m[1][0], 0);
     EXPECT_EQ(m[2][1], 0);
@@ -128,5 +128,4 @@ TEST_F(Matrix, CorrectAndShow) {
               "0\t300\t\t9\t\n"
               "1\t300\t\t9\t\n"
               "2\t0\t\t0\t\n");
-    free_matrix(m, 3);
 }

@@ -14,39 +14,21 @@ using vorn_test::random_dna;
 
 // One worker slot with a readable log; the read length and overlap are the
 // defaults the expectations are written for.
-class MiddleGap : public ::testing::Test {
+class MiddleGap : public vorn_test::WorkerTest {
 protected:
     void SetUp() override {
-        savedReadLen = ReadLen;
-        savedMinOverlap = Min_overlap;
+        WorkerTest::SetUp();
         ReadLen = 100;
         Min_overlap = 30;
-        open_log();
     }
-    void TearDown() override {
-        allocate_worker_slots(0);
-        ReadLen = savedReadLen;
-        Min_overlap = savedMinOverlap;
-    }
-    void open_log() {
-        allocate_worker_slots(1);
-        logFile[0].open(dir.path() + "/log" + std::to_string(++logs));
-    }
-    std::string log() {
-        logFile[0].flush();
-        return vorn_test::slurp(dir.path() + "/log" + std::to_string(logs));
-    }
-    bool logged(const std::string& s) { return log().find(s) != std::string::npos; }
+    bool logged(const std::string& s) { return vorn_test::contains(log(), s); }
 
-    vorn_test::TempDir dir;
-    int logs = 0;
-    int savedReadLen = 0, savedMinOverlap = 0;
     std::mt19937 rng{616};
 };
 
 }  // namespace
 
-TEST_F(MiddleGap, Refusal) {
+TEST_F(MiddleGap, TooManyReadsOrAShortContigGiveAnNRunAndLeaveTheContigs) {
     // The read cap compares against 120 x gap length in unsigned 32 bits: a
     // gap of 35791395 bases caps at 104 reads (4294967400 wraps to 104).
     struct Case {
@@ -60,8 +42,7 @@ TEST_F(MiddleGap, Refusal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.reads << " reads, gap " << c.gapLen << ", contigs " << c.contigLen);
-        TearDown();
-        SetUp();
+        reset();
         Gap g;
         g.id = 4;
         g.gap_length = c.gapLen;
@@ -86,7 +67,7 @@ TEST_F(MiddleGap, Refusal) {
     }
 }
 
-TEST_F(MiddleGap, FlanksAndReadScreen) {
+TEST_F(MiddleGap, FlanksAreUpperCasedContigEndsAndOnlyScreenedReadsAreUsed) {
     // The left contig is longer than 2 x ReadLen and partly lower case with a
     // stray letter: its last 200 bases, upper-cased, the stray letter as 'A'.
     // The right contig is shorter and used whole.
@@ -119,11 +100,7 @@ TEST_F(MiddleGap, SeveralUnitsGoToTheirOwnFill) {
     // text is returned at once; it releases the tag table itself (clean under
     // the sanitizers), and neither the block assembly nor the trim runs.
     std::mt19937 r2(21);
-    auto rep = [](const std::string& unit, int times) {
-        std::string s;
-        for (int i = 0; i < times; ++i) s += unit;
-        return s;
-    };
+    using vorn_test::rep;
     const std::string inGap = random_dna(r2, 100) + rep("ACGTTGCA", 4) + random_dna(r2, 60) + rep("AGGTCTTC", 2) + "AGGTCT" +
                               random_dna(r2, 100);
     std::string c1 = random_dna(rng, 300), c2 = random_dna(rng, 300);
@@ -178,8 +155,7 @@ TEST_F(MiddleGap, BlockAssemblyFillsTheGapExactly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.unit << " x " << c.copies);
-        TearDown();
-        SetUp();
+        reset();
         ReadLen = c.readLen;
         std::mt19937 r2(33);
         const std::string inGap = random_dna(r2, 100) + vorn_test::rep(c.unit, c.copies) + random_dna(r2, 100);
@@ -209,8 +185,7 @@ TEST_F(MiddleGap, BlockAssemblyFillsTheGapExactly) {
 TEST_F(MiddleGap, OverlappingContigsCutTheLeftOne) {
     for (int leftLen : {300, 41, 40}) {
         SCOPED_TRACE(leftLen);
-        TearDown();
-        SetUp();
+        reset();
         std::string c1 = random_dna(rng, leftLen);
         std::string c2 = tail(c1, 40) + random_dna(rng, 260);
         Gap g;

@@ -7,7 +7,7 @@
 using namespace vorn;
 using vorn_test::random_dna;
 
-TEST(SeededOverlap, SignRule) {
+TEST(SeededOverlap, SignSaysWhichStringReachesFurther) {
     const std::string A = random_dna(1, 100);
     const std::string B = A.substr(60) + random_dna(2, 60);  // A's last 40, then 60 others
     const std::string inner = A.substr(20, 50);
@@ -30,7 +30,7 @@ TEST(SeededOverlap, SignRule) {
     EXPECT_EQ(forward_overlap("ACGT", "", 5, 0.9), 0);  // an empty string continues nothing
 }
 
-TEST(SeededOverlap, FlankMeasures) {
+TEST(SeededOverlap, FlankPlacementGivesTheReadBasesBeyondItOrMinusOneAtAnEdge) {
     const std::string flank = random_dna(7, 200);
     const std::string read = random_dna(8, 30) + flank + random_dna(9, 20);  // 250 characters
     int before_len = 99, after_len = 99;
@@ -59,14 +59,14 @@ TEST(SeededOverlap, FlankMeasures) {
     EXPECT_EQ(before_len, -1);
 }
 
-TEST(SeededOverlap, MatchRatio) {
+TEST(SeededOverlap, MatchRatioIsTheIdentityOverTheOverlapAndZeroPastTheSecondRead) {
     EXPECT_DOUBLE_EQ(GetMatchRatio("AACCGG", "CGGTT", 3), 1.0);
     EXPECT_DOUBLE_EQ(GetMatchRatio("AACCGG", "CGATT", 3), 2.0 / 3);
     EXPECT_DOUBLE_EQ(GetMatchRatio("CG", "ACGT", 3), 1.0);     // over beyond read1: read1 whole against read2 from 1
     EXPECT_DOUBLE_EQ(GetMatchRatio("AACCGG", "GG", 4), 0.0);   // read2 shorter than over
 }
 
-TEST(SeededOverlapDeathTest, Exits) {
+TEST(SeededOverlapDeathTest, OutOfRangeOverlapsEmptyReadsAndTooShortSeedsEndTheRun) {
     EXPECT_EXIT(GetMatchRatio("AC", "GT", 0), ::testing::ExitedWithCode(255),
                 "over check: 0\t2\t2\nPlease report the bug to the author!\n");
     EXPECT_EXIT(GetMatchRatio("AC", "GT", -3), ::testing::ExitedWithCode(255), "over check: -3");
@@ -90,7 +90,7 @@ TEST(SeededOverlapDeathTest, Exits) {
         ::testing::ExitedWithCode(255), "");
 }
 
-TEST(IdentityProfile, GetMaxCases) {
+TEST(IdentityProfile, BestLengthIsAcceptedByIdentityAndMarginElseRejectedAsNegative) {
     struct Case {
         std::vector<std::pair<int, double>> entries;
         int size;
@@ -114,7 +114,7 @@ TEST(IdentityProfile, GetMaxCases) {
     }
 }
 
-TEST(IdentityProfile, AlignConnect) {
+TEST(IdentityProfile, EndToStartOverlapIsReturnedLessTheMinimum) {
     const std::string a = random_dna(21, 120), b = a.substr(80) + random_dna(22, 80);  // 40 in common
     EXPECT_EQ(align_connect(a, b, 10), 30);
     EXPECT_EQ(align_connect(a, b, 10, 60), 30);
@@ -129,7 +129,7 @@ TEST(IdentityProfile, AlignConnect) {
     EXPECT_EXIT(align_connect(a, b, 50, 40), ::testing::ExitedWithCode(255), "");
 }
 
-TEST(LocalAlignment, ScoresDirectionsAndTies) {
+TEST(LocalAlignment, TiesPreferTheDiagonalAndTheLaterBestCell) {
     int score = -1, dir = -1;
     get_max_score(4, 4, 4, score, dir);
     EXPECT_EQ(score, 4);
@@ -160,7 +160,7 @@ TEST(LocalAlignment, ScoresDirectionsAndTies) {
     EXPECT_EQ(aj, "AAAAA-CCCCGGGGG");  // ties prefer the diagonal, so the gap goes left
 }
 
-TEST(LocalAlignment, ContigEdges) {
+TEST(LocalAlignment, EdgeOverlapAndContainmentAreFoundAndUnrelatedEdgesRefused) {
     const std::string common = random_dna(31, 20);
     const std::string left = random_dna(32, 180) + common, right = common + random_dna(33, 180);
     int over1 = 0, over2 = 0, containing = 0;

@@ -4,16 +4,11 @@
 
 #include "Align.h"
 #include "Common.h"
+#include "test_util.h"
 
 using namespace vorn;
 
-namespace {
-std::string random_text(std::mt19937& rng, int len, const std::string& letters) {
-    std::string s;
-    for (int i = 0; i < len; ++i) s += letters[rng() % letters.size()];
-    return s;
-}
-}  // namespace
+using vorn_test::random_text;
 
 // The exact methods must find the first occurrence on any text, including N,
 // lower case and other bytes, and never read past either string.
@@ -51,7 +46,7 @@ TEST(PatternSearch, ExactMethodsAgreeWithNaiveSearch) {
     }
 }
 
-TEST(PatternSearch, WorkedCases) {
+TEST(PatternSearch, EachSearchFindsItsWorkedOccurrenceOrMinusOne) {
     const int saved = Method;
     for (int method : {0, 2}) {
         Method = method;
@@ -93,7 +88,7 @@ TEST(PatternSearch, WorkedCases) {
     EXPECT_EQ(C[3] + A[3], 0);
 }
 
-TEST(PatternSearchDeathTest, Preconditions) {
+TEST(PatternSearchDeathTest, PatternLongerThanTheTextOrAMethodAboveFiveEndsTheRun) {
     struct Case {
         const char* patt;
         const char* text;

@@ -190,4 +190,12 @@ protected:
     TempDir dir;
 };
 
+// `len` characters drawn from `letters` with `rng`, which goes on from where
+// they stop: random texts over any alphabet (N, lower case, other bytes).
+inline std::string random_text(std::mt19937& rng, int len, const std::string& letters) {
+    std::string s;
+    for (int i = 0; i < len; ++i) s += letters[rng() % letters.size()];
+    return s;
+}
+
 }  // namespace vorn_test

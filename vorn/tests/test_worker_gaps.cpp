@@ -77,8 +77,7 @@ TEST_F(WorkerGaps, GapLengthPicksTheStrategy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gapLen);
-        TearDown();
-        SetUp();
+        reset();
         const std::string out = run(c1, c2, c.gapLen);
         const std::string text = log();
         EXPECT_EQ(vorn_test::contains(text, "Filling small gap using Small gap assemble"), c.small);
@@ -96,8 +95,7 @@ TEST_F(WorkerGaps, RecordTellsTheFillLengthOrTheOverlap) {
     const std::string fill(200, 'N');
     EXPECT_EQ(out, ">gap0\t200\t200\tscaffold1\t0\t300\t300\n" + fill + "\n");
 
-    TearDown();
-    SetUp();
+    reset();
     out = run(c1, tail(c1, 40) + vorn_test::random_dna(6, 260), 200);
     EXPECT_EQ(out, ">gap0\t-40\t200\tscaffold1\t0\t260\t300\n\n");
 
@@ -106,8 +104,7 @@ TEST_F(WorkerGaps, RecordTellsTheFillLengthOrTheOverlap) {
     // the flanks overlap there, but that overlap is reported as 0, which is
     // not negative, so the fill stays the gap's N run and the record gives its
     // length; the left contig keeps its length.
-    TearDown();
-    SetUp();
+    reset();
     const std::string piece = vorn_test::random_dna(7, 100) + tail(c1, 9) + vorn_test::random_dna(8, 100);
     std::vector<std::string> reads;
     for (int p = 0; p + 100 <= slen(piece); p += 5) reads.push_back(piece.substr(static_cast<size_t>(p), 100));
@@ -149,8 +146,7 @@ TEST_F(WorkerGaps, GapsLeftOutKeepTheirNRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.gapId) + " " + std::to_string(c.startId));
-        TearDown();
-        SetUp();
+        reset();
         GapId = c.gapId;
         StartId = c.startId;
         Scaf s1;

@@ -5,7 +5,7 @@
 
 using namespace vorn;
 
-TEST(WorkerText, CaseAndScreening) {
+TEST(WorkerText, CaseChangeReplacesNonBasesAndScreeningRefusesThem) {
     EXPECT_EQ(ToLow("ACgtNx-"), "acgtNNN");
     std::string up = "acGTn.";
     ToUp(up);
@@ -91,7 +91,7 @@ TEST(Options, ParsesEveryLetterAndStopsAtFirstNonOption) {
     EXPECT_DOUBLE_EQ(ECUTOFF, 0.7);
 }
 
-TEST(OptionsDeathTest, UsageAndMissingValue) {
+TEST(OptionsDeathTest, HelpOrAnUnknownLetterShowsTheUsageAndAMissingValueIsRefused) {
     const char* help[] = {"vorn", "-h"};
     EXPECT_EXIT(mGetOptions(2, const_cast<char**>(help)), ::testing::ExitedWithCode(1), "");
     const char* unknown[] = {"vorn", "-g", "x", "-Z", "1"};

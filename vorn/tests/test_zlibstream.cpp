@@ -37,7 +37,7 @@ TEST(ZlibStream, PlainAndGzipReadTheSame) {
     EXPECT_EQ(in.get(), '3');
 }
 
-TEST(ZlibStream, OpenFailures) {
+TEST(ZlibStream, OpeningIsRefusedForMissingFilesMixedModesAndAnOpenBuffer) {
     TempDir dir;
     ZlibInStream missing((dir.path() + "/none.gz").c_str(), 0, std::ios::in);
     EXPECT_FALSE(missing);
@@ -72,7 +72,7 @@ TEST(ZlibStream, WritingSideCompresses) {
 // Members read on one after the other; other bytes after the last member are
 // dropped and reported; a file that does not begin with the gzip magic bytes
 // is text, a lone 0x1f byte included.
-TEST(ZlibStream, MembersAndTrailingBytes) {
+TEST(ZlibStream, MembersAreReadOnAndTrailingBytesDroppedAndReported) {
     TempDir dir;
     const std::string a = vorn_test::slurp(dir.write_gz("a.gz", "first\n"));
     const std::string b = vorn_test::slurp(dir.write_gz("b.gz", "second\n"));
