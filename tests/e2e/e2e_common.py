@@ -12,11 +12,12 @@ import subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-BIN_DIR = os.environ.get("BIN_DIR") or os.path.join(ROOT, "build", "bin")
+# Absolute paths: some cases run the programs from another working directory.
+BIN_DIR = os.path.abspath(os.environ.get("BIN_DIR") or os.path.join(ROOT, "build", "bin"))
 DARV = os.path.join(BIN_DIR, "darv")
-VORN = os.environ.get("VORN") or os.path.join(BIN_DIR, "vorn")
+VORN = os.path.abspath(os.environ.get("VORN") or os.path.join(BIN_DIR, "vorn"))
 TOLME = os.path.join(BIN_DIR, "tolme")
-EXAMPLES = os.environ.get("GAPFILL_EXAMPLES") or os.path.join(ROOT, "examples")
+EXAMPLES = os.path.abspath(os.environ.get("GAPFILL_EXAMPLES") or os.path.join(ROOT, "examples"))
 TOLME_DATA = os.path.join(ROOT, "tolme", "tests", "data")
 
 
