@@ -1028,14 +1028,19 @@ TEST_F(JoinStages, UnrelatedExtensionsAreCutToTheGapBeforeCrossing) {
                           {70, 30, ""},
                           {70, 31, "cut before for 1 bp.\n"},
                           {60, 60, "cut before for 20 bp.\n"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.b) + "/" + std::to_string(c.a));
+    // Extensions of b and a unrelated bases over a gap of 100: the stage goes
+    // on to the next one, and its log tells the cut.
+    auto crossed_log = [this](const Case& c) {
         before = Z(90, c.b);
         after = Z(91, c.a);
         auto st = state(S(800, 1000), S(1300, 1500), 100);
         clear_log();
         EXPECT_EQ(join_stage::overlapping_extensions(st), join_stage::Road::Next);
-        const std::string text = log();
+        return log();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.b) + "/" + std::to_string(c.a));
+        const std::string text = crossed_log(c);
         if (c.logged.empty()) {
             EXPECT_EQ(text.find(" bp.\n"), std::string::npos) << text;
         } else {
@@ -1061,12 +1066,7 @@ TEST_F(JoinStages, UnrelatedExtensionsAreCutToTheGapBeforeCrossing) {
                            {94, 93, "cut before: " + Z(90, 9) + "\n"}};
     for (const Case& c : cases2) {
         SCOPED_TRACE(std::to_string(c.b) + "/" + std::to_string(c.a));
-        before = Z(90, c.b);
-        after = Z(91, c.a);
-        auto st = state(S(800, 1000), S(1300, 1500), 100);
-        clear_log();
-        EXPECT_EQ(join_stage::overlapping_extensions(st), join_stage::Road::Next);
-        const std::string text = log();
+        const std::string text = crossed_log(c);
         if (c.logged.empty()) {
             EXPECT_EQ(text.find("cut after: "), std::string::npos) << text;
             EXPECT_EQ(text.find("cut before: "), std::string::npos) << text;

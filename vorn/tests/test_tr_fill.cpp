@@ -83,6 +83,19 @@ protected:
         b.emplace_back(f2(), g());
         return b;
     }
+    // A copy of `b` filled by the one-unit fill (30 copies of CA) or by the
+    // several-unit fill (CA 30 times, GT 3 times), with no tag table.
+    std::string fill_ca_block(const BlockReads& b, int declared, bool multi, int& realgaplen) const {
+        BlockReads reads = b;
+        std::string unit = "CA";
+        TRUnitMap map{{"CA", 30}, {"GT", 3}};
+        int TRNum = 30, type = 3;
+        realgaplen = 1;
+        TagInfo* tag = nullptr;
+        int* freq = nullptr;
+        return multi ? solve_MTR_block(reads, tag, map, declared, type, realgaplen, 0)
+                     : solve_TR_block(reads, tag, unit, TRNum, declared, freq, type, realgaplen, 0);
+    }
 
     std::string G, T, U1, U2;
 };
@@ -354,16 +367,9 @@ TEST_F(TRFill, ClosuresAcceptOverlapsOnlyWithinTheirBounds) {
         b.emplace_back(f2(), g());
         for (const bool multi : {false, true}) {
             const std::string name = std::string(c.name) + (multi ? " (several units)" : " (one unit)");
-            BlockReads reads = b;
-            std::string unit = "CA";
-            TRUnitMap map{{"CA", 30}, {"GT", 3}};
-            int TRNum = 30, type = 3, realgaplen = 1;
-            TagInfo* tag = nullptr;
-            int* freq = nullptr;
+            int realgaplen = 1;
             clear_log();
-            const std::string fill =
-                multi ? solve_MTR_block(reads, tag, map, c.declared, type, realgaplen, 0)
-                      : solve_TR_block(reads, tag, unit, TRNum, c.declared, freq, type, realgaplen, 0);
+            const std::string fill = fill_ca_block(b, c.declared, multi, realgaplen);
             const std::string text = log();
             if (multi ? c.multiCloses : c.closes) {
                 EXPECT_EQ(fill, G) << name;
@@ -417,16 +423,9 @@ TEST_F(TRFill, ClosureMinimumIsHalvedAgainstAShortExtension) {
                 const std::string name = std::string(shortLeft ? "short left " : "short right ") +
                                          std::to_string(c.g) + "/" + std::to_string(c.declared) +
                                          (multi ? " several units" : " one unit");
-                BlockReads reads = b;
-                std::string unit = "CA";
-                TRUnitMap map{{"CA", 30}, {"GT", 3}};
-                int TRNum = 30, type = 3, realgaplen = 1;
-                TagInfo* tag = nullptr;
-                int* freq = nullptr;
+                int realgaplen = 1;
                 clear_log();
-                const std::string fill =
-                    multi ? solve_MTR_block(reads, tag, map, c.declared, type, realgaplen, 0)
-                          : solve_TR_block(reads, tag, unit, TRNum, c.declared, freq, type, realgaplen, 0);
+                const std::string fill = fill_ca_block(b, c.declared, multi, realgaplen);
                 const bool closes = multi ? c.multiCloses : c.closes;
                 if (closes) {
                     EXPECT_EQ(fill, G) << name;

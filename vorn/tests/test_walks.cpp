@@ -67,6 +67,15 @@ protected:
     void no_predecessor(int r) {
         for (int i = 0; i < n; ++i) m[i][r] = 0;
     }
+    // Read r becomes a dead end for walk d: no successor for a
+    // forward walk, no predecessor for the others.
+    void dead_end(Walk d, int r) {
+        if (d == Forward) {
+            no_successor(r);
+        } else {
+            no_predecessor(r);
+        }
+    }
     int index_of_start(int s) const {
         for (int i = 0; i < n; ++i)
             if (spans[static_cast<size_t>(i)].first == s) return i;
@@ -600,11 +609,7 @@ TEST_F(Walks, DeadEndIsChangedOnlyAfterAChoice) {
         SCOPED_TRACE(c.name);
         make(c.pieces, 200);
         for (int i = 1; i < n; ++i) reads[static_cast<size_t>(i)].pos += c.shift;
-        if (c.walk == Forward) {
-            no_successor(c.dead);
-        } else {
-            no_predecessor(c.dead);
-        }
+        dead_end(c.walk, c.dead);
         clear_log();
         std::vector<int> path;
         const int noreadbreak = walk(c.walk, path);
@@ -805,11 +810,7 @@ TEST_F(Walks, DeadEndIsChangedOnlyOnAShortPath) {
         SCOPED_TRACE(c.name);
         make(*c.pieces, 200);
         reads.back().pos = c.gap;
-        if (c.walk == Forward) {
-            no_successor(c.dead);
-        } else {
-            no_predecessor(c.dead);
-        }
+        dead_end(c.walk, c.dead);
         clear_log();
         std::vector<int> path;
         walk(c.walk, path);
