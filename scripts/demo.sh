@@ -33,6 +33,10 @@ grep '^Find reads in gaps done' "$out/darv.log"
 echo
 echo "Statistics (from $out/vorn.log):"
 grep -A1 '^totalGapNum' "$out/vorn.log"
+echo "On this example a first run closes 12 of the 14 gaps (fullFillNum 12): the two"
+echo "gaps of 1600 bases are wider than the reads' pairs reach from both sides and keep"
+echo "an N run in the middle. That is the expected result; \"Another run\" in README.md"
+echo "fills them from the filled scaffolds."
 echo
 echo "Filled scaffolds:   $out/FilledScaf/seq.thread1, seq.thread2"
 echo "Gap records:        $out/gapseq.fa"
