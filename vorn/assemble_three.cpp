@@ -28,13 +28,6 @@ struct Three {
     std::string n_seq;  // the unfilled result
 };
 
-// The limited identity-profile overlap; a limit too short to hold min_align
-// bases finds nothing (instead of ending the process).
-int connect_limited(const std::string& a, const std::string& b, int Max) {
-    if (Max < min_align) return -1;
-    return align_connect(a, b, min_align, Max);
-}
-
 // Seeded overlap; an empty string overlaps nothing.
 int seeded_overlap(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty()) return 0;
