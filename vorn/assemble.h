@@ -18,6 +18,9 @@ namespace vorn {
 // b's start; -1 when neither string holds min_align bases, where align_connect
 // would end the process.
 int connect_plain(const std::string& a, const std::string& b);
+// The same overlap limited to Max bases (align_connect with min_align and Max);
+// -1 when Max is too short to hold min_align bases.
+int connect_limited(const std::string& a, const std::string& b, int Max);
 
 // ---- three-way join: a middle piece between the two flanks ----
 // Places `seq` (the voted sequence of a path touching neither flank) between

@@ -18,6 +18,11 @@ int connect_plain(const std::string& a, const std::string& b) {
     return align_connect(a, b, min_align);
 }
 
+int connect_limited(const std::string& a, const std::string& b, int Max) {
+    if (Max < min_align) return -1;
+    return align_connect(a, b, min_align, Max);
+}
+
 namespace {
 
 // The shortest overlap accepted when fitting a block of `block` bases to a

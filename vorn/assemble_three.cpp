@@ -28,13 +28,6 @@ struct Three {
     std::string n_seq;  // the unfilled result
 };
 
-// The limited identity-profile overlap; a limit too short to hold min_align
-// bases finds nothing (instead of ending the process).
-int connect_limited(const std::string& a, const std::string& b, int Max) {
-    if (Max < min_align) return -1;
-    return align_connect(a, b, min_align, Max);
-}
-
 // Seeded overlap; an empty string overlaps nothing.
 int seeded_overlap(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty()) return 0;
@@ -172,10 +165,11 @@ std::string flank_copies(Three& t, int threadId) {
     const std::string patt2 = head(t.tmp2, min_align + 1);
     const int pos1 = find_in(patt1, t.seq);
     const int pos2 = find_in(patt2, t.seq);
-    const int E1 = pos1 + min_align + 1;
+    // Where the copy of the left flank's end ends in the piece.
+    const int leftCopyEnd = pos1 + min_align + 1;
 
-    if (pos1 >= 0 && pos2 >= 0 && E1 > pos2) {
-        t.realgaplen = -(E1 - pos2);
+    if (pos1 >= 0 && pos2 >= 0 && leftCopyEnd > pos2) {
+        t.realgaplen = -(leftCopyEnd - pos2);
         t.log << "gap size is checked to be minus\t" << t.realgaplen << "\n";
         if (gapsize != 1) t.realgaplen = 0;
         return t.n_seq;
@@ -183,15 +177,17 @@ std::string flank_copies(Three& t, int threadId) {
 
     bool shortened = false;
     if (pos1 >= 0) {
-        t.log << "check before overlap: " << E1 << "\n";
-        // A left flank shorter than the 9-base end puts E1 past both strings:
-        // no identity can be measured there, so the copy is not accepted.
-        const double ratio = (E1 <= slen(t.tmp1) || E1 <= slen(t.seq)) ? GetMatchRatio(t.tmp1, t.seq, E1) : 0.0;
-        t.seq = drop_head(t.seq, E1);
+        t.log << "check before overlap: " << leftCopyEnd << "\n";
+        // A left flank shorter than the 9-base end puts the copy's end past both
+        // strings: no identity can be measured there, so the copy is not accepted.
+        const double ratio = (leftCopyEnd <= slen(t.tmp1) || leftCopyEnd <= slen(t.seq))
+                                 ? GetMatchRatio(t.tmp1, t.seq, leftCopyEnd)
+                                 : 0.0;
+        t.seq = drop_head(t.seq, leftCopyEnd);
         shortened = true;
         if (ratio > 0.9) {
             t.log << "before overlap accept " << ratio << "\n";
-            // pos2 is never 0 here: a right copy at 0 begins before E1 and returned above.
+            // pos2 is never 0 here: a right copy at 0 begins before leftCopyEnd and returned above.
             if (pos2 < 0) {
                 t.log << "sequence cut!\n";
                 t.seq = head(t.seq, gapsize);
@@ -206,7 +202,7 @@ std::string flank_copies(Three& t, int threadId) {
                 }
                 return head(t.seq, gapsize - 1) + "N";
             }
-            const int P = pos2 - E1;
+            const int P = pos2 - leftCopyEnd;
             const int over2 = slen(t.seq) - P;
             const double ratio2 = GetMatchRatio(t.seq, t.tmp2, over2);
             t.log << "check after overlap: " << over2 << "\t" << ratio2 << "\n";
@@ -220,9 +216,10 @@ std::string flank_copies(Three& t, int threadId) {
 
     if (pos2 >= 0) {
         t.log << "after overlap check" << "\n";
-        const int P = shortened ? pos2 - E1 : pos2;
+        const int P = shortened ? pos2 - leftCopyEnd : pos2;
         const int over2 = slen(t.seq) - P;
-        // over2 is at least the pattern's length (a copy before E1 returned above), never 0.
+        // over2 is at least the pattern's length (a copy before leftCopyEnd
+        // returned above), never 0.
         const double ratio2 = over2 > 0 ? GetMatchRatio(t.seq, t.tmp2, over2) : 0.0;
         if (ratio2 > 0.9) {
             t.log << "after overlap accept " << ratio2 << "\n";

@@ -128,7 +128,7 @@ int find_first(const std::string& patt, const std::string& str, int method);
 std::vector<int> find_all(const std::string& patt, const std::string& str);
 // GetMatchRatio, 0 for a length of 0 or less.
 double match_ratio(const std::string& a, const std::string& b, int k);
-// align_connect, -1 when the strings (or Max) are too short to hold min_align bases.
+// connect_plain and connect_limited under the names the join stages use.
 int connect(const std::string& a, const std::string& b);
 int connect(const std::string& a, const std::string& b, int Max);
 

@@ -21,7 +21,7 @@ int differences(const std::string& a, const std::string& b) {
     return d;
 }
 
-// A.2: the end of before_seq overlaps the start of the right flank.
+// The end of before_seq overlaps the start of the right flank.
 Road before_reaches_after_edge(JoinState& st, int over) {
     std::string& before = st.before;
     std::string& after = st.after;
@@ -106,7 +106,7 @@ Road before_reaches_after_edge(JoinState& st, int over) {
     return Road::Next;
 }
 
-// A.3: no overlap of before_seq with the right flank.
+// No overlap of before_seq with the right flank.
 Road before_misses_after_edge(JoinState& st) {
     std::string& before = st.before;
     std::string& after = st.after;
@@ -166,7 +166,7 @@ Road before_misses_after_edge(JoinState& st) {
     return Road::Next;
 }
 
-// B.2.3: the start of `after` past the left flank disagrees with `before`.
+// The start of `after` past the left flank disagrees with `before`.
 Road after_start_checks(JoinState& st) {
     const std::string& before = st.before;
     const std::string& after = st.after;
@@ -212,7 +212,7 @@ Road after_start_checks(JoinState& st) {
     return Road::Next;
 }
 
-// B.2: the end of the left flank overlaps the start of after_seq.
+// The end of the left flank overlaps the start of after_seq.
 Road after_reaches_before_edge(JoinState& st, int over) {
     std::string& before = st.before;
     std::string& after = st.after;
@@ -265,7 +265,7 @@ Road after_reaches_before_edge(JoinState& st, int over) {
     return Road::Next;
 }
 
-// B.3: no overlap of the left flank with after_seq, `before` not empty.
+// No overlap of the left flank with after_seq, `before` not empty.
 Road after_misses_before_edge(JoinState& st) {
     const std::string& before = st.before;
     std::string& after = st.after;
@@ -303,7 +303,7 @@ Road after_misses_before_edge(JoinState& st) {
     return Road::Next;
 }
 
-// B.4: no overlap of the left flank with after_seq, `before` empty.
+// No overlap of the left flank with after_seq, `before` empty.
 Road after_alone(JoinState& st) {
     std::string& after = st.after;
     const int gapsize = st.gapsize;

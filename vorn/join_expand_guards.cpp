@@ -56,7 +56,7 @@ Road long_expand(JoinState& st) {
 
 namespace {
 
-// E1: the overlap covers all of `before` and reaches into the left flank.
+// The overlap covers all of `before` and reaches into the left flank.
 Road after_over_before_edge(JoinState& st, int over) {
     std::string& before = st.before;
     std::string& after = st.after;
@@ -97,7 +97,7 @@ Road after_over_before_edge(JoinState& st, int over) {
     return st.done(st.seq + getN(st.gapsize, slen(st.seq)));
 }
 
-// E2: the overlap covers all of `after` and reaches into the right flank.
+// The overlap covers all of `after` and reaches into the right flank.
 Road before_over_after_edge(JoinState& st, int over) {
     std::string& before = st.before;
     std::string& after = st.after;
@@ -129,7 +129,7 @@ Road before_over_after_edge(JoinState& st, int over) {
     return st.done(st.seq + getN(st.gapsize, slen(st.seq)));
 }
 
-// E3: each extension reaches into the opposite flank.
+// Each extension reaches into the opposite flank.
 Road both_over_edges(JoinState& st, int over) {
     const std::string& before = st.before;
     const std::string& after = st.after;
@@ -184,7 +184,7 @@ Road both_over_edges(JoinState& st, int over) {
     return st.done(st.seq);
 }
 
-// E4: the extensions overlap each other inside the gap.
+// The extensions overlap each other inside the gap.
 Road extensions_overlap(JoinState& st, int over) {
     std::string& before = st.before;
     std::string& after = st.after;

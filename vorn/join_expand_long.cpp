@@ -15,7 +15,7 @@ namespace {
 
 enum class Side { Pass, Fail, Next };
 
-// Steps 1-4: `before` longer than the gap plus the right flank.
+// The left side: `before` longer than the gap plus the right flank.
 Side long_before(std::string& before, const std::string& after, const std::string& after_edge,
                  const std::string& before_edge, std::string& seq, std::ostream& log) {
     log << "long before check!\n";
@@ -63,7 +63,7 @@ Side long_before(std::string& before, const std::string& after, const std::strin
     return Side::Next;
 }
 
-// Steps 5-7: `after` longer than the gap plus the left flank.
+// The right side: `after` longer than the gap plus the left flank.
 bool long_after(const std::string& before, const std::string& after, const std::string& before_edge,
                 const std::string& after_edge, std::string& seq, std::ostream& log) {
     log << "long after check!\n";

@@ -14,7 +14,18 @@ namespace join_stage {
 namespace {
 
 // Steps of the stage; each returns the step to take next.
-enum class Step { B, C, D, E, F, G, H, I, Edges, Done };
+enum class Step {
+    InsideBoth,
+    AfterInBefore,
+    BeforeInAfter,
+    SeveralCopies,
+    Exchanged,
+    CutAndCross,
+    CutAfterAndCross,
+    CutBeforeAndCross,
+    Edges,  // on to the left-edge, right-edge and zero-gap checks
+    Done,
+};
 
 struct Overlapping {
     JoinState& st;
@@ -30,7 +41,7 @@ struct Overlapping {
         return Step::Done;
     }
 
-    // B: the overlap lies inside both extensions.
+    // The overlap lies inside both extensions.
     Step inside_both() {
         st.seq = before() + drop_head(after(), over);
         const std::string over_seq = head(after(), over);
@@ -64,10 +75,10 @@ struct Overlapping {
             st.log() << "Still accept the sequence." << "\n";
             return done(st.seq);
         }
-        return Step::G;
+        return Step::CutAndCross;
     }
 
-    // C: `after` matches the start of before's last `over` bases.
+    // `after` matches the start of before's last `over` bases.
     Step after_in_before() {
         st.log() << "after is part of before sequence!\n";
         std::string tmp = after() + st.after_edge;
@@ -87,7 +98,7 @@ struct Overlapping {
         return done(part + n_run(rest > 0 ? rest : 1) + after());
     }
 
-    // D: `before` matches the end of after's first `over` bases.
+    // `before` matches the end of after's first `over` bases.
     Step before_in_after() {
         st.log() << "before is part of after sequence!\n";
         if (AfterCrossCheck(before(), st.reads, after(), ReadLen, st.threadId)) {
@@ -98,10 +109,10 @@ struct Overlapping {
         const int k = std::min(slen(left), slen(st.before_edge));
         const double ratio = match_ratio(st.before_edge, tail(left, k), k);
         if (ratio > 0.9) return done(drop_head(after(), over - b()));
-        return Step::E;
+        return Step::SeveralCopies;
     }
 
-    // E: several copies of the shorter extension in the longer one.
+    // Several copies of the shorter extension in the longer one.
     Step several_copies() {
         if (b() > a()) {
             const std::vector<int> posvec = find_all(after(), before());
@@ -116,17 +127,17 @@ struct Overlapping {
                 return done(drop_head(after(), posvec.front()));
             }
         }
-        return Step::F;
+        return Step::Exchanged;
     }
 
-    // F: the end of `after` overlaps the start of `before`.
+    // The end of `after` overlaps the start of `before`.
     Step exchanged() {
         const int match = connect(after(), before());
         const int shared = min_align + match;
         st.log() << "before and after exchange:  " << shared << "\n";
         st.log() << "break: " << st.noreadbreak1 << "\t" << st.noreadbreak2 << "\n";
         if (!(match >= 0 && shared <= a() && ((st.noreadbreak1 && st.noreadbreak2) || shared >= ReadLen / 2)))
-            return Step::G;
+            return Step::CutAndCross;
         st.seq = tail(after(), shared);
         const int s = slen(st.seq);
         const int be = slen(st.before_edge), ae = slen(st.after_edge);
@@ -148,7 +159,7 @@ struct Overlapping {
         return done(st.seq);
     }
 
-    // G: cut the longer extension so that both fit the gap, then cross.
+    // Cut the longer extension so that both fit the gap, then cross.
     Step cut_and_cross() {
         std::string tmp = after() + st.after_edge;
         std::string tmp1 = st.before_edge + before();
@@ -185,12 +196,12 @@ struct Overlapping {
             if ((st.noreadbreak1 && st.noreadbreak2) || b() > 0.8 * g() || a() > 0.8 * g() ||
                 slen(st.seq) > 0.6 * g())
                 return done(st.seq);
-            return Step::H;
+            return Step::CutAfterAndCross;
         }
         st.log() << "No read can connect before and after!\n";
         const int pos = connect(tmp1, tmp);
         const int ov = min_align + pos;
-        if (!(pos >= 0 && ov <= slen(tmp) && ov <= slen(tmp1))) return Step::H;
+        if (!(pos >= 0 && ov <= slen(tmp) && ov <= slen(tmp1))) return Step::CutAfterAndCross;
         st.log() << "have overlap after cut!\t" << ov << "\n";
         const std::string n_str = n_run(ov);
         const std::string over_seq = head(tmp, ov);
@@ -209,12 +220,12 @@ struct Overlapping {
             st.log() << "overlap not accepted!\n";
             return done(L + n_str + (a() >= ov ? drop_head(after(), ov) : std::string()));
         }
-        return Step::H;
+        return Step::CutAfterAndCross;
     }
 
-    // H: cut the right extension to the gap and cross.
+    // Cut the right extension to the gap and cross.
     Step cut_after_and_cross() {
-        if (!(a() > b() && b() < g() && a() > min_align + 1)) return Step::I;
+        if (!(a() > b() && b() < g() && a() > min_align + 1)) return Step::CutBeforeAndCross;
         std::string cuttmp = a() + b() > g() ? tail(after(), g() - b()) : after();
         if (slen(cuttmp) < min_align) cuttmp = tail(after(), min_align + 1);
         st.log() << "cut after: " << cuttmp << "\n";
@@ -232,7 +243,7 @@ struct Overlapping {
         return Step::Edges;  // the left cut is not tried after this one
     }
 
-    // I: cut the left extension to the gap and cross. The crossing read is
+    // Cut the left extension to the gap and cross. The crossing read is
     // sought from the cut left piece into after + after_edge, which the check
     // rewrites; the fill follows from that rewrite.
     Step cut_before_and_cross() {
@@ -261,14 +272,14 @@ struct Overlapping {
 
     Step run(Step step) {
         switch (step) {
-            case Step::B: return inside_both();
-            case Step::C: return after_in_before();
-            case Step::D: return before_in_after();
-            case Step::E: return several_copies();
-            case Step::F: return exchanged();
-            case Step::G: return cut_and_cross();
-            case Step::H: return cut_after_and_cross();
-            case Step::I: return cut_before_and_cross();
+            case Step::InsideBoth: return inside_both();
+            case Step::AfterInBefore: return after_in_before();
+            case Step::BeforeInAfter: return before_in_after();
+            case Step::SeveralCopies: return several_copies();
+            case Step::Exchanged: return exchanged();
+            case Step::CutAndCross: return cut_and_cross();
+            case Step::CutAfterAndCross: return cut_after_and_cross();
+            case Step::CutBeforeAndCross: return cut_before_and_cross();
             default: return step;
         }
     }
@@ -282,14 +293,14 @@ Road overlapping_extensions(JoinState& st) {
     const int match = connect(st.before, st.after);
     o.over = min_align + match;
     st.log() << "before expand overlapped with after expand: " << o.over << "\n";
-    Step step = Step::E;
+    Step step = Step::SeveralCopies;
     if (match >= 0) {
         if (o.over <= o.a() && o.over <= o.b())
-            step = Step::B;
+            step = Step::InsideBoth;
         else if (o.over > o.a())
-            step = Step::C;
+            step = Step::AfterInBefore;
         else
-            step = Step::D;
+            step = Step::BeforeInAfter;
     }
     while (step != Step::Done && step != Step::Edges) step = o.run(step);
     return step == Step::Done ? Road::Done : Road::Next;

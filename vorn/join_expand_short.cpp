@@ -24,7 +24,7 @@ struct ShortJoin {
     int g() const { return st.gapsize; }
     std::ostream& log() { return st.log(); }
 
-    // B1: the overlap covers `before` and reaches into the left flank.
+    // The overlap covers `before` and reaches into the left flank.
     Road after_over_before_edge(int over) {
         const int before_part = over - b();
         const std::string over_seq = head(after(), over);
@@ -37,7 +37,7 @@ struct ShortJoin {
         return st.done(before() + add_n + n_run(over) + after());
     }
 
-    // B2: the overlap covers `after` and reaches into the right flank.
+    // The overlap covers `after` and reaches into the right flank.
     Road before_over_after_edge(int over) {
         const int after_part = over - a();
         const std::string over_seq = tail(before(), over);
@@ -51,7 +51,7 @@ struct ShortJoin {
         return st.done(before() + add_n + n_run(after_part) + after());
     }
 
-    // B3: each extension reaches into the opposite flank.
+    // Each extension reaches into the opposite flank.
     Road both_over_edges(int over) {
         const int R = ReadLen;
         const int over_part = b() + a() - over;
@@ -91,7 +91,7 @@ struct ShortJoin {
         return st.done(head(before(), over_part) + n_str + tail(after(), over_part));
     }
 
-    // B4: the extensions overlap each other although they are shorter than the gap.
+    // The extensions overlap each other although they are shorter than the gap.
     Road extensions_overlap(int over) {
         const int R = ReadLen;
         log() << "Have overlap between before and after\n";
@@ -109,7 +109,8 @@ struct ShortJoin {
         return st.done(before() + drop_head(after(), over));
     }
 
-    // C.3.3/C.3.4: does the left piece joined to the right flank agree with `after`?
+    // A read joined the left extension to the right flank: does the piece it
+    // gave agree with `after`?
     bool left_join_agrees() {
         const int R = ReadLen;
         const std::string& seq = st.seq;
@@ -136,7 +137,8 @@ struct ShortJoin {
         return false;
     }
 
-    // C.4.2/C.4.3: does the left flank joined to the right piece agree with `before`?
+    // A read joined the left flank to the right extension: does the piece it
+    // gave agree with `before`?
     bool right_join_agrees() {
         const int R = ReadLen;
         const std::string& seq = st.seq;
@@ -163,7 +165,7 @@ struct ShortJoin {
         return false;
     }
 
-    // C: no overlap of the extended flanks.
+    // No overlap of the extended flanks.
     Road no_overlap() {
         const int R = ReadLen;
         std::string tmp1 = st.before_edge + before();

@@ -5,6 +5,7 @@
 
 #include "Align.h"
 #include "Common.h"
+#include "assemble.h"
 #include "join.h"
 
 namespace vorn {
@@ -158,15 +159,9 @@ double match_ratio(const std::string& a, const std::string& b, int k) {
     return GetMatchRatio(a, b, k);
 }
 
-int connect(const std::string& a, const std::string& b) {
-    if (std::max(slen(a), slen(b)) < min_align) return -1;
-    return align_connect(a, b, min_align);
-}
+int connect(const std::string& a, const std::string& b) { return connect_plain(a, b); }
 
-int connect(const std::string& a, const std::string& b, int Max) {
-    if (Max < min_align) return -1;
-    return align_connect(a, b, min_align, Max);
-}
+int connect(const std::string& a, const std::string& b, int Max) { return connect_limited(a, b, Max); }
 
 }  // namespace join_stage
 }  // namespace vorn

@@ -138,7 +138,7 @@ std::string solve_TR_block(BlockReads& reads, TagInfo*& tagInfo, std::string& re
         if (min > na) min = na / 2;
         if (min < 6) min = 6;
 
-        // A: the two extensions overlap (an overlap as long as a growth is accepted).
+        // The middle closure: the two extensions overlap (an overlap as long as a growth is accepted).
         if (grow1 > 6 && grow2 > 6) {
             const int match = connect_at_least(before, after, min);
             if (match > 0 && match + min <= grow1 && match + min <= grow2) {
@@ -157,7 +157,8 @@ std::string solve_TR_block(BlockReads& reads, TagInfo*& tagInfo, std::string& re
                 }
             }
         }
-        // B: the left extension reaches the right flank (an overlap as long as its growth is accepted).
+        // The left closure: the left extension reaches the right flank (an overlap
+        // as long as its growth is accepted).
         if (nb > gap_len + unit_len + f1len) {
             const int match = connect_at_least(before, f2, min);
             if (match > 0 && match + min <= grow1) {
@@ -168,7 +169,8 @@ std::string solve_TR_block(BlockReads& reads, TagInfo*& tagInfo, std::string& re
                 }
             }
         }
-        // C: the right extension reaches the left flank (an overlap as long as its growth is accepted).
+        // The right closure: the right extension reaches the left flank (an overlap
+        // as long as its growth is accepted).
         if (na > gap_len + unit_len + f2len) {
             const int match = connect_at_least(f1, after, min);
             if (match > 0 && match + min <= grow2) {

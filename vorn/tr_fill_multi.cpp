@@ -117,7 +117,7 @@ std::string solve_MTR_block(BlockReads& reads, TagInfo*& tagInfo, TRUnitMap& TRS
         if (min > na) min = na / 2;
         if (min < 6) min = 6;
 
-        // A: the two extensions overlap (an overlap as long as a growth is accepted).
+        // The middle closure: the two extensions overlap (an overlap as long as a growth is accepted).
         if (grow1 > 6 && grow2 > 6) {
             const int match = connect_at_least(before, after, min);
             log << "match " << match << " min " << min << "\n";
@@ -137,7 +137,7 @@ std::string solve_MTR_block(BlockReads& reads, TagInfo*& tagInfo, TRUnitMap& TRS
                 }
             }
         }
-        // B: the left extension reaches the right flank (strictly inside its growth).
+        // The left closure: the left extension reaches the right flank (strictly inside its growth).
         if (nb > gap_len + unit_len + f1len) {
             const int match = connect_at_least(before, f2, min);
             log << "match with after edge: " << match << "\n";
@@ -149,7 +149,7 @@ std::string solve_MTR_block(BlockReads& reads, TagInfo*& tagInfo, TRUnitMap& TRS
                 }
             }
         }
-        // C: the right extension reaches the left flank; only the pure-repeat test here.
+        // The right closure: the right extension reaches the left flank; only the pure-repeat test here.
         if (na > gap_len + unit_len + f2len) {
             const int match = connect_at_least(f1, after, min);
             log << "match with before edge: " << match << "\n";

@@ -220,12 +220,13 @@ struct LastChooser : Chooser<LastChooser> {
     }
 
     Go filters() {
-        Go g = F1();
+        Go g = fullMatchClean();
         if (g != Go::On) return g;
         return onFlank() ? flankFilters() : interiorFilters();
     }
 
-    Go F1() {
+    // The full-match clean, the first filter of every pass.
+    Go fullMatchClean() {
         if (fullcleandrop) return Go::On;
         fullcleandrop = true;
         dropped = clean_accept(accept, reads, matrix, clean, threadId);
@@ -250,7 +251,7 @@ struct LastChooser : Chooser<LastChooser> {
     // ---- the walk stands on the left flank ----
     Go flankFilters() {
         Go g;
-        if (!edgedrop && jum != 0) {  // S1
+        if (!edgedrop && jum != 0) {  // the edge drop: candidates that already reach the right flank
             edgedrop = true;
             dropped = DropEdgeRead(cur, accept, reads, matrix, static_cast<int>(reads.size()), changenode);
             log << "After edge clean: " << size() << "\n";
@@ -260,7 +261,7 @@ struct LastChooser : Chooser<LastChooser> {
                 return minThenMax();
             }
         }
-        if (!lengthdrop && jum != 0) {  // S2
+        if (!lengthdrop && jum != 0) {  // the short-read drop, with a ratio drop after a poor max choice
             lengthdrop = true;
             dropped = DropShortRead(accept, reads, matrix);
             log << "After short read clean: " << size() << "\t" << dropped << "\n";
@@ -289,14 +290,14 @@ struct LastChooser : Chooser<LastChooser> {
                 return Go::Loop;
             }
         }
-        if (!ratiodrop && lengthdrop) {  // S3
+        if (!ratiodrop && lengthdrop) {  // the ratio drop: overlaps short for the read's length
             ratiodrop = true;
             const int u = contradicting();
             dropped = DropRatioRead(cur, accept, reads, matrix, u);
             log << "After long read cover ratio drop: " << size() << "\n";
             if (dropped) return maxStep();
         }
-        if (!findmax) {  // S4
+        if (!findmax) {  // the switch to the longest step
             findmax = true;
             log << "change to find a max " << "\n";
             const int old = last;
@@ -305,7 +306,7 @@ struct LastChooser : Chooser<LastChooser> {
             if (last != old) cycle = passMax();
             return Go::Loop;
         }
-        if (!posdrop) {  // S5
+        if (!posdrop) {  // the position drop
             posdrop = true;
             log << "position drop!" << "\n";
             dropped = DropPosRead(cur, accept, reads, matrix);
@@ -315,7 +316,7 @@ struct LastChooser : Chooser<LastChooser> {
                 return minThenMax();
             }
         }
-        // S6
+        // The one-more rule: accept the choice when few contradict it, else drop it.
         if (more) return Go::Final;
         more = true;
         log << "find a more one! " << last << "\n";
@@ -333,7 +334,7 @@ struct LastChooser : Chooser<LastChooser> {
     // ---- the walk stands on a read inside the gap ----
     Go interiorFilters() {
         Go g;
-        if (!lengthdrop && jum != 0) {  // T1
+        if (!lengthdrop && jum != 0) {  // the long-read drop
             lengthdrop = true;
             dropped = DropLongRead(accept, reads, matrix);
             log << "After long read clean: " << size() << "\n";
@@ -342,12 +343,12 @@ struct LastChooser : Chooser<LastChooser> {
                 return minThenMax();
             }
         }
-        if (!lengthdrop) {  // T2, the edge test
+        if (!lengthdrop) {  // the edge test: how many would the edge drop remove?
             log << "Drop edge test!\n";
             std::vector<int> tmpvec = accept;
             const bool some = DropEdgeRead(cur, tmpvec, reads, matrix, static_cast<int>(reads.size()), changenode);
             const int d = size() - static_cast<int>(tmpvec.size());
-            if (some && d >= 4 && !posdrop) {  // (a)
+            if (some && d >= 4 && !posdrop) {  // many reach the right flank: the position drop decides
                 log << "can not decide edge!\tleft size: " << tmpvec.size() << " init size: " << size() << "\n";
                 posdrop = true;
                 dropped = DropPosRead(cur, accept, reads, matrix);
@@ -362,11 +363,11 @@ struct LastChooser : Chooser<LastChooser> {
                     log << "try max!\n";
                     return maxStep();
                 }
-            } else if (!some) {  // (b)
+            } else if (!some) {  // none reaches the right flank
                 log << "Not dropped, not meet the edge!" << "\n";
                 jum = 1;
                 edgedrop = true;
-            } else if (tmpvec.size() < 4) {  // (c)
+            } else if (tmpvec.size() < 4) {  // few would stay: the right flank is met
                 log << "Edge meet!\t" << tmpvec.size() << "\n";
                 lengthdrop = true;
                 dropped = DropShortRead(accept, reads, matrix);
@@ -383,7 +384,7 @@ struct LastChooser : Chooser<LastChooser> {
                     return maxStep();
                 }
                 jum = 2;
-            } else {  // (d)
+            } else {  // enough would stay: drop those that reach the right flank
                 edgedrop = true;
                 log << "Not meet edge!\t" << tmpvec.size() << "\n";
                 DropEdgeRead(cur, accept, reads, matrix, static_cast<int>(reads.size()), changenode);
@@ -391,7 +392,7 @@ struct LastChooser : Chooser<LastChooser> {
                 return maxStep();
             }
         }
-        if (!edgedrop && jum != 0) {  // T3
+        if (!edgedrop && jum != 0) {  // the edge drop
             edgedrop = true;
             dropped = DropEdgeRead(cur, accept, reads, matrix, static_cast<int>(reads.size()), changenode);
             log << "After edge clean: " << size() << "\n";
@@ -410,12 +411,12 @@ struct LastChooser : Chooser<LastChooser> {
                 return Go::Loop;
             }
         }
-        if (jum == 1) {  // T4
+        if (jum == 1) {  // one max step once the edge test found no edge
             log << "use max step: " << size() << "\n";
             jum = 2;
             return maxStep();
         }
-        // T5
+        // The position drop, the last filter.
         if (posdrop) return Go::Final;
         posdrop = true;
         log << "position drop!" << "\n";
@@ -550,12 +551,13 @@ struct FirstChooser : Chooser<FirstChooser> {
     }
 
     Go filters() {
-        Go g = F1();
+        Go g = fullMatchClean();
         if (g != Go::On) return g;
         return onFlank() ? flankFilters() : interiorFilters();
     }
 
-    Go F1() {
+    // The full-match clean, the first filter of every pass.
+    Go fullMatchClean() {
         if (fullcleandrop) return Go::On;
         fullcleandrop = true;
         dropped = clean_accept(accept, reads, matrix, clean, threadId);
@@ -579,7 +581,7 @@ struct FirstChooser : Chooser<FirstChooser> {
     // ---- the walk stands on the right flank ----
     Go flankFilters() {
         Go g;
-        if (!edgedrop && jum != 0) {  // S1
+        if (!edgedrop && jum != 0) {  // the edge drop: candidates that the left flank already overlaps
             edgedrop = true;
             dropped = DropEdgeRead(cur, accept, reads, matrix, changenode);
             log << "After edge clean: " << size() << "\n";
@@ -589,7 +591,7 @@ struct FirstChooser : Chooser<FirstChooser> {
                 return minThenMax();
             }
         }
-        if (!lengthdrop && jum != 0) {  // S2
+        if (!lengthdrop && jum != 0) {  // the short-read drop, with a ratio drop after a poor max choice
             lengthdrop = true;
             dropped = DropShortRead(accept, reads, matrix);
             log << "After short read clean: " << size() << "\n";
@@ -613,14 +615,14 @@ struct FirstChooser : Chooser<FirstChooser> {
                 return Go::Loop;
             }
         }
-        if (!ratiodrop && lengthdrop) {  // S3
+        if (!ratiodrop && lengthdrop) {  // the ratio drop: overlaps short for the read's length
             ratiodrop = true;
             const int u = contradicting();
             dropped = DropRatioRead(accept, cur, reads, matrix, u);
             log << "After Long read over ratio drop!\t" << size() << "\n";
             if (dropped) return minThenMax();
         }
-        if (!findmax) {  // S4
+        if (!findmax) {  // the switch to the longest step
             findmax = true;
             log << "change to find a max " << "\n";
             const int old = last;
@@ -630,7 +632,7 @@ struct FirstChooser : Chooser<FirstChooser> {
             cycle = passMax();
             return Go::Loop;
         }
-        if (!posdrop) {  // S5
+        if (!posdrop) {  // the position drop
             posdrop = true;
             dropped = DropPosRead(accept, cur, reads, matrix);
             log << "After pos drop: " << size() << "\n";
@@ -639,7 +641,7 @@ struct FirstChooser : Chooser<FirstChooser> {
                 return minThenMax();
             }
         }
-        // S6
+        // The one-more rule: accept the choice when few contradict it, else drop it.
         if (more) return Go::Final;
         more = true;
         const int u = contradicting();
@@ -659,7 +661,7 @@ struct FirstChooser : Chooser<FirstChooser> {
     // ---- the walk stands on a read inside the gap ----
     Go interiorFilters() {
         Go g;
-        if (!lengthdrop && jum != 0) {  // U1
+        if (!lengthdrop && jum != 0) {  // the long-read drop
             lengthdrop = true;
             dropped = DropLongRead(accept, reads, matrix);
             log << "After long read clean: " << size() << "\n";
@@ -668,7 +670,7 @@ struct FirstChooser : Chooser<FirstChooser> {
                 return tryMinNoChoice();
             }
         }
-        if (jum == 0 && !lengthdrop) {  // U2, the edge test
+        if (jum == 0 && !lengthdrop) {  // the edge test: how many would the edge drop remove?
             log << "drop edge test!" << "\n";
             std::vector<int> tmpvec = accept;
             const bool some = DropEdgeRead(cur, tmpvec, reads, matrix, changenode);
@@ -703,7 +705,7 @@ struct FirstChooser : Chooser<FirstChooser> {
                 }
             }
         }
-        if (!edgedrop && jum != 0) {  // U3
+        if (!edgedrop && jum != 0) {  // the edge drop
             edgedrop = true;
             dropped = DropEdgeRead(cur, accept, reads, matrix, changenode);
             log << "After edge clean: " << size() << "\n";
@@ -713,7 +715,7 @@ struct FirstChooser : Chooser<FirstChooser> {
                 return tryMinNoChoice();
             }
         }
-        if (!(jum == 1 && posdrop)) {  // U4
+        if (!(jum == 1 && posdrop)) {  // the position drop
             if (posdrop) return Go::Final;
             posdrop = true;
             dropped = DropPosRead(accept, cur, reads, matrix);
@@ -722,7 +724,7 @@ struct FirstChooser : Chooser<FirstChooser> {
             if ((g = recheckStrict()) != Go::On) return g;
             return tryMinNoChoice();
         }
-        // U5
+        // After the position drop with no edge found: one max step.
         jum = 2;
         log << "drop the last and use max step: " << size() << "\n";
         const int old = last;
@@ -825,7 +827,7 @@ struct SeededFirstChooser : Chooser<SeededFirstChooser> {
     }
 
     Go filters() {
-        if (!fullcleandrop) {  // F1
+        if (!fullcleandrop) {  // the full-match clean
             fullcleandrop = true;
             dropped = clean_accept(accept, reads, matrix, clean, threadId);
             log << "After full match clean: " << size() << "\n";
@@ -835,26 +837,26 @@ struct SeededFirstChooser : Chooser<SeededFirstChooser> {
     }
 
     Go interiorFilters() {
-        if (!lengthdrop) {  // I1
+        if (!lengthdrop) {  // the long-read drop
             lengthdrop = true;
             dropped = DropLongRead(accept, reads, matrix);
             log << "After long read clean: " << size() << "\n";
             if (dropped) return looseThenMax();
         }
-        if (!edgedrop && jum != 0) {  // I2
+        if (!edgedrop && jum != 0) {  // the edge drop
             edgedrop = true;
             dropped = DropEdgeRead(cur, accept, reads, matrix, changenode);
             log << "After edge clean: " << size() << "\n";
             if (accept.empty()) return done(-1);
             if (dropped) return looseThenMax();
         }
-        if (!seqdrop && jum != 0) {  // I3
+        if (!seqdrop && jum != 0) {  // the left-sequence drop: candidates that overlap drop_seq
             seqdrop = true;
             dropped = DropEdgeRead(drop_seq, cur, accept, reads, matrix, changenode);
             log << "After seq clean: " << size() << "\n";
             if (dropped) return looseThenMax();
         }
-        // I4
+        // The position drop, the last filter.
         if (posdrop) return Go::Final;
         posdrop = true;
         dropped = DropPosRead(accept, cur, reads, matrix);
@@ -872,13 +874,13 @@ struct SeededFirstChooser : Chooser<SeededFirstChooser> {
     }
 
     Go flankFilters() {
-        if (!seqdrop) {  // E1
+        if (!seqdrop) {  // the left-sequence drop: candidates that overlap drop_seq
             seqdrop = true;
             dropped = DropEdgeRead(drop_seq, cur, accept, reads, matrix, changenode);
             log << "After seq clean: " << size() << "\n";
             if (dropped) return looseThenMax();
         }
-        if (!findmax) {  // E2
+        if (!findmax) {  // the switch to the longest step
             findmax = true;
             log << "change to find a max " << "\n";
             bool made;
@@ -886,7 +888,7 @@ struct SeededFirstChooser : Chooser<SeededFirstChooser> {
             cycle = passMax();
             return Go::Loop;
         }
-        // E3
+        // The one-more rule: accept the choice when few contradict it, else drop it.
         if (more) return Go::Final;
         more = true;
         const int u = contradicting();

@@ -64,8 +64,9 @@ TEST_F(AssembleJoins, ThreeWayJoinCutsThePieceAtJunctionsFlankCopiesAndBridges) 
     // the right flank's first 9 (the flanks overlap by 4).
     const std::string overlapPiece = G(1000, 1150) + G(91, 105) + G(1200, 1436);
     ASSERT_EQ(slen(overlapPiece), 400);
-    // A 400-base piece holding a 15-base left flank G(85,100) at offset 4 (its
-    // end E1 = 19) and the right flank G(431,531)'s head at offset 350.
+    // A 400-base piece holding a 15-base left flank G(85,100) at offset 4 (the
+    // copy of its end ends at 19) and the right flank G(431,531)'s head at
+    // offset 350.
     const std::string copiesPiece = G(2000, 2004) + G(85, 431) + G(431, 481);
     ASSERT_EQ(slen(copiesPiece), 400);
     struct Case {
@@ -260,11 +261,11 @@ TEST_F(AssembleJoins, ThreeWayJoinCutsThePieceAtJunctionsFlankCopiesAndBridges) 
          G(2000, 2004) + G(85, 100) + G(2100, 2150) + flipped(G(3000, 3020), {15}), G(3000, 3100), {}, 60,
          G(2100, 2150), 1, {}},
         // An 8-base left flank copied at the very end of a 400-base piece: the
-        // copy's end E1 (offset + 9) lies past the piece and past the flank, so
+        // copy's end (offset + 9) lies past the piece and past the flank, so
         // no identity is measured and the gap stays open instead of the run ending.
         {"8-base left flank copied at the piece's end", G(0, 8), G(1000, 1392) + G(0, 8), G(3000, 3100), {}, 300,
          n_run(300), 1, {"check before overlap: 401\ncannot fullfill the gap!\n"}},
-        // A 15-base flank copied at the very end (E1 = |seq|) is measured and
+        // A 15-base flank copied at the very end (its copy ends at |seq|) is measured and
         // accepted: nothing is left after it, one N stands for the gap.
         {"15-base left flank copied at the piece's end", G(85, 100), G(2000, 2100) + G(85, 100), G(3000, 3100), {}, 100,
          "N", 1, {}},

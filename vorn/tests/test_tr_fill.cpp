@@ -49,8 +49,9 @@ protected:
         WorkerTest::TearDown();
     }
 
-    // Left contig (300), U1, the repeat, U2 and right contig (300) laid end to
-    // end; gap G = U1 + repeat + U2; flanks of 200 bases.
+    // Left contig (300), uniqueLeft, the repeat, uniqueRight and right contig
+    // (300) laid end to end; gap G = uniqueLeft + repeat + uniqueRight; flanks
+    // of 200 bases.
     void lay_out(int u1len, const std::string& repeat, int u2len, unsigned seed = 0) {
         T.clear();
         const char first = repeat.empty() ? 0 : repeat.front();
@@ -60,8 +61,8 @@ protected:
         append_unique(T, 8 + seed, u2len);
         append_unique(T, 202 + seed, 300);
         G = T.substr(300, T.size() - 600);
-        U1 = G.substr(0, static_cast<size_t>(u1len));
-        U2 = G.substr(G.size() - static_cast<size_t>(u2len));
+        uniqueLeft = G.substr(0, static_cast<size_t>(u1len));
+        uniqueRight = G.substr(G.size() - static_cast<size_t>(u2len));
     }
     int g() const { return static_cast<int>(G.size()); }
     // The gap's first `left` and last `right` bases with N between.
@@ -97,7 +98,7 @@ protected:
                      : solve_TR_block(reads, tag, unit, TRNum, declared, freq, type, realgaplen, 0);
     }
 
-    std::string G, T, U1, U2;
+    std::string G, T, uniqueLeft, uniqueRight;
 };
 
 }  // namespace
@@ -107,13 +108,15 @@ protected:
 // A 240-base gap: 20 unique bases, (CA)100, 20 unique bases; exact reads.
 // 100-base reads: each flank grows by 65 bases (its anchor overlaps it by 35),
 // the growths (130) are far from crossing the gap, so no closure is tried. The
-// first rotation after the left flank is at gap 20: the left part is U1, then
-// one unit of N; the last CA before the right flank ends at gap 220: the right
-// part is U2 after one unit of N. The parts (44) are short of the gap less a
-// unit, so the N run is 240 - 44 and the fill keeps the gap's length.
+// first rotation after the left flank is at gap 20: the left part is
+// uniqueLeft, then one unit of N; the last CA before the right flank ends at
+// gap 220: the right part is uniqueRight after one unit of N. The parts (44)
+// are short of the gap less a unit, so the N run is 240 - 44 and the fill
+// keeps the gap's length.
 // 250-base reads: the growths (215) overlap over gap 25..215, pure repeat; the
 // identity profile takes the longest of the overlaps shifted by whole units
-// (194 bases), still pure repeat, so closure A is refused and the fill is the same.
+// (194 bases), still pure repeat, so the middle closure is refused and the
+// fill is the same.
 // Flanks alone: neither extension grows, both repeat parts are -1 and the fill
 // is the gap's length of N; with two copies given, none is left, which is
 // written as 1 (one copy given leaves -1, kept).
@@ -188,8 +191,8 @@ TEST_F(TRFill, MiddleGapInACARepeatGivesTheNonRepeatPartsAroundN) {
 }
 
 // 60 unique bases on each side of (CA)60, 250-base reads: the growths overlap
-// over gap 25..215, which holds unique bases, so closure A joins them and the
-// fill is the truth.
+// over gap 25..215, which holds unique bases, so the middle closure joins
+// them and the fill is the truth.
 TEST_F(TRFill, ExtensionsOverlappingOutsidePureRepeatCloseTheGap) {
     lay_out(60, rep("CA", 60), 60);
     BlockReads b = whole_gap(250);
@@ -298,8 +301,9 @@ TEST_F(TRFill, FlankEndingInCopiesOfALongUnitWritesTheUnitInPlaceOfItsN) {
 // Closure bounds on hand-made extensions (three anchored reads per flank, so
 // each extension is exactly the flank plus the reads' common part). The
 // one-unit fill accepts an overlap as long as a growth in all three closures;
-// the several-unit fill does so in A only: its B and C refuse an overlap that
-// is the whole growth and accept one strictly inside it.
+// the several-unit fill does so in the middle closure only: its left and right
+// closures refuse an overlap that is the whole growth and accept one strictly
+// inside it.
 TEST_F(TRFill, ClosuresAcceptOverlapsOnlyWithinTheirBounds) {
     ReadLen = 10;  // lets short declared gaps past the block-assembly test
     struct Case {
@@ -313,42 +317,43 @@ TEST_F(TRFill, ClosuresAcceptOverlapsOnlyWithinTheirBounds) {
         const char* line;
     };
     const Case cases[] = {
-        {"A, overlap = left growth", 20, 30, 20, 100, 60, 0, true, true,
+        {"middle, overlap = left growth", 20, 30, 20, 100, 60, 0, true, true,
          "Have overlap between before and after expand sequence, with overlap length: 60\n"},
-        {"B, overlap = whole growth", 0, 0, 0, 20, 25, -1, true, false, "Before seq have overlap with the last read\t"},
-        {"B, overlap inside growth", 5, 0, 0, 20, 30, -1, true, true, "Before seq have overlap with the last read\t"},
-        {"C, overlap = whole growth", 0, 0, 0, 20, -1, -25, true, false, "After seq have overlap with the first read\t"},
-        {"C, overlap inside growth", 5, 0, 0, 20, -1, -25, true, true, "After seq have overlap with the first read\t"},
+        {"left, overlap = whole growth", 0, 0, 0, 20, 25, -1, true, false, "Before seq have overlap with the last read\t"},
+        {"left, overlap inside growth", 5, 0, 0, 20, 30, -1, true, true, "Before seq have overlap with the last read\t"},
+        {"right, overlap = whole growth", 0, 0, 0, 20, -1, -25, true, false, "After seq have overlap with the first read\t"},
+        {"right, overlap inside growth", 5, 0, 0, 20, -1, -25, true, true, "After seq have overlap with the first read\t"},
         // Growths of 30 + 0 bases: a closure is tried only above gap + 2 units.
-        {"B, growths = gap + 2 units + 1", 5, 0, 0, 25, 30, -1, true, true, "Before seq have overlap with the last read\t"},
-        {"B, growths = gap + 2 units", 5, 0, 0, 26, 30, -1, false, false, "Before seq have overlap with the last read\t"},
-        {"A, overlap = right growth", 20, 0, 0, 20, 20, 12, true, true, "with overlap length: 8\n"},
+        {"left, growths = gap + 2 units + 1", 5, 0, 0, 25, 30, -1, true, true, "Before seq have overlap with the last read\t"},
+        {"left, growths = gap + 2 units", 5, 0, 0, 26, 30, -1, false, false, "Before seq have overlap with the last read\t"},
+        {"middle, overlap = right growth", 20, 0, 0, 20, 20, 12, true, true, "with overlap length: 8\n"},
         // A true overlap of 20 between growths of 40 in a gap of 60: refused
         // when min (dis / 2, dis / 3) is 20 itself, as the match must be above 0.
-        {"A, one unit's min = overlap", 60, 0, 0, 40, 40, 20, false, true, "with overlap length: 20\n"},
-        {"A, several units' min = overlap", 60, 0, 0, 20, 40, 20, false, false, "with overlap length: 20\n"},
-        // B (C) is tried only when its extension is longer than gap + unit +
-        // its flank: growth 23 against 20 + 2 (the other growth, 5, keeps the total up).
-        {"B, growth = gap + unit + 1", 5, 0, 0, 20, 23, 0, true, true, "Before seq have overlap with the last read\t"},
-        {"B, growth = gap + unit", 5, 0, 0, 20, 22, 0, false, false, "Before seq have overlap with the last read\t"},
-        {"C, growth = gap + unit + 1", 5, 0, 0, 20, 5, -18, true, true, "After seq have overlap with the first read\t"},
-        {"C, growth = gap + unit", 5, 0, 0, 20, 5, -17, false, false, "After seq have overlap with the first read\t"},
+        {"middle, one unit's min = overlap", 60, 0, 0, 40, 40, 20, false, true, "with overlap length: 20\n"},
+        {"middle, several units' min = overlap", 60, 0, 0, 20, 40, 20, false, false, "with overlap length: 20\n"},
+        // The left (right) closure is tried only when its extension is longer
+        // than gap + unit + its flank: growth 23 against 20 + 2 (the other
+        // growth, 5, keeps the total up).
+        {"left, growth = gap + unit + 1", 5, 0, 0, 20, 23, 0, true, true, "Before seq have overlap with the last read\t"},
+        {"left, growth = gap + unit", 5, 0, 0, 20, 22, 0, false, false, "Before seq have overlap with the last read\t"},
+        {"right, growth = gap + unit + 1", 5, 0, 0, 20, 5, -18, true, true, "After seq have overlap with the first read\t"},
+        {"right, growth = gap + unit", 5, 0, 0, 20, 5, -17, false, false, "After seq have overlap with the first read\t"},
         // A declared gap short of the true one raises min: an overlap of 20 is
         // found only from a min of 19 down, i.e. dis / 2 (one unit) or dis / 3
         // (several units) below 20.
         // An overlap one base inside the growth (a gap of one base) closes both fills.
-        {"B, overlap = growth - 1", 1, 0, 0, 20, 25, -1, true, true, "Before seq have overlap with the last read\t"},
-        {"C, overlap = growth - 1", 1, 0, 0, 20, -1, -24, true, true, "After seq have overlap with the first read\t"},
-        // min is raised to 6: the several-unit C (no read check of the
-        // overlap) takes an overlap of 7, not 6; the one-unit fill needs 8 for its read check.
-        {"C, overlap of 7", 20, 0, 0, 20, -1, -7, false, true, "After seq have overlap with the first read\t"},
-        {"C, overlap of 6", 20, 0, 0, 20, -1, -6, false, false, "After seq have overlap with the first read\t"},
-        {"C, dis = 40", 40, 0, 0, 20, -1, -20, false, true, "After seq have overlap with the first read\t"},
-        {"C, dis = 60", 60, 0, 0, 20, -1, -20, false, false, "After seq have overlap with the first read\t"},
-        {"B, dis = 40", 40, 0, 0, 20, 60, -1, false, true, "Before seq have overlap with the last read\t"},
-        {"B, dis = 39", 40, 0, 0, 21, 60, -1, true, true, "Before seq have overlap with the last read\t"},
-        {"B, dis = 60", 80, 0, 0, 40, 100, -1, false, false, "Before seq have overlap with the last read\t"},
-        {"B, dis = 59", 80, 0, 0, 41, 100, -1, false, true, "Before seq have overlap with the last read\t"},
+        {"left, overlap = growth - 1", 1, 0, 0, 20, 25, -1, true, true, "Before seq have overlap with the last read\t"},
+        {"right, overlap = growth - 1", 1, 0, 0, 20, -1, -24, true, true, "After seq have overlap with the first read\t"},
+        // min is raised to 6: the several-unit right closure (no read check of
+        // the overlap) takes an overlap of 7, not 6; the one-unit fill needs 8 for its read check.
+        {"right, overlap of 7", 20, 0, 0, 20, -1, -7, false, true, "After seq have overlap with the first read\t"},
+        {"right, overlap of 6", 20, 0, 0, 20, -1, -6, false, false, "After seq have overlap with the first read\t"},
+        {"right, dis = 40", 40, 0, 0, 20, -1, -20, false, true, "After seq have overlap with the first read\t"},
+        {"right, dis = 60", 60, 0, 0, 20, -1, -20, false, false, "After seq have overlap with the first read\t"},
+        {"left, dis = 40", 40, 0, 0, 20, 60, -1, false, true, "Before seq have overlap with the last read\t"},
+        {"left, dis = 39", 40, 0, 0, 21, 60, -1, true, true, "Before seq have overlap with the last read\t"},
+        {"left, dis = 60", 80, 0, 0, 40, 100, -1, false, false, "Before seq have overlap with the last read\t"},
+        {"left, dis = 59", 80, 0, 0, 41, 100, -1, false, true, "Before seq have overlap with the last read\t"},
     };
     unsigned seed = 0;
     for (const Case& c : cases) {
@@ -384,10 +389,11 @@ TEST_F(TRFill, ClosuresAcceptOverlapsOnlyWithinTheirBounds) {
 }
 
 // min against a short extension: a flank of 40 bases that does not grow, and
-// the other extension reaching 25 bases into it (closure C, or B on the
-// right). A min above the short extension's length is halved (to 20); one
-// equal to it is kept and refuses the overlap. The several-unit min is also
-// capped at the declared gap: a gap of 25 refuses the overlap of 25, one of 24 not.
+// the other extension reaching 25 bases into it (the right closure, or the
+// left closure when the short flank is the right one). A min above the short
+// extension's length is halved (to 20); one equal to it is kept and refuses
+// the overlap. The several-unit min is also capped at the declared gap: a gap
+// of 25 refuses the overlap of 25, one of 24 not.
 TEST_F(TRFill, ClosureMinimumIsHalvedAgainstAShortExtension) {
     ReadLen = 5;  // lets short declared gaps past the block-assembly test
     struct Case {
@@ -467,13 +473,13 @@ TEST_F(TRFill, ReadsAnchorToTheFlankFromMinOverlapOn) {
 
 // ------------------------------------------------------------ one-flank blocks
 
-// Left block: the flank grows by 65 bases. With 20 unique bases first (U1)
-// they hold 45 repeat bases and 22 CA: the non-repeat part U1, one unit of N,
-// then the copies left: 100 - (1 + 22) = 77. With the repeat starting right
-// after the flank the repeat part is the whole growth (32 CA): no non-repeat
-// part, so one unit of N and 100 - (1 + 32) = 67 copies. The right block
-// mirrors both: U2 after one unit of N, or the last unit itself when the
-// repeat ends right at the flank.
+// Left block: the flank grows by 65 bases. With 20 unique bases first
+// (uniqueLeft) they hold 45 repeat bases and 22 CA: the non-repeat part
+// uniqueLeft, one unit of N, then the copies left: 100 - (1 + 22) = 77. With
+// the repeat starting right after the flank the repeat part is the whole growth
+// (32 CA): no non-repeat part, so one unit of N and 100 - (1 + 32) = 67 copies.
+// The right block mirrors both: uniqueRight after one unit of N, or the last
+// unit itself when the repeat ends right at the flank.
 TEST_F(TRFill, OneFlankBlocksWriteTheRemainingCopies) {
     struct Case {
         int unique;  // bases between the flank and the repeat
@@ -492,7 +498,7 @@ TEST_F(TRFill, OneFlankBlocksWriteTheRemainingCopies) {
         add_reads(left, 100, -100, g() - 20);
         std::string unit = "CA";
         int TRNum = 100;
-        const std::string wantLeft = (c.unique > 0 ? U1 + "NN" : "NN") + rep("CA", c.copies);
+        const std::string wantLeft = (c.unique > 0 ? uniqueLeft + "NN" : "NN") + rep("CA", c.copies);
         EXPECT_EQ(before_TR_assemble(left, tag, unit, TRNum, freq, 0), wantLeft) << c.unique;
         EXPECT_EQ(TRNum, c.copies) << c.unique;
         EXPECT_TRUE(contains(log(), "Added number: " + std::to_string(c.copies) + " last number: " +
@@ -504,7 +510,7 @@ TEST_F(TRFill, OneFlankBlocksWriteTheRemainingCopies) {
         right.emplace_back(f2(), g());
         TRNum = 100;
         const std::string r = after_TR_assemble(right, tag, unit, TRNum, freq, 0);
-        const std::string wantRight = rep("CA", c.copies) + (c.unique > 0 ? "NN" + U2 : "CA");
+        const std::string wantRight = rep("CA", c.copies) + (c.unique > 0 ? "NN" + uniqueRight : "CA");
         EXPECT_EQ(r, wantRight) << c.unique;
         EXPECT_EQ(TRNum, c.copies) << c.unique;
         EXPECT_TRUE(contains(log(), "Final seq is: " + r + " size: " + std::to_string(r.size()) + "\n"));
@@ -579,13 +585,13 @@ TEST_F(TRFill, RepeatStringNeverLongerThanTheBlock) {
     left.emplace_back(f1(), -200);
     add_reads(left, 100, -100, 220);
     int TRNum = 50000;
-    EXPECT_EQ(before_TR_assemble(left, tag, unit, TRNum, freq, 0), U1 + "NN" + rep("CA", 210));
+    EXPECT_EQ(before_TR_assemble(left, tag, unit, TRNum, freq, 0), uniqueLeft + "NN" + rep("CA", 210));
 
     BlockReads right;
     add_reads(right, 100, 0, 540);
     right.emplace_back(f2(), 240);
     TRNum = 50000;
-    EXPECT_EQ(after_TR_assemble(right, tag, unit, TRNum, freq, 0), rep("CA", 220) + "NN" + U2);
+    EXPECT_EQ(after_TR_assemble(right, tag, unit, TRNum, freq, 0), rep("CA", 220) + "NN" + uniqueRight);
 }
 
 // An empty unit is no repeat: the one-flank blocks go to the block assembly.
@@ -620,8 +626,8 @@ TEST_F(TRFill, SeveralUnitFillReleasesItsTablesOnEveryRoad) {
         const char* line;
     };
     const TRUnitMap two{{"CA", 100}, {"GT", 3}};
-    // Expected fills: the left part U1 (the first rotation after the left
-    // flank is at gap 20); on the right no last unit is known, so the whole
+    // Expected fills: the left part uniqueLeft (the first rotation after the
+    // left flank is at gap 20); on the right no last unit is known, so the whole
     // right growth is kept (65 or 215 bases, ending the gap).
     const Case cases[] = {
         {"one-base unit", 20, 100, 20, {{"A", 5}, {"C", 5}}, 100, 240, false, 0, 0,
@@ -631,7 +637,7 @@ TEST_F(TRFill, SeveralUnitFillReleasesItsTablesOnEveryRoad) {
         {"no unit", 20, 100, 20, {}, 100, 240, false, 0, 0, "Using TE to assemble the TR gap!\n"},
         {"N run", 20, 100, 20, two, 100, 240, true, 20, 65, "TR unfull filled!\t240\n"},
         {"pure-repeat overlap", 20, 100, 20, two, 250, 240, true, 20, 215, "Failed to make sure the overlap\n"},
-        {"closure A", 60, 60, 60, two, 250, 240, true, 240, 0, "with overlap length: 190\n"},
+        {"middle closure", 60, 60, 60, two, 250, 240, true, 240, 0, "with overlap length: 190\n"},
         {"flanks only", 20, 100, 20, two, 0, 240, true, 0, 0, "TR unfull filled!\t240\n"},
         {"one read", 20, 100, 20, two, -1, 240, true, 0, 0, "Solve the Multi tandem repeat unit block\n"},
     };
