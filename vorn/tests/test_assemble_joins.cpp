@@ -33,13 +33,8 @@ std::string unlike(std::string s) {
     return s;
 }
 
-class AssembleJoins : public vorn_test::WorkerTest {
+class AssembleJoins : public vorn_test::DefaultsTest {
 protected:
-    void SetUp() override {
-        WorkerTest::SetUp();
-        ReadLen = 100;
-        Min_overlap = 30;
-    }
     // The flanks as the block holds them, around the given middle reads (the
     // joins do not use the reads' positions).
     static BlockReads block(const std::string& left, const std::vector<std::string>& middle, const std::string& right,

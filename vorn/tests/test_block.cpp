@@ -15,18 +15,11 @@ using vorn_test::random_dna;
 
 namespace {
 
-class Block : public vorn_test::WorkerTest {
+class Block : public vorn_test::DefaultsTest {
 protected:
-    void SetUp() override {
-        WorkerTest::SetUp();
-        ReadLen = 100;
-        Min_overlap = 30;
-        Kmer = 31;
-        Method = 5;
-    }
     void TearDown() override {
         if (getenv("BLOCK_LOG")) std::cerr << log();
-        WorkerTest::TearDown();
+        DefaultsTest::TearDown();
     }
     // Runs the two-flank strategy on `b` with a hand-set matrix: the listed
     // cells {a, b, value}, every other cell 0.

@@ -23,17 +23,10 @@ TEST(BaseCodes, LettersMapToTheirCodesAndOtherBytesToFour) {
     EXPECT_STREQ(sbase, "acgtN");
 }
 
-// Counts between the boundaries of the cut table (Cuts.ClampAtEveryBoundary),
-// and the two cuts it leaves out: mid clamps its start and its length, n_run
-// gives nothing below 1.
-TEST(Cuts, MidAndNRunClampAndCountsPastTheEndTakeAll) {
+// The two cuts the cut table (Cuts.ClampAtEveryBoundary) leaves out: mid
+// clamps its start and its length, n_run gives nothing below 1.
+TEST(Cuts, MidAndNRunClamp) {
     const std::string s = "ACGTA";
-    EXPECT_EQ(head(s, 2), "AC");
-    EXPECT_EQ(head(s, 9), s);
-    EXPECT_EQ(tail(s, 2), "TA");
-    EXPECT_EQ(tail(s, 9), s);
-    EXPECT_EQ(drop_head(s, 7), "");
-    EXPECT_EQ(drop_tail(s, -3), s);
     EXPECT_EQ(mid(s, 3, 10), "TA");
     EXPECT_EQ(mid(s, -2, 3), "A");
     EXPECT_EQ(n_run(0), "");

@@ -6,8 +6,9 @@
 
 using namespace vorn;
 
-// The clamped cuts at every boundary of the count: below zero, zero, one
-// short of the length, the length, past it; on a string and on "".
+// The clamped cuts at every boundary of the count and between them: below
+// zero, zero, one short of the length, the length, past it; on a string and
+// on "".
 TEST(Cuts, ClampAtEveryBoundary) {
     const std::string s = "ACGTA";
     struct Case {
@@ -17,12 +18,16 @@ TEST(Cuts, ClampAtEveryBoundary) {
         const char* dropHead;
         const char* dropTail;
     } cases[] = {
+        {-3, "", "", "ACGTA", "ACGTA"},
         {-1, "", "", "ACGTA", "ACGTA"},
         {0, "", "", "ACGTA", "ACGTA"},
         {1, "A", "A", "CGTA", "ACGT"},
+        {2, "AC", "TA", "GTA", "ACG"},
         {4, "ACGT", "CGTA", "A", "A"},
         {5, "ACGTA", "ACGTA", "", ""},
         {6, "ACGTA", "ACGTA", "", ""},
+        {7, "ACGTA", "ACGTA", "", ""},
+        {9, "ACGTA", "ACGTA", "", ""},
         {1LL << 40, "ACGTA", "ACGTA", "", ""},
     };
     for (const Case& c : cases) {

@@ -21,13 +21,8 @@ Read dummy(int len, int pos = 0) { return Read(std::string(static_cast<size_t>(l
 
 // A block of reads with a zeroed matrix, one worker slot whose log the test can
 // read, and ReadLen 100 / Min_overlap 30.
-class WalkFilters : public vorn_test::WorkerTest {
+class WalkFilters : public vorn_test::DefaultsTest {
 protected:
-    void SetUp() override {
-        WorkerTest::SetUp();
-        ReadLen = 100;
-        Min_overlap = 30;
-    }
     void make(BlockReads r) {
         reads = std::move(r);
         n = static_cast<int>(reads.size());

@@ -25,14 +25,8 @@ struct Row {
     std::string notLogged = "";
 };
 
-class Joins : public vorn_test::WorkerTest {
+class Joins : public vorn_test::DefaultsTest {
 protected:
-    void SetUp() override {
-        WorkerTest::SetUp();
-        ReadLen = 100;
-        Min_overlap = 30;
-        Method = 5;
-    }
     // X[from, to)
     std::string S(int from, int to) const { return X.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)); }
     // Bases that occur nowhere near X's pieces.
@@ -66,7 +60,7 @@ protected:
     std::string X = random_dna(31, 6000);
 };
 
-TEST_F(Joins, StagesSettleTheirGaps) {
+TEST_F(Joins, EachGapGetsTheFillAndGapLengthOfTheStageThatSettlesIt) {
     const Row rows[] = {
         // Entry guard: both extensions under min_align, whatever else holds.
         {"both shorter than 8", S(1000, 1007), S(1093, 1100), S(800, 1000), S(1100, 1300), 100, {}, true, true,

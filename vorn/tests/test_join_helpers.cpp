@@ -11,14 +11,8 @@ using vorn_test::random_dna;
 
 namespace {
 
-class JoinHelpers : public vorn_test::WorkerTest {
+class JoinHelpers : public vorn_test::DefaultsTest {
 protected:
-    void SetUp() override {
-        WorkerTest::SetUp();
-        ReadLen = 100;
-        Min_overlap = 30;
-        Method = 5;
-    }
     // X[from, to)
     std::string S(int from, int to) const { return X.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)); }
     // Block reads with dummy flanks around the given middle reads.

@@ -49,6 +49,16 @@ protected:
             }
         }
     }
+    // The tandem-repeat test on three copies of `read`, with fresh tables: the
+    // unit length it finds; the units and their copy counts go to `units`.
+    static int find_repeat(const std::string& read, TRUnitMap& units) {
+        std::vector<std::string> probe{read, read, read};
+        vorn_test::TestTags tags;
+        std::vector<int> freqs(TAG);
+        int* freq = freqs.data();
+        int multi = 0;
+        return find_type(probe, tags.table, units, freq, multi, 0);
+    }
     static int filled(const std::string& s, int from, int to) {
         int k = 0;
         for (int i = std::max(from, 0); i < std::min(to, slen(s)); ++i) k += s[static_cast<size_t>(i)] != 'N';
@@ -329,22 +339,14 @@ TEST_F(LargeGap, SolversNeedThreeUsableReadsAndAContigOfContigLen) {
 }
 
 TEST_F(LargeGap, RepeatThresholdsDifferBetweenSolvers) {
-    // Three reads of (CA)15 inside unique ends: 32 repeat bases, a repeat for
-    // the middle solver (above 29), not for the before solver (at most 99).
-    const std::string read = "GATTCGGAT" + std::string() + "CACACACACACACACACACACACACACACA" + "TTGCAGTCA";
+    // Three reads of (CA)15 inside unique ends, which the tandem-repeat test
+    // reports as CA 16 times: 32 repeat bases, a repeat for the middle solver
+    // (above 29), not for the before solver (at most 99).
+    const std::string read = "GATTCGGAT" + vorn_test::rep("CA", 15) + "TTGCAGTCA";
     make_genome(1500);
-    std::vector<std::string> probe{read, read, read};
-    vorn_test::TestTags tags;
-    std::vector<int> freqs(TAG);
-    int* freq = freqs.data();
     TRUnitMap units;
-    int multi = 0;
-    ASSERT_EQ(find_type(probe, tags.table, units, freq, multi, 0), 2);
-    ASSERT_FALSE(units.empty());
-    const std::string unit = units.begin()->first;
-    const int copies = units.begin()->second;
-    ASSERT_GE(copies * 2, 30);
-    ASSERT_LE(copies * 2, 99);
+    ASSERT_EQ(find_repeat(read, units), 2);
+    ASSERT_EQ(units, (TRUnitMap{{"CA", 16}}));
 
     gap = Gap();
     gap.gap_length = 1500;
@@ -353,9 +355,7 @@ TEST_F(LargeGap, RepeatThresholdsDifferBetweenSolvers) {
         gap.position.push_back(p);
     }
     gap.greadSum = 3;
-    std::string expect;
-    for (int i = 0; i < copies; ++i) expect += unit;
-    EXPECT_EQ(solve_block_middle(gap, 0), expect);
+    EXPECT_EQ(solve_block_middle(gap, 0), vorn_test::rep("CA", 16));
 
     for (int& p : gap.position) p -= 20;
     solve_block_before(gap, contig1, 0);
@@ -363,9 +363,6 @@ TEST_F(LargeGap, RepeatThresholdsDifferBetweenSolvers) {
     EXPECT_TRUE(logged("the read number is: 4\n"));  // went to the block assembly
 }
 
-// Three equal reads holding a repeat inside unique ends, against the repeat
-// decision of the middle solver (fewer than 30 repeat bases, or a one-base unit
-// seen at most 29 times, is no repeat) and of the before solver (at most 99).
 // The several-block road takes, in its first and middle blocks, reads of at
 // least Min_overlap (30) bases: a read of 30 bases counts, one of 29 does not.
 TEST_F(LargeGap, BlocksTakeReadsOfAtLeastMinOverlapBases) {
@@ -397,6 +394,9 @@ TEST_F(LargeGap, BlocksTakeReadsOfAtLeastMinOverlapBases) {
     }
 }
 
+// Three equal reads holding a repeat inside unique ends, against the repeat
+// decision of the middle solver (fewer than 30 repeat bases, or a one-base unit
+// seen at most 29 times, is no repeat) and of the before solver (at most 99).
 TEST_F(LargeGap, RepeatDecisionSwitchesAtItsLengthBounds) {
     struct Case {
         bool middle;
@@ -419,13 +419,8 @@ TEST_F(LargeGap, RepeatDecisionSwitchesAtItsLengthBounds) {
         // On these reads the test reports one copy more than the run holds.
         for (int i = 0; i + 1 < c.copies; ++i) rep += c.unit;
         const std::string read = "GATTCGGAT" + rep + "TTGCAGTCA";
-        std::vector<std::string> probe{read, read, read};
-        vorn_test::TestTags tags;
-        std::vector<int> freqs(TAG);
-        int* freq = freqs.data();
         TRUnitMap units;
-        int multi = 0;
-        find_type(probe, tags.table, units, freq, multi, 0);
+        find_repeat(read, units);
         ASSERT_FALSE(units.empty());
         ASSERT_EQ(units.begin()->first, c.unit);
         ASSERT_EQ(units.begin()->second, c.copies);

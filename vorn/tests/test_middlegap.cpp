@@ -14,13 +14,8 @@ using vorn_test::random_dna;
 
 // One worker slot with a readable log; the read length and overlap are the
 // defaults the expectations are written for.
-class MiddleGap : public vorn_test::WorkerTest {
+class MiddleGap : public vorn_test::DefaultsTest {
 protected:
-    void SetUp() override {
-        WorkerTest::SetUp();
-        ReadLen = 100;
-        Min_overlap = 30;
-    }
     bool logged(const std::string& s) { return vorn_test::contains(log(), s); }
 
     std::mt19937 rng{616};

@@ -315,9 +315,9 @@ TEST_F(TandemRepeat, LongUnitWithoutAWindowIsStoredEmpty) {
     std::vector<std::string> reads{"GGGGGACGTTGGGG"};  // a repeat 6-mer, never a whole window
     freq[seq2bit("GACGTT")] = 5;
     GetTRInfo(units, 8, tags(), TAG, freq, reads, 0);
-    ASSERT_EQ(units.size(), 1u);
-    EXPECT_EQ(units.begin()->first, "");
-    const int eight = units.begin()->second;  // quotient + 0 + 1
+    // quotient + 0 + 1 = 2: the 6-mers before and after the run are counted
+    // 0 times, which makes the quotient the entry's count over itself, 1.
+    EXPECT_EQ(units, (TRUnitMap{{"", 2}}));
 
     // A unit of 6 on the same read: 6 / 6 + 0 adds as much as 6 / 8 + 1.
     reset();
@@ -325,7 +325,7 @@ TEST_F(TandemRepeat, LongUnitWithoutAWindowIsStoredEmpty) {
     freq[seq2bit("GACGTT")] = 5;
     std::vector<std::string> reads6{"GGGGGACGTTGGGG"};
     GetTRInfo(units, 6, tags(), TAG, freq, reads6, 0);
-    EXPECT_EQ(units, (TRUnitMap{{"GACGTT", eight}}));
+    EXPECT_EQ(units, (TRUnitMap{{"GACGTT", 2}}));
 }
 
 // ------------------------------------------------------------ boundaries of the detection

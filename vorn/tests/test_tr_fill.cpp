@@ -35,18 +35,11 @@ void append_unique(std::string& s, unsigned seed, int len, char next = 0) {
         s += b;
     }
 }
-class TRFill : public vorn_test::WorkerTest {
+class TRFill : public vorn_test::DefaultsTest {
 protected:
-    void SetUp() override {
-        WorkerTest::SetUp();
-        ReadLen = 100;
-        Min_overlap = 30;
-        Kmer = 31;
-        Method = 5;
-    }
     void TearDown() override {
         if (getenv("TRFILL_LOG")) std::cerr << log();
-        WorkerTest::TearDown();
+        DefaultsTest::TearDown();
     }
 
     // Left contig (300), uniqueLeft, the repeat, uniqueRight and right contig
@@ -84,13 +77,13 @@ protected:
         b.emplace_back(f2(), g());
         return b;
     }
-    // A copy of `b` filled by the one-unit fill (30 copies of CA) or by the
-    // several-unit fill (CA 30 times, GT 3 times), with no tag table.
-    std::string fill_ca_block(const BlockReads& b, int declared, bool multi, int& realgaplen) const {
+    // A copy of `b` filled by the one-unit fill (`copies` copies of CA) or by
+    // the several-unit fill (CA `copies` times, GT 3 times), with no tag table.
+    std::string fill_ca_block(const BlockReads& b, int copies, int declared, bool multi, int& realgaplen) const {
         BlockReads reads = b;
         std::string unit = "CA";
-        TRUnitMap map{{"CA", 30}, {"GT", 3}};
-        int TRNum = 30, type = 3;
+        TRUnitMap map{{"CA", copies}, {"GT", 3}};
+        int TRNum = copies, type = 3;
         realgaplen = 1;
         TagInfo* tag = nullptr;
         int* freq = nullptr;
@@ -374,7 +367,7 @@ TEST_F(TRFill, ClosuresAcceptOverlapsOnlyWithinTheirBounds) {
             const std::string name = std::string(c.name) + (multi ? " (several units)" : " (one unit)");
             int realgaplen = 1;
             clear_log();
-            const std::string fill = fill_ca_block(b, c.declared, multi, realgaplen);
+            const std::string fill = fill_ca_block(b, 30, c.declared, multi, realgaplen);
             const std::string text = log();
             if (multi ? c.multiCloses : c.closes) {
                 EXPECT_EQ(fill, G) << name;
@@ -431,7 +424,7 @@ TEST_F(TRFill, ClosureMinimumIsHalvedAgainstAShortExtension) {
                                          (multi ? " several units" : " one unit");
                 int realgaplen = 1;
                 clear_log();
-                const std::string fill = fill_ca_block(b, c.declared, multi, realgaplen);
+                const std::string fill = fill_ca_block(b, 30, c.declared, multi, realgaplen);
                 const bool closes = multi ? c.multiCloses : c.closes;
                 if (closes) {
                     EXPECT_EQ(fill, G) << name;
@@ -458,15 +451,9 @@ TEST_F(TRFill, ReadsAnchorToTheFlankFromMinOverlapOn) {
         b.emplace_back(f2(), g());
         const std::string want = over == 40 ? G.substr(0, 50) + n_run(g() - 50) : n_run(g());
         for (const bool multi : {false, true}) {
-            BlockReads reads = b;
-            std::string unit = "CA";
-            TRUnitMap map{{"CA", 60}, {"GT", 3}};
-            int TRNum = 60, type = 3, realgaplen = 1;
-            TagInfo* tag = multi ? new TagInfo[TAG]() : nullptr;
-            int* freq = nullptr;
-            const std::string fill = multi ? solve_MTR_block(reads, tag, map, g(), type, realgaplen, 0)
-                                           : solve_TR_block(reads, tag, unit, TRNum, g(), freq, type, realgaplen, 0);
-            EXPECT_EQ(fill, want) << over << (multi ? " several units" : " one unit");
+            int realgaplen = 1;
+            EXPECT_EQ(fill_ca_block(b, 60, g(), multi, realgaplen), want)
+                << over << (multi ? " several units" : " one unit");
         }
     }
 }

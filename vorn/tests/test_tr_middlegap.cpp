@@ -30,14 +30,7 @@ using namespace vorn;
 
 namespace {
 
-class TRMiddleGap : public vorn_test::WorkerTest {
-protected:
-    void SetUp() override {
-        WorkerTest::SetUp();
-        ReadLen = 100;
-        Min_overlap = 30;
-    }
-};
+class TRMiddleGap : public vorn_test::DefaultsTest {};
 
 struct Fill {
     std::string inGap, fill;

@@ -1,5 +1,5 @@
 // Small helpers for the vorn unit tests: temporary files and gzip writing,
-// seeded random sequences, and a fixture with one worker slot.
+// seeded random sequences, and fixtures with one worker slot.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -188,6 +188,20 @@ protected:
     }
 
     TempDir dir;
+};
+
+// A worker slot at the program's default settings (100-base reads, minimum
+// overlap 30, k 31, method 5), set afresh for each test: the values the
+// strategies' expectations are written for.
+class DefaultsTest : public WorkerTest {
+protected:
+    void SetUp() override {
+        WorkerTest::SetUp();
+        vorn::ReadLen = 100;
+        vorn::Min_overlap = 30;
+        vorn::Kmer = 31;
+        vorn::Method = 5;
+    }
 };
 
 // `len` characters drawn from `letters` with `rng`, which goes on from where

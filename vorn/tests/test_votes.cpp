@@ -19,15 +19,10 @@ namespace {
 // One worker slot with readable log and report, and a block of exact pieces
 // of S whose matrix is set from their true offsets: [a][b] is the overlap when
 // b starts inside a and reaches beyond it by at least Min_overlap bases of overlap.
-class Votes : public vorn_test::WorkerTest {
+class Votes : public vorn_test::DefaultsTest {
 protected:
     enum Side { Left, Right };
 
-    void SetUp() override {
-        WorkerTest::SetUp();
-        ReadLen = 100;
-        Min_overlap = 30;
-    }
     // Pieces S[start, start+len); gap coordinates put S position 200 at 0.
     void make(const std::vector<std::pair<int, int>>& pieces) {
         reads.clear();

@@ -15,7 +15,7 @@ namespace {
 // A block cut from one sequence S: a left flank, reads, a right flank. Cells
 // are the true overlaps: [a][b] = how far the end of a reaches past the start
 // of b, when b starts after a and ends after it.
-class Walks : public vorn_test::WorkerTest {
+class Walks : public vorn_test::DefaultsTest {
 protected:
     // The filtered walks from the left flank (Forward) and from the right one
     // (Reverse, and Continued: the reverse walk run after a sequence was built
@@ -25,14 +25,9 @@ protected:
     // walk (get_first) and of the continued reverse walk (the seeded get_first).
     enum Chooser { Last, First, SeededFirst };
 
-    void SetUp() override {
-        WorkerTest::SetUp();
-        ReadLen = 100;
-        Min_overlap = 30;
-    }
     void TearDown() override {
         if (getenv("WALK_LOG")) std::cerr << log();
-        WorkerTest::TearDown();
+        DefaultsTest::TearDown();
     }
 
     // Pieces of S given as [start, end); positions are relative to gapStart.
@@ -329,14 +324,16 @@ TEST(WalkHelpers, VecfindTellsWhetherTheListHoldsTheValue) {
 }
 
 // With a read length equal to the least overlap the step size is 0; the walk
-// must not divide by it.
+// must not divide by it, and walks the block as always: at each step the read
+// reaching furthest with an overlap above Min_overlap, [160,260), [220,320)
+// and [280,380), then the right flank, its lone candidate.
 TEST_F(Walks, WalkWithAReadLengthEqualToTheLeastOverlapDoesNotDivideByZero) {
     standard_block();
     ReadLen = 30;
     std::vector<int> path;
     bool cycled = false, ER = false;
     forward(reads, path, m, static_cast<uint16_t>(n), 0, 0, cycled, ER, 0);
-    EXPECT_FALSE(path.empty());
+    EXPECT_EQ(path, (std::vector<int>{0, 5, 11, 17, 18}));
 }
 
 // Candidates of a flank that disagree with it over their overlap (foreign
@@ -688,13 +685,17 @@ TEST_F(Walks, GreedyChoiceAcceptsUpToAFifthContradicting) {
     struct Case {
         int size, k;
         bool cell;
-        const char* want;  // the chosen read, the next one, or refused
+        int forward, reverse;  // start of the read taken by either chooser, -1: refused
+        int left;              // candidates left in the list
     };
     const Case cases[] = {
-        {11, 2, false, "chosen"}, {11, 3, false, "refused"}, {11, 9, false, "refused"}, {11, 10, false, "next"},
-        {4, 1, true, "chosen"},  // 1 of 3: (size - 1) x ratio is 1
-        {3, 1, true, "chosen"},  // 1 of 2
-        {4, 2, true, "refused"},
+        {11, 2, false, 120, 280, 11},
+        {11, 3, false, -1, -1, 11},
+        {11, 9, false, -1, -1, 11},
+        {11, 10, false, 125, 275, 10},  // the next one
+        {4, 1, true, 120, 280, 4},      // 1 of 3: (size - 1) x ratio is 1
+        {3, 1, true, 120, 280, 3},      // 1 of 2
+        {4, 2, true, -1, -1, 4},
     };
     for (const bool reverse : {false, true}) {
         for (const Case& c : cases) {
@@ -723,12 +724,9 @@ TEST_F(Walks, GreedyChoiceAcceptsUpToAFifthContradicting) {
             }
             clear_log();
             const int got = reverse ? get_first_max(n - 1, acc, reads, m, 0) : get_last_max(0, acc, reads, m, 0);
-            const std::string want = c.want;
-            const int next = reverse ? 275 : 125;
-            EXPECT_EQ(got, want == "chosen" ? index_of_start(chosen) : want == "next" ? index_of_start(next) : -1)
+            EXPECT_EQ(got < 0 ? got : spans.at(static_cast<size_t>(got)).first, reverse ? c.reverse : c.forward)
                 << reverse << " " << c.size << " " << c.k << "\n" << log();
-            EXPECT_EQ(static_cast<int>(acc.size()), want == "next" ? c.size - 1 : c.size)
-                << reverse << " " << c.size << " " << c.k;
+            EXPECT_EQ(static_cast<int>(acc.size()), c.left) << reverse << " " << c.size << " " << c.k;
         }
     }
 }
@@ -956,32 +954,38 @@ TEST_F(Walks, RefusalWithThreeCandidatesLeftIsNoReadBreak) {
 // [260,360) alone. The reverse walks see the mirrored block from the right
 // flank; the continued one adds the left flank at its end.
 TEST_F(Walks, LoneCandidateCountRestartsAfterAChoiceLeavingTwo) {
-    for (const Walk w : {Forward, Reverse, Continued}) {
-        for (const bool two : {true, false}) {
-            const bool rev = w != Forward;
-            std::vector<std::pair<int, int>> p{{0, 200}, {150, 250}, {200, 300}, {210, 310}, {260, 360}, {300, 500}};
-            if (rev) p = {{0, 200}, {140, 240}, {190, 290}, {200, 300}, {250, 350}, {300, 500}};
-            make(p, 200);
-            reads.back().pos = 100;
-            const int foreign = rev ? 2 : 3, from = rev ? 4 : 1;
-            if (!two) {
-                reads[static_cast<size_t>(foreign)].seq = random_dna(77, 100);
-                for (int j = 0; j < n; ++j) m[foreign][j] = m[j][foreign] = 0;
-                if (rev) {
-                    m[foreign][from] = 40;
-                } else {
-                    m[from][foreign] = 40;
-                }
+    struct Case {
+        Walk walk;
+        bool two;  // two candidates kept after r1, else one
+        std::vector<int> path;
+    };
+    const Case cases[] = {
+        {Forward, true, {0, 1, 3, 4, 5}},   {Forward, false, {0, 1, 2}},
+        {Reverse, true, {5, 4, 2, 1}},      {Reverse, false, {5, 4, 3}},
+        {Continued, true, {5, 4, 2, 1, 0}}, {Continued, false, {5, 4, 3}},
+    };
+    for (const Case& c : cases) {
+        const Walk w = c.walk;
+        const bool two = c.two;
+        const bool rev = w != Forward;
+        std::vector<std::pair<int, int>> p{{0, 200}, {150, 250}, {200, 300}, {210, 310}, {260, 360}, {300, 500}};
+        if (rev) p = {{0, 200}, {140, 240}, {190, 290}, {200, 300}, {250, 350}, {300, 500}};
+        make(p, 200);
+        reads.back().pos = 100;
+        const int foreign = rev ? 2 : 3, from = rev ? 4 : 1;
+        if (!two) {
+            reads[static_cast<size_t>(foreign)].seq = random_dna(77, 100);
+            for (int j = 0; j < n; ++j) m[foreign][j] = m[j][foreign] = 0;
+            if (rev) {
+                m[foreign][from] = 40;
+            } else {
+                m[from][foreign] = 40;
             }
-            clear_log();
-            std::vector<int> path;
-            walk(w, path);
-            std::vector<int> want;
-            if (w == Forward) want = two ? std::vector<int>{0, 1, 3, 4, 5} : std::vector<int>{0, 1, 2};
-            if (w == Reverse) want = two ? std::vector<int>{5, 4, 2, 1} : std::vector<int>{5, 4, 3};
-            if (w == Continued) want = two ? std::vector<int>{5, 4, 2, 1, 0} : std::vector<int>{5, 4, 3};
-            EXPECT_EQ(path, want) << w << " " << two << "\n" << log();
         }
+        clear_log();
+        std::vector<int> path;
+        walk(w, path);
+        EXPECT_EQ(path, c.path) << w << " " << two << "\n" << log();
     }
 }
 

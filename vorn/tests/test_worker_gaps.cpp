@@ -12,12 +12,10 @@ using namespace vorn;
 
 namespace {
 
-class WorkerGaps : public vorn_test::WorkerTest {
+class WorkerGaps : public vorn_test::DefaultsTest {
 protected:
     void SetUp() override {
-        WorkerTest::SetUp();
-        ReadLen = 100;
-        Min_overlap = 30;
+        DefaultsTest::SetUp();
         savedGapId = GapId;
         savedStartId = StartId;
         GapId = -1;
@@ -29,7 +27,7 @@ protected:
         scafid.clear();
         GapId = savedGapId;
         StartId = savedStartId;
-        WorkerTest::TearDown();
+        DefaultsTest::TearDown();
     }
     // Runs the worker over scaffold 1 (contigs c1, c2, one gap of gapLen with
     // the given reads, each placed at its index x 5) and returns what it
