@@ -279,6 +279,22 @@ TEST(LoadScaffolds, EmptyAndAllNScaffoldsKeepTheirPlaceAndCrlfIsDropped) {
     EXPECT_EQ(darv_test::slurp(f + ".contigPos"), "1\t0\t0\t100\n4\t0\t0\t100\n4\t1\t110\t200\n");
 }
 
+// The contig position and contig files are written once every scaffold is
+// split: a scaffold refused on the way leaves those of an earlier run as
+// they were.
+TEST(LoadScaffolds, ARefusedScaffoldLeavesTheEarlierSideFilesAsTheyWere) {
+    darv_test::SettingsGuard guard;
+    CONTIGLEN = 70;
+    CuttEdge = 0;
+    TempDir dir;
+    const std::string f = dir.write("scaf.fa", ">scaffold1\n" + B(100) + "\n>scaffold2\nAC-GT\n");
+    dir.write("scaf.fa.contigPos", "earlier positions\n");
+    dir.write("scaf.fa.contig", "earlier contigs\n");
+    EXPECT_EXIT(load_scaffolds(f), testing::ExitedWithCode(255), "line 4: the sequence line holds '-'");
+    EXPECT_EQ(darv_test::slurp(f + ".contigPos"), "earlier positions\n");
+    EXPECT_EQ(darv_test::slurp(f + ".contig"), "earlier contigs\n");
+}
+
 // The contig file written by a -s run loads back (-c) into the same model:
 // same contigs, gap lengths and gap numbers per scaffold id, the first
 // contig of each scaffold marked as having no gap in front.
