@@ -11,7 +11,9 @@
 #include <iostream>
 #include <new>
 #include <set>
+#include <sstream>
 
+#include "contig_header.h"
 #include "darv.h"
 
 namespace darv {
@@ -112,6 +114,21 @@ void check_read(const std::ifstream& in, const std::string& file) {
 
 std::string contig_file_id(const std::string& header) { return cut(header, 9, header.find('_')); }
 
+// A contig file header read as vorn reads it, and refused in vorn's words
+// (a header without TAB is announced as ever first).
+gapfill::ContigHeader contig_header(const std::string& line, const std::string& file, long long lineNo) {
+    gapfill::ContigHeader h;
+    long long usPos = -1, tabPos = -1;
+    bool positional = false;
+    const std::string why = gapfill::parse_contig_header(line, h, usPos, tabPos, positional);
+    if (!why.empty()) {
+        if (line.find('\t') == std::string::npos) std::cerr << "no contig before gap len, please check!\n";
+        std::cerr << gapfill::bad_header(file, lineNo, line, why);
+        die(255);
+    }
+    return h;
+}
+
 // A sequence line holds letters only (IUPAC codes and lower case
 // included): any other byte would end up in the contigs as a base.
 void check_letters(const std::string& line, const char* kind, const std::string& file, long long lineNo) {
@@ -172,75 +189,111 @@ void InitialScaffold(std::vector<ScaffoldInfo>& scaffoldInfo, const std::string&
     std::cerr << "Scaffold Initialization finished!\n";
 }
 
+std::vector<BaseRun> base_runs(const std::string& seq) {
+    auto is_n = [](char c) { return c == 'N' || c == 'n'; };
+    const std::int64_t len = static_cast<std::int64_t>(seq.size());
+    std::vector<BaseRun> runs;
+    for (std::int64_t i = 0; i < len;) {
+        if (is_n(seq[static_cast<size_t>(i)])) {
+            ++i;
+            continue;
+        }
+        BaseRun r{i, i};
+        while (r.end < len && !is_n(seq[static_cast<size_t>(r.end)])) ++r.end;
+        runs.push_back(r);
+        i = r.end;
+    }
+    return runs;
+}
+
+std::vector<ContigCut> place_contigs(const std::vector<BaseRun>& runs, std::int64_t len, const std::string& id,
+                                     const std::string& where) {
+    // The first run, a run that reaches the end, and every long run become
+    // contigs; a short run between N's is absorbed into the gap around it.
+    auto is_contig = [&](size_t k) {
+        return k == 0 || runs[k].end == len || runs[k].end - runs[k].start >= CONTIGLEN;
+    };
+    size_t contigs = 0;
+    for (size_t k = 0; k < runs.size(); ++k)
+        if (is_contig(k)) ++contigs;
+    std::vector<ContigCut> cuts;
+    cuts.reserve(contigs);
+    // The gap stays local until a contig takes it: N's and absorbed runs
+    // after the last contig belong to no gap.
+    std::int64_t gapLen = 0;
+    const std::int64_t edge = CuttEdge;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const BaseRun& r = runs[k];
+        if (k > 0) gapLen += r.start - runs[k - 1].end;
+        if (!is_contig(k)) {
+            gapLen += r.end - r.start;
+            continue;
+        }
+        // Only an end that faces a gap is cut: the bases cut go into that gap,
+        // and vorn puts them back when it fills it. The outer ends of a
+        // scaffold face no gap, so nothing would put their bases back.
+        const bool gapBefore = !cuts.empty();
+        const bool gapAfter = cuts.size() + 1 < contigs;
+        const bool cut = edge != 0 && r.end - r.start >= 2 * (static_cast<std::int64_t>(readLen) + edge);
+        ContigCut c{r.start, r.end, 0};
+        if (gapBefore) {
+            if (cut) {
+                c.start += edge;
+                gapLen += edge;
+            }
+            // The gap goes into the contig file and into every gap read
+            // record of the gap: vorn would refuse the whole contig file.
+            if (gapLen > kMaxGapLen) {
+                const std::string header = ">scaffold" + id + "_" + std::to_string(cuts.size()) + "\t" +
+                                           std::to_string(gapLen);
+                std::cerr << where << "scaffold " << id << " would give the contig file the header \"" << header
+                          << "\", and the header " << gapfill::bad_n_run(std::to_string(gapLen))
+                          << " (the gap in front of contig " << cuts.size()
+                          << " holds its N's, the pieces shorter than -L and the edges cut by -C)\n";
+                die(255);
+            }
+            c.frontGap = gapLen;
+        }
+        gapLen = 0;
+        if (cut && gapAfter) {
+            c.end -= edge;
+            gapLen = edge;
+        }
+        cuts.push_back(c);
+    }
+    return cuts;
+}
+
 void splitScaffold(std::vector<ScaffoldInfo>& scaffoldInfo, const std::string& seq, const std::string& id,
-                   std::uint32_t index, std::uint64_t& gapSum, std::ostream& contigPos) {
+                   std::uint32_t index, std::uint64_t& gapSum, std::ostream& contigPos, const std::string& where) {
     if (index >= scaffoldInfo.size()) {
         std::cerr << "Scaffold " << id << " has no place in the model (the scaffold file changed while read)\n";
         die(255);
     }
     ScaffoldInfo& scaf = scaffoldInfo[index];
     scaf.scaffoldId = id;
-
-    struct Run {
-        std::int64_t start, end;
-    };
-    auto is_n = [](char c) { return c == 'N' || c == 'n'; };
-    const std::int64_t len = static_cast<std::int64_t>(seq.size());
-    std::vector<Run> runs;
-    for (std::int64_t i = 0; i < len;) {
-        if (is_n(seq[static_cast<size_t>(i)])) {
-            ++i;
-            continue;
-        }
-        Run r{i, i};
-        while (r.end < len && !is_n(seq[static_cast<size_t>(r.end)])) ++r.end;
-        runs.push_back(r);
-        i = r.end;
-    }
-    // The first run, a run that reaches the end, and every long run become
-    // contigs; a short run between N's is absorbed into the gap around it.
-    auto is_contig = [&](size_t k) {
-        return k == 0 || runs[k].end == len || runs[k].end - runs[k].start >= CONTIGLEN;
-    };
-    std::uint64_t contigs = 0;
-    for (size_t k = 0; k < runs.size(); ++k)
-        if (is_contig(k)) ++contigs;
-    if (contigs > UINT32_MAX) out_of_memory(__LINE__, ". Function: ", "splitScaffold", ".\n", 2);
+    std::vector<ContigCut> cuts;
     try {
-        scaf.contigsInfo.assign(static_cast<size_t>(contigs), ContigInfo());
+        cuts = place_contigs(base_runs(seq), static_cast<std::int64_t>(seq.size()), id, where);
+        if (cuts.size() > UINT32_MAX) out_of_memory(__LINE__, ". Function: ", "splitScaffold", ".\n", 2);
+        scaf.contigsInfo.assign(cuts.size(), ContigInfo());
     } catch (const std::bad_alloc&) {
         out_of_memory(__LINE__, ". Function: ", "splitScaffold", ".\n", 2);
     }
-    scaf.contigsSum = static_cast<std::uint32_t>(contigs);
-
-    // Gap bookkeeping stays local until a contig takes it: N's and absorbed
-    // runs after the last contig (and their would-be gap number) are dropped.
-    std::int64_t gapLen = 0;
-    size_t ci = 0;
-    for (size_t k = 0; k < runs.size(); ++k) {
-        const Run& r = runs[k];
-        if (k > 0) gapLen += r.start - runs[k - 1].end;
-        if (!is_contig(k)) {
-            gapLen += r.end - r.start;
-            continue;
-        }
+    scaf.contigsSum = static_cast<std::uint32_t>(cuts.size());
+    if (cuts.empty())
+        std::cerr << "Warning: " << where << "scaffold " << id
+                  << " holds no base other than N, so it has no contig: it is left out of the contig file, and so "
+                     "of vorn's filled scaffolds\n";
+    for (size_t ci = 0; ci < cuts.size(); ++ci) {
+        const ContigCut& cut = cuts[ci];
         ContigInfo& c = scaf.contigsInfo[ci];
         if (ci > 0) {
             c.frontGapNum = gapSum++;
-            c.frontGapSize = static_cast<std::uint64_t>(gapLen);
+            c.frontGapSize = static_cast<std::uint64_t>(cut.frontGap);
         }
-        gapLen = 0;
-        std::int64_t start = r.start, end = r.end;
-        const std::int64_t edge = CuttEdge;
-        if (edge != 0 && end - start >= 2 * (static_cast<std::int64_t>(readLen) + edge)) {
-            start += edge;
-            end -= edge;
-            c.frontGapSize += static_cast<std::uint64_t>(edge);
-            gapLen = edge;  // the bases cut from the end belong to the next gap
-        }
-        c.contigSeq = seq.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
-        contigPos << id << '\t' << ci << '\t' << start << '\t' << end << '\n';
-        ++ci;
+        c.contigSeq = seq.substr(static_cast<size_t>(cut.start), static_cast<size_t>(cut.end - cut.start));
+        contigPos << id << '\t' << ci << '\t' << cut.start << '\t' << cut.end << '\n';
     }
 }
 
@@ -251,12 +304,10 @@ void LoadScaffolds(std::vector<ScaffoldInfo>& scaffoldInfo, const std::string& f
         std::cerr << "Can't open input file: " << file << "\n";
         die(1);
     }
-    const std::string posName = file + ".contigPos";
-    std::ofstream pos(posName.c_str());
-    if (!pos) {
-        std::cerr << "Can't open output file: " << posName << "\n";
-        die(1);
-    }
+    // The contig positions are written once every scaffold is split: a
+    // scaffold refused on the way leaves the position file of an earlier
+    // run as it was.
+    std::ostringstream pos;
     std::string line;
     if (!read_line(in, line) || line.empty() || line[0] != '>') {
         check_read(in, file);
@@ -269,14 +320,16 @@ void LoadScaffolds(std::vector<ScaffoldInfo>& scaffoldInfo, const std::string& f
     std::string seq;
     std::uint32_t index = 0;
     long long lineNo = 1;
+    long long headerLine = 1;
     while (read_line(in, line)) {
         ++lineNo;
         if (!line.empty() && line[0] == '>') {
             // Every header starts a scaffold, also one without bases.
-            splitScaffold(scaffoldInfo, seq, id, index, gapSum, pos);
+            splitScaffold(scaffoldInfo, seq, id, index, gapSum, pos, place("Scaffold", file, headerLine));
             seq.clear();
             id = scaffold_header_id(line, false);
             check_new_id(id, line, seen, place("Scaffold", file, lineNo));
+            headerLine = lineNo;
             ++index;
         } else {
             check_letters(line, "Scaffold", file, lineNo);
@@ -284,12 +337,19 @@ void LoadScaffolds(std::vector<ScaffoldInfo>& scaffoldInfo, const std::string& f
         }
     }
     check_read(in, file);
-    splitScaffold(scaffoldInfo, seq, id, index, gapSum, pos);
+    splitScaffold(scaffoldInfo, seq, id, index, gapSum, pos, place("Scaffold", file, headerLine));
     if (index + 1 < scaffoldSum) {
         std::cerr << "The scaffold file " << file << " changed while it was read\n";
         die(255);
     }
-    close_output(pos, posName);
+    const std::string posName = file + ".contigPos";
+    std::ofstream posFile(posName.c_str());
+    if (!posFile) {
+        std::cerr << "Can't open output file: " << posName << "\n";
+        die(1);
+    }
+    posFile << pos.str();
+    close_output(posFile, posName);
     printContigs(scaffoldInfo, scaffoldSum, file);
     std::cerr << "Print contigs finished!\n";
     std::cerr << "Load scaffolds finished!\n";
@@ -319,31 +379,45 @@ void CountscaftigNum(const std::string& file, std::map<std::string, std::uint32_
     std::ifstream in;
     open_input(in, file);
     idmap.clear();
-    std::set<long long> seen;
-    std::string line, previous;
+    gapfill::ContigLines seen;
+    // The id text of each scaffold as first written ("7" and "07" are one
+    // scaffold, as to vorn).
+    std::map<int, std::string> spelling;
+    int previous = 0;  // no scaffold: ids begin at 1
+    long long splitLine = 0;
+    int splitId = 0;
+    std::string line;
     long long lineNo = 0;
     while (read_line(in, line)) {
         ++lineNo;
         if (line.empty() || line[0] != '>') continue;
-        const std::string id = contig_file_id(line);
-        const std::string where = place("Contig", file, lineNo);
-        checked_id(id, line, where);
-        // A scaffold whose records are split up would restart its contig
-        // numbering and leave contigs and gap numbers unset.
-        if (id != previous && idmap.count(id) != 0) {
-            std::cerr << "The contig records of scaffold " << id << " are not consecutive in " << file << "\n";
+        const gapfill::ContigHeader h = contig_header(line, file, lineNo);
+        const std::string refused = gapfill::enter_contig_record(seen, h, file, lineNo, line);
+        if (!refused.empty()) {
+            std::cerr << refused;
             die(255);
         }
-        // A scaffold's first record: its id must differ from the others as a
-        // number too ("7" and "07" are one scaffold to vorn).
-        if (idmap.count(id) == 0) check_new_id(id, line, seen, where);
-        previous = id;
-        if (++idmap[id] == 0) {
-            std::cerr << "Too many contigs of scaffold " << id << " in " << file << "\n";
-            die(255);
+        const auto text = spelling.emplace(h.scaf, contig_file_id(line));
+        if (!text.second && h.scaf != previous && splitLine == 0) {
+            splitLine = lineNo;
+            splitId = h.scaf;
         }
+        previous = h.scaf;
+        ++idmap[text.first->second];
     }
     check_read(in, file);
+    const std::string hole = gapfill::numbering_hole(file, seen);
+    if (!hole.empty()) {
+        std::cerr << hole;
+        die(255);
+    }
+    // A scaffold's gaps are numbered together when its records are met: with
+    // its records split up, where its numbers belong is unknown.
+    if (splitLine != 0) {
+        std::cerr << gapfill::contig_place(file, splitLine) << "the contig records of scaffold " << splitId
+                  << " are not consecutive\n";
+        die(255);
+    }
 }
 
 void InitialScaffold(std::vector<ScaffoldInfo>& scaffoldInfo, std::map<std::string, std::uint32_t>& idmap,
@@ -375,56 +449,44 @@ void contigtoScafInfo(const std::string& file, std::vector<ScaffoldInfo>& scaffo
         std::cerr << "The contig file " << file << " changed while it was read\n";
         die(255);
     };
+    // The scaffold of each id number (the ids were read as numbers when counted).
+    std::map<int, std::uint32_t> scaffoldOf;
+    for (const auto& kv : idmap) {
+        long long v = 0;
+        if (!gapfill::whole_number(kv.first, false, 1, INT_MAX, v) || kv.second >= scaffoldInfo.size()) changed();
+        scaffoldOf[static_cast<int>(v)] = kv.second;
+    }
+    std::vector<bool> met(scaffoldInfo.size(), false);
     ContigInfo* current = nullptr;
-    ScaffoldInfo* scaf = nullptr;
-    std::string line, previous;
-    std::uint32_t contig = 0;
+    int previous = 0;
+    std::uint64_t firstGap = 0;  // the number of the current scaffold's gap in front of its contig 1
     std::uint64_t gapNum = 0;
+    std::uint64_t records = 0;
+    std::string line;
     long long lineNo = 0;
     while (read_line(in, line)) {
         ++lineNo;
         if (!line.empty() && line[0] == '>') {
-            const size_t tab = line.find('\t');
-            if (tab == std::string::npos) {
-                std::cerr << "no contig before gap len, please check!\n"
-                          << place("Contig", file, lineNo) << "the header \"" << line << "\" has no TAB\n";
-                die(255);
+            const gapfill::ContigHeader h = contig_header(line, file, lineNo);
+            const auto it = scaffoldOf.find(h.scaf);
+            if (it == scaffoldOf.end()) changed();
+            ScaffoldInfo& scaf = scaffoldInfo[it->second];
+            if (static_cast<size_t>(h.index) >= scaf.contigsInfo.size()) changed();
+            // Gaps are numbered along the file, a scaffold's in the order of
+            // its contigs whatever the order of its records: contig i (i >= 1)
+            // has its scaffold's gap i - 1 in front of it.
+            if (h.scaf != previous) {
+                if (met[it->second]) changed();
+                met[it->second] = true;
+                firstGap = gapNum;
+                gapNum += scaf.contigsInfo.size() - 1;
+                previous = h.scaf;
             }
-            const std::string len = line.substr(tab + 1);
-            std::uint64_t gapLen = 0;
-            bool ok = !len.empty();
-            for (char c : len) {
-                ok = ok && c >= '0' && c <= '9';
-                if (ok && gapLen <= kMaxGapLen) gapLen = gapLen * 10 + static_cast<std::uint64_t>(c - '0');
-            }
-            if (!ok) {
-                std::cerr << place("Contig", file, lineNo) << "the contig header \"" << line
-                          << "\" has no gap length after its TAB\n";
-                die(255);
-            }
-            // The N run goes into every gap read record of the gap: vorn
-            // would refuse the whole contig file.
-            if (gapLen > kMaxGapLen) {
-                std::cerr << place("Contig", file, lineNo) << "the contig header \"" << line
-                          << "\" has the N run length \"" << len << "\", which is not a whole number from 0 to "
-                          << kMaxGapLen << "\n";
-                die(255);
-            }
-            const std::string id = contig_file_id(line);
-            if (scaf == nullptr || id != previous) {
-                auto it = idmap.find(id);
-                if (it == idmap.end() || it->second >= scaffoldInfo.size()) changed();
-                scaf = &scaffoldInfo[it->second];
-                contig = 0;
-                previous = id;
-            } else {
-                ++contig;
-            }
-            if (contig >= scaf->contigsInfo.size()) changed();
-            current = &scaf->contigsInfo[contig];
+            current = &scaf.contigsInfo[static_cast<size_t>(h.index)];
             current->contigSeq.clear();
-            current->frontGapSize = gapLen;
-            current->frontGapNum = contig == 0 ? kNoGap : gapNum++;
+            current->frontGapSize = static_cast<std::uint64_t>(h.front);
+            current->frontGapNum = h.index == 0 ? kNoGap : firstGap + static_cast<std::uint64_t>(h.index) - 1;
+            ++records;
         } else if (!line.empty()) {
             if (current == nullptr) {
                 std::cerr << place("Contig", file, lineNo) << "sequence before the first header\n";
@@ -435,6 +497,9 @@ void contigtoScafInfo(const std::string& file, std::vector<ScaffoldInfo>& scaffo
         }
     }
     check_read(in, file);
+    std::uint64_t slots = 0;
+    for (const ScaffoldInfo& scaf : scaffoldInfo) slots += scaf.contigsInfo.size();
+    if (records != slots) changed();
 }
 
 void split(std::string& text, std::vector<std::string>& words, const std::string& delims) {

@@ -494,6 +494,10 @@ void check_options() {
     // Contigs shorter than the k-mer length simply give no k-mers.
     if (CONTIGLEN < 1) refuse_range("The contig length cutoff (-L) must be at least 1", CONTIGLEN);
     if (CuttEdge < 0) refuse_range("The contig edge cut (-C) must not be negative", CuttEdge);
+    // The edges are cut while scaffolds are split; a contig file is taken as it stands.
+    if (CuttEdge > 0 && scaffold_file.empty() && !contig_file.empty())
+        std::cerr << "Warning: -C " << CuttEdge << " cuts nothing with -c: the contigs of a contig file are taken "
+                     "as they stand\n";
     // The overlap ratio scales a read length into a base count.
     if (!(OverRatio >= 0 && OverRatio <= 1)) refuse_range("The overlap ratio (-O) must lie between 0 and 1", OverRatio);
     if (!(mapCut >= 0 && mapCut <= 1)) refuse_range("The map ratio (-M) must lie between 0 and 1", mapCut);

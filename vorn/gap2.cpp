@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "Common.h"
+#include "contig_header.h"
 #include "gap.h"
 #include "memory.h"
 #include "zlibstream.h"
@@ -23,30 +24,12 @@ std::vector<Scaf> scaffolds;
 
 namespace {
 
-// A line as shown in a message: at most 80 characters.
-std::string shown(const std::string& line) { return line.size() > 80 ? line.substr(0, 80) + "..." : line; }
+using gapfill::ContigHeader;
+using gapfill::shown;
+using gapfill::whole_number;
+static_assert(MAX_GAP_LEN == gapfill::kMaxNRun, "vorn fills the gaps that a contig file may give");
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-
-// A decimal whole number written out in full: an optional sign (when
-// `signedOk`), digits and nothing else, within [lo, hi].
-bool whole_number(const std::string& s, bool signedOk, long long lo, long long hi, long long& v) {
-    size_t i = 0;
-    bool neg = false;
-    if (signedOk && i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        neg = s[i] == '-';
-        ++i;
-    }
-    if (i == s.size()) return false;
-    long long x = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        x = x * 10 + (s[i] - '0');
-        if (x > 100000000000LL) return false;  // far beyond any field's range
-    }
-    v = neg ? -x : x;
-    return v >= lo && v <= hi;
-}
 
 // The fields of a line between TABs; n TABs give n + 1 fields, empty ones included.
 std::vector<std::string> tab_fields(const std::string& line) {
@@ -212,47 +195,6 @@ private:
 
 // ---- contig file ----
 
-struct ContigHeader {
-    int scaf = 0;
-    int index = 0;
-    int front = 0;
-};
-
-// Parses ">scaffold<id>_<index><TAB><N run>" (the nine characters in front of
-// the id are not compared). Returns "" when the header is sound, else what is
-// wrong with it; usPos and tabPos receive the positions of the first '_' and
-// TAB (-1 when absent); `positional` tells whether the fault is one of where
-// the '_' and the TAB stand or a negative N run, for which the two positions
-// are shown.
-std::string parse_contig_header(std::string line, ContigHeader& h, long long& usPos, long long& tabPos,
-                                bool& positional) {
-    positional = true;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const size_t us = line.find('_');
-    const size_t tab = line.find('\t');
-    usPos = us == std::string::npos ? -1 : static_cast<long long>(us);
-    tabPos = tab == std::string::npos ? -1 : static_cast<long long>(tab);
-    if (us == std::string::npos) return "has no '_' between the scaffold id and the contig index";
-    if (tab == std::string::npos || tab < us) return "has no TAB after the contig index";
-    positional = false;
-    long long v = 0;
-    const std::string id = us > 9 ? line.substr(9, us - 9) : std::string();
-    if (!whole_number(id, false, 0, INT_MAX, v))
-        return "has the scaffold id \"" + shown(id) + "\", which is not a whole number";
-    h.scaf = static_cast<int>(v);
-    const std::string index = line.substr(us + 1, tab - us - 1);
-    if (!whole_number(index, false, 0, INT_MAX, v))
-        return "has the contig index \"" + shown(index) + "\", which is not a whole number";
-    h.index = static_cast<int>(v);
-    const std::string front = line.substr(tab + 1);
-    positional = whole_number(front, true, INT_MIN, -1, v);  // a negative N run
-    if (!whole_number(front, false, 0, MAX_GAP_LEN, v))
-        return "has the N run length \"" + shown(front) + "\", which is not a whole number from 0 to " +
-               std::to_string(MAX_GAP_LEN);
-    h.front = static_cast<int>(v);
-    return std::string();
-}
-
 // Opens the contig file; it is read as plain text, so a gzip-compressed one is
 // refused by name instead of being read as a file without contigs.
 void open_contig_file(const std::string& file, std::ifstream& in) {
@@ -282,31 +224,8 @@ void check_contig_stream(const std::ifstream& in, const std::string& file) {
 [[noreturn]] void bad_contig_header(const std::string& file, long long lineNo, const std::string& line,
                                     const std::string& why, long long usPos, long long tabPos, bool positional) {
     if (positional) std::cerr << "position error \n" << usPos << "\t" << tabPos << "\n";
-    std::cerr << "Contig file " << file << ", line " << lineNo << ": the header \"" << shown(line) << "\" " << why
-              << "\n";
+    std::cerr << gapfill::bad_header(file, lineNo, line, why);
     die(255);
-}
-
-// A scaffold's contigs are its records numbered 0, 1, 2, ...: a missing
-// number would leave no place for the records after it, and the gap between
-// its neighbours would be unknown. `seen` maps (scaffold id, contig index) to
-// the line of the record, in ascending order.
-void refuse_numbering_hole(const std::string& file, const std::map<std::pair<int, int>, long long>& seen) {
-    int scaf = 0;
-    int expected = 0;
-    for (const auto& kv : seen) {
-        if (kv.first.first != scaf) {
-            scaf = kv.first.first;
-            expected = 0;
-        }
-        if (kv.first.second != expected) {
-            std::cerr << "Contig file " << file << ", line " << kv.second << ": scaffold " << scaf
-                      << " has no contig " << expected << " before its contig " << kv.first.second
-                      << " (contig records must be numbered from 0 without a hole)\n";
-            die(255);
-        }
-        ++expected;
-    }
 }
 
 }  // namespace
@@ -348,7 +267,7 @@ void Loadcontignum(const std::string& file, std::vector<Scaf>& scaffolds, std::m
     std::map<int, int> contignum;
     // Where each contig record was met first: a record given twice would
     // leave a contig slot empty and count a gap that does not exist.
-    std::map<std::pair<int, int>, long long> seen;
+    gapfill::ContigLines seen;
     std::string line;
     long long lineNo = 0;
     while (getline_checked(in, line)) {
@@ -358,25 +277,22 @@ void Loadcontignum(const std::string& file, std::vector<Scaf>& scaffolds, std::m
         ContigHeader h;
         long long usPos = -1, tabPos = -1;
         bool positional = false;
-        const std::string why = parse_contig_header(line, h, usPos, tabPos, positional);
+        const std::string why = gapfill::parse_contig_header(line, h, usPos, tabPos, positional);
         if (!why.empty()) bad_contig_header(file, lineNo, line, why, usPos, tabPos, positional);
-        if (h.scaf == 0) {
-            std::cerr << "scaffold id " << line << "\t" << 0 << "\n";
-            std::cerr << "Contig file " << file << ", line " << lineNo << ": the header \"" << shown(line)
-                      << "\" has the scaffold id 0; scaffold ids begin at 1\n";
-            die(255);
-        }
-        const auto first = seen.emplace(std::make_pair(h.scaf, h.index), lineNo);
-        if (!first.second) {
-            std::cerr << "Contig file " << file << ", line " << lineNo << ": the header \"" << shown(line)
-                      << "\" repeats the contig " << h.scaf << "_" << h.index << " of line " << first.first->second
-                      << "\n";
+        const std::string refused = gapfill::enter_contig_record(seen, h, file, lineNo, line);
+        if (!refused.empty()) {
+            if (h.scaf == 0) std::cerr << "scaffold id " << line << "\t" << 0 << "\n";
+            std::cerr << refused;
             die(255);
         }
         ++contignum[h.scaf];
     }
     check_contig_stream(in, file);
-    refuse_numbering_hole(file, seen);
+    const std::string hole = gapfill::numbering_hole(file, seen);
+    if (!hole.empty()) {
+        std::cerr << hole;
+        die(255);
+    }
     contignum.erase(0);
     scaffolds.clear();
     scaffolds.resize(contignum.size());
@@ -533,7 +449,7 @@ void Loadcontigfile(const std::string& file, std::vector<Scaf>& scaffolds, std::
             store();
             long long usPos = -1, tabPos = -1;
             bool positional = false;
-            const std::string why = parse_contig_header(line, current, usPos, tabPos, positional);
+            const std::string why = gapfill::parse_contig_header(line, current, usPos, tabPos, positional);
             if (!why.empty()) bad_contig_header(file, lineNo, line, why, usPos, tabPos, positional);
             inRecord = true;
         } else {

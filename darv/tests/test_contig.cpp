@@ -64,9 +64,13 @@ TEST(SplitScaffold, ShortPiecesFoldIntoTheGapAndPositionsStayTrue) {
         {"only N", N(50), 0, {}},
         {"no bases at all", "", 0, {}},
         {"lower-case n is a gap, case kept", lower + "nnnNn" + B(80, 2), 0, {{0, 40, 0, 0}, {45, 125, 5, 7}}},
-        {"edge cut: 210 bases cut, 209 kept", B(210) + N(10) + B(209, 1), 5, {{5, 205, 5, 0}, {220, 429, 15, 7}}},
-        {"edge cut: 209 kept, 210 cut", B(209) + N(10) + B(210, 1), 5, {{0, 209, 0, 0}, {224, 424, 15, 7}}},
-        {"edge cut before a dropped tail", B(210) + N(10) + B(5, 1) + N(3), 5, {{5, 205, 5, 0}}},
+        // Only an end that faces a gap is cut: the bases go into that gap.
+        {"edge cut: 210 bases cut, 209 kept", B(210) + N(10) + B(209, 1), 5, {{0, 205, 0, 0}, {220, 429, 15, 7}}},
+        {"edge cut: 209 kept, 210 cut", B(209) + N(10) + B(210, 1), 5, {{0, 209, 0, 0}, {224, 429, 15, 7}}},
+        {"edge cut: a middle contig loses both ends", B(210) + N(10) + B(210, 1) + N(10) + B(210, 2), 5,
+         {{0, 205, 0, 0}, {225, 425, 20, 7}, {445, 650, 20, 8}}},
+        {"edge cut: a scaffold without gaps keeps its ends", N(4) + B(300) + N(6), 5, {{4, 304, 0, 0}}},
+        {"edge cut before a dropped tail", B(210) + N(10) + B(5, 1) + N(3), 5, {{0, 210, 0, 0}}},
     };
     for (const SplitCase& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -95,6 +99,61 @@ TEST(SplitScaffold, ShortPiecesFoldIntoTheGapAndPositionsStayTrue) {
         }
         EXPECT_EQ(pos.str(), wantPos);
         EXPECT_EQ(gapSum, 7 + (tc.contigs.empty() ? 0 : tc.contigs.size() - 1));
+    }
+}
+
+// A gap goes into the contig file and into every gap read record of the
+// gap, and vorn takes N runs up to kMaxGapLen: a longer gap is refused at
+// the split, naming the scaffold. The gap counts its N's, the pieces shorter
+// than -L that join it and the edges cut by -C. (Runs are given by their
+// places, so no scaffold of 100 Mb is built.)
+TEST(SplitScaffold, GapsLongerThanVornTakesAreRefusedNamingTheScaffold) {
+    darv_test::SettingsGuard guard;
+    CONTIGLEN = 70;
+    readLen = 100;
+    const std::int64_t M = kMaxGapLen;
+    ASSERT_EQ(M, 100000000);
+    struct Case {
+        const char* name;
+        std::vector<BaseRun> runs;
+        std::int64_t len;
+        int cut;
+        std::int64_t gap;  // of contig 1 (0: one contig only)
+        bool refused;
+    };
+    const Case cases[] = {
+        {"N run of the bound", {{0, 100}, {100 + M, 200 + M}}, 200 + M, 0, M, false},
+        {"N run one past", {{0, 100}, {101 + M, 201 + M}}, 201 + M, 0, M + 1, true},
+        {"N run of the bound less the edges cut", {{0, 300}, {290 + M, 590 + M}}, 590 + M, 5, M, false},
+        {"N run of the bound and the edges cut", {{0, 300}, {300 + M, 600 + M}}, 600 + M, 10, M + 20, true},
+        {"N runs around a short piece", {{0, 100}, {100 + M / 2, 150 + M / 2}, {100 + M, 200 + M}}, 200 + M, 0, M,
+         false},
+        {"N runs around a short piece, one past", {{0, 100}, {100 + M / 2, 151 + M / 2}, {101 + M, 201 + M}},
+         201 + M, 0, M + 1, true},
+        {"trailing N's are no gap", {{0, 100}}, 101 + M, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CuttEdge = c.cut;
+        if (c.refused) {
+            const std::string over = std::to_string(c.gap);
+            EXPECT_EXIT(place_contigs(c.runs, c.len, "5", "Scaffold file s.fa, line 3: "),
+                        testing::ExitedWithCode(255),
+                        darv_test::literal("Scaffold file s.fa, line 3: scaffold 5 would give the contig file the "
+                                           "header \">scaffold5_1\t" + over +
+                                           "\", and the header has the N run length \"" + over +
+                                           "\", which is not a whole number from 0 to 100000000 (the gap in front "
+                                           "of contig 1 holds"));
+            continue;
+        }
+        const std::vector<ContigCut> cuts = place_contigs(c.runs, c.len, "5", "");
+        if (c.gap == 0) {
+            EXPECT_EQ(cuts.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(cuts.size(), 2u);
+        EXPECT_EQ(cuts[1].frontGap, c.gap);
+        EXPECT_EQ(cuts[1].start - cuts[0].end, c.gap);
     }
 }
 
@@ -203,8 +262,11 @@ TEST(LoadScaffolds, EmptyAndAllNScaffoldsKeepTheirPlaceAndCrlfIsDropped) {
     testing::internal::CaptureStderr();
     Loaded l = load_scaffolds(f);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err,
-              "Scaffold Initialization finished!\nPrint contigs finished!\nLoad scaffolds finished!\n");
+    const std::string none = " holds no base other than N, so it has no contig: it is left out of the contig file, "
+                             "and so of vorn's filled scaffolds\n";
+    EXPECT_EQ(err, "Scaffold Initialization finished!\nWarning: Scaffold file " + f + ", line 4: scaffold 2" + none +
+                       "Warning: Scaffold file " + f + ", line 5: scaffold 3" + none +
+                       "Print contigs finished!\nLoad scaffolds finished!\n");
     ASSERT_EQ(l.sum, 4u);
     EXPECT_EQ(l.gaps, 1u);
     EXPECT_EQ(l.model[0].contigsSum, 1u);
@@ -215,6 +277,22 @@ TEST(LoadScaffolds, EmptyAndAllNScaffoldsKeepTheirPlaceAndCrlfIsDropped) {
     EXPECT_EQ(darv_test::slurp(f + ".contig"), ">scaffold1_0\t0\n" + a + "\n>scaffold4_0\t0\n" + b +
                                                    "\n>scaffold4_1\t10\n" + c + "\n");
     EXPECT_EQ(darv_test::slurp(f + ".contigPos"), "1\t0\t0\t100\n4\t0\t0\t100\n4\t1\t110\t200\n");
+}
+
+// The contig position and contig files are written once every scaffold is
+// split: a scaffold refused on the way leaves those of an earlier run as
+// they were.
+TEST(LoadScaffolds, ARefusedScaffoldLeavesTheEarlierSideFilesAsTheyWere) {
+    darv_test::SettingsGuard guard;
+    CONTIGLEN = 70;
+    CuttEdge = 0;
+    TempDir dir;
+    const std::string f = dir.write("scaf.fa", ">scaffold1\n" + B(100) + "\n>scaffold2\nAC-GT\n");
+    dir.write("scaf.fa.contigPos", "earlier positions\n");
+    dir.write("scaf.fa.contig", "earlier contigs\n");
+    EXPECT_EXIT(load_scaffolds(f), testing::ExitedWithCode(255), "line 4: the sequence line holds '-'");
+    EXPECT_EQ(darv_test::slurp(f + ".contigPos"), "earlier positions\n");
+    EXPECT_EQ(darv_test::slurp(f + ".contig"), "earlier contigs\n");
 }
 
 // The contig file written by a -s run loads back (-c) into the same model:
@@ -278,48 +356,125 @@ TEST(ContigFile, ScaffoldsComeInIdTextOrderAndGapsAreNumberedAlongThem) {
     EXPECT_EQ(s9.contigsInfo[1].frontGapSize, 100000000u);  // the longest N run vorn takes
 }
 
-// Each refusal names the file and the line (the split-up records name the
-// scaffold and the file).
+// A scaffold's records may come in any order: each contig takes the place
+// its index gives, and its gaps keep their numbers, so the model is the one
+// of the ordered file (as vorn places them). Before, records were taken in
+// file order, and a scaffold listed backwards had the gap in front of its
+// first record.
+TEST(ContigFile, RecordsTakeThePlaceTheirIndexGives) {
+    TempDir dir;
+    const std::string ordered = ">scaffold4_0\t0\nAAAA\n>scaffold9_0\t0\nCC\n>scaffold9_1\t50\nGG\n>scaffold9_2\t7\nTT\n";
+    const std::string shuffled = ">scaffold4_0\t0\nAAAA\n>scaffold9_2\t7\nTT\n>scaffold9_0\t0\nCC\n>scaffold9_1\t50\nGG\n";
+    testing::internal::CaptureStderr();
+    Loaded a = load_contigs(dir.write("a.contig", ordered));
+    Loaded b = load_contigs(dir.write("b.contig", shuffled));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(b.model.size(), 2u);
+    EXPECT_EQ(b.gaps, 2u);
+    const ScaffoldInfo& s9 = b.model[1];
+    ASSERT_EQ(s9.scaffoldId, "9");
+    ASSERT_EQ(s9.contigsInfo.size(), 3u);
+    const char* seqs[] = {"CC", "GG", "TT"};
+    const std::uint64_t sizes[] = {0, 50, 7}, numbers[] = {kNoGap, 0, 1};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(s9.contigsInfo[i].contigSeq, seqs[i]) << i;
+        EXPECT_EQ(s9.contigsInfo[i].frontGapSize, sizes[i]) << i;
+        EXPECT_EQ(s9.contigsInfo[i].frontGapNum, numbers[i]) << i;
+    }
+    for (size_t k = 0; k < 2; ++k)
+        for (size_t i = 0; i < a.model[k].contigsInfo.size(); ++i) {
+            EXPECT_EQ(b.model[k].contigsInfo[i].contigSeq, a.model[k].contigsInfo[i].contigSeq);
+            EXPECT_EQ(b.model[k].contigsInfo[i].frontGapSize, a.model[k].contigsInfo[i].frontGapSize);
+            EXPECT_EQ(b.model[k].contigsInfo[i].frontGapNum, a.model[k].contigsInfo[i].frontGapNum);
+        }
+    // "7" and "07" are one scaffold, as to vorn; its first spelling names it.
+    testing::internal::CaptureStderr();
+    Loaded c = load_contigs(dir.write("c.contig", ">scaffold07_1\t5\nGG\n>scaffold7_0\t0\nAC\n"));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(c.model.size(), 1u);
+    EXPECT_EQ(c.model[0].scaffoldId, "07");
+    EXPECT_EQ(c.model[0].contigsInfo[0].contigSeq, "AC");
+    EXPECT_EQ(c.model[0].contigsInfo[1].frontGapSize, 5u);
+}
+
+// A contig file is refused as vorn refuses it: status 255, vorn's words, the
+// file and the line (the end-to-end tests hold the two programs' lines
+// side by side). Faults vorn would find are named before darv's own (records
+// split up, bytes that are no letter).
 TEST(ContigFile, RefusalsNameTheFileAndTheLine) {
     TempDir dir;
     struct Case {
         const char* name;
         std::string text;
-        int status;
-        int line;  // 0: the message names no line
+        int line;
         std::string message;
     };
+    const std::string notWhole = "\", which is not a whole number";
+    const std::string bound = notWhole + " from 0 to 100000000\n";
     const Case cases[] = {
-        {"header without TAB", ">scaffold1_0\t0\nAC\n>scaffold1_1 5\nGG\n", 255, 3,
-         "the header \">scaffold1_1 5\" has no TAB\n"},
-        {"records of a scaffold split up", ">scaffold1_0\t0\nA\n>scaffold2_0\t0\nC\n>scaffold1_1\t4\nG\n", 255, 0,
-         "records of scaffold 1 are not consecutive"},
-        {"gap length not a number", ">scaffold1_0\t0\nAC\n>scaffold1_1\t-5\nGG\n", 255, 3,
-         "the contig header \">scaffold1_1\t-5\" has no gap length after its TAB\n"},
-        {"N run longer than vorn takes", ">scaffold1_0\t0\nAC\n>scaffold1_1\t3000000000\nGG\n", 255, 3,
-         "the contig header \">scaffold1_1\t3000000000\" has the N run length \"3000000000\", which is not a whole "
-         "number from 0 to 100000000\n"},
-        {"N run one past the bound", ">scaffold1_0\t0\nAC\n>scaffold1_1\t100000001\nGG\n", 255, 3,
-         "the contig header \">scaffold1_1\t100000001\" has the N run length \"100000001\""},
-        {"same number written twice", ">scaffold7_0\t0\nAC\n>scaffold7_1\t5\nAC\n>scaffold07_0\t0\nAC\n", 3, 5,
-         "the scaffold header \">scaffold07_0\t0\" repeats the scaffold id 07\n"},
-        {"sequence before the first header", "ACGT\n>scaffold1_0\t0\nAC\n", 255, 1, "sequence before the first header\n"},
-        {"id not a number", ">scaffold1_0\t0\nAC\n>scaffoldX_0\t0\nAC\n", 3, 3, "the scaffold header \">scaffoldX_0\t0\" gives the scaffold id \"X\""},
-        {"header shorter than the offset", ">scaf\t0\nAC\n", 3, 1, "the scaffold header \">scaf\t0\""},
-        {"a blank among the bases", ">scaffold1_0\t0\nAC\nAC GT\n", 255, 3, "the sequence line holds the byte 0x20 at column 3, which is not a letter\n"},
-        {"a digit", ">scaffold1_0\t0\nAC\n>scaffold1_1\t2\n12\n", 255, 4, "the sequence line holds '1' at column 1, which is not a letter\n"},
+        {"header without '_'", ">scaffold1\t0\nAC\n", 1,
+         "the header \">scaffold1\t0\" has no '_' between the scaffold id and the contig index\n"},
+        {"header shorter than the offset", ">scaf\t0\nAC\n", 1, "the header \">scaf\t0\" has no '_'"},
+        {"TAB before '_'", ">scaffold1\t0_1\nAC\n", 1, "the header \">scaffold1\t0_1\" has no TAB after the contig index\n"},
+        {"id not a number", ">scaffold1_0\t0\nAC\n>scaffoldX_0\t0\nAC\n", 3,
+         "the header \">scaffoldX_0\t0\" has the scaffold id \"X" + notWhole + "\n"},
+        {"id beyond int", ">scaffold2147483648_0\t0\nAC\n", 1,
+         "the header \">scaffold2147483648_0\t0\" has the scaffold id \"2147483648" + notWhole + "\n"},
+        {"id 0", ">scaffold1_0\t0\nAC\n>scaffold0_0\t0\nAC\n", 3,
+         "the header \">scaffold0_0\t0\" has the scaffold id 0; scaffold ids begin at 1\n"},
+        {"index not a number", ">scaffold1_0\t0\nAC\n>scaffold1_x\t3\nAC\n", 3,
+         "the header \">scaffold1_x\t3\" has the contig index \"x" + notWhole + "\n"},
+        {"index with a sign", ">scaffold1_+0\t0\nAC\n", 1,
+         "the header \">scaffold1_+0\t0\" has the contig index \"+0" + notWhole + "\n"},
+        {"index repeated", ">scaffold1_0\t0\nA\n>scaffold1_1\t4\nC\n>scaffold1_1\t4\nG\n", 5,
+         "the header \">scaffold1_1\t4\" repeats the contig 1_1 of line 3\n"},
+        {"index repeated in another spelling", ">scaffold7_0\t0\nAC\n>scaffold7_1\t5\nAC\n>scaffold07_0\t0\nAC\n", 5,
+         "the header \">scaffold07_0\t0\" repeats the contig 7_0 of line 1\n"},
+        {"hole in the numbers", ">scaffold1_0\t0\nA\n>scaffold1_2\t4\nC\n", 3,
+         "scaffold 1 has no contig 1 before its contig 2 (contig records must be numbered from 0 without a hole)\n"},
+        {"contig 0 missing", ">scaffold3_0\t0\nA\n>scaffold5_1\t4\nC\n", 3, "scaffold 5 has no contig 0 before its contig 1"},
+        {"hole named before records split up", ">scaffold1_0\t0\nA\n>scaffold2_0\t0\nC\n>scaffold1_2\t4\nG\n", 5,
+         "scaffold 1 has no contig 1 before its contig 2"},
+        {"N run not a number", ">scaffold1_0\t0\nAC\n>scaffold1_1\t-5\nGG\n", 3,
+         "the header \">scaffold1_1\t-5\" has the N run length \"-5" + bound},
+        {"N run 12x", ">scaffold1_0\t12x\nAC\n", 1,
+         "the header \">scaffold1_0\t12x\" has the N run length \"12x" + bound},
+        {"N run longer than vorn takes", ">scaffold1_0\t0\nAC\n>scaffold1_1\t3000000000\nGG\n", 3,
+         "the header \">scaffold1_1\t3000000000\" has the N run length \"3000000000" + bound},
+        {"N run one past the bound", ">scaffold1_0\t0\nAC\n>scaffold1_1\t100000001\nGG\n", 3,
+         "the header \">scaffold1_1\t100000001\" has the N run length \"100000001" + bound},
+        // darv's own: a scaffold's gaps are numbered where its records are
+        {"records of a scaffold split up", ">scaffold1_0\t0\nA\n>scaffold2_0\t0\nC\n>scaffold1_1\t4\nG\n", 5,
+         "the contig records of scaffold 1 are not consecutive\n"},
+        {"sequence before the first header", "ACGT\n>scaffold1_0\t0\nAC\n", 1, "sequence before the first header\n"},
+        {"a blank among the bases", ">scaffold1_0\t0\nAC\nAC GT\n", 3,
+         "the sequence line holds the byte 0x20 at column 3, which is not a letter\n"},
+        {"a digit", ">scaffold1_0\t0\nAC\n>scaffold1_1\t2\n12\n", 4,
+         "the sequence line holds '1' at column 1, which is not a letter\n"},
     };
     int k = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string f = dir.write("c" + std::to_string(k++), c.text);
-        const std::string where = c.line == 0 ? "" : "Contig file " + f + ", line " + std::to_string(c.line) + ": ";
-        EXPECT_EXIT(load_contigs(f), testing::ExitedWithCode(c.status), darv_test::literal(where + c.message));
+        EXPECT_EXIT(load_contigs(f), testing::ExitedWithCode(255),
+                    darv_test::literal("Contig file " + f + ", line " + std::to_string(c.line) + ": " + c.message));
     }
     EXPECT_EXIT(load_contigs(dir.file("missing")), testing::ExitedWithCode(255),
                 darv_test::literal("Fail to load file " + dir.file("missing") + "\n"));
-    EXPECT_EXIT(load_contigs(dir.write("h", ">scaffold1_0\n")), testing::ExitedWithCode(255),
-                darv_test::literal("no contig before gap len, please check!\n"));
+    // A header without TAB is announced as ever before vorn's words.
+    const std::string h = dir.write("h", ">scaffold1_0\t0\nAC\n>scaffold1_1 5\nGG\n");
+    EXPECT_EXIT(load_contigs(h), testing::ExitedWithCode(255),
+                darv_test::literal("no contig before gap len, please check!\nContig file " + h +
+                                   ", line 3: the header \">scaffold1_1 5\" has no TAB after the contig index\n"));
+    // Numbers at their bounds are taken: the longest N run, ids and indexes
+    // written with leading zeros.
+    testing::internal::CaptureStderr();
+    Loaded l = load_contigs(
+        dir.write("ok", ">scaffold2147483647_00\t0\nA\n>scaffold2147483647_01\t100000000\nC\n"));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(l.model.size(), 1u);
+    ASSERT_EQ(l.model[0].contigsInfo.size(), 2u);
+    EXPECT_EQ(l.model[0].contigsInfo[1].frontGapSize, 100000000u);
 }
 
 // The scaffold and contig files are read twice (count, then fill): a FIFO

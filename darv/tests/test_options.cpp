@@ -163,3 +163,27 @@ TEST_F(Options, ValuesOutsideTheirRangeAreRefusedAndTheBoundsAccepted) {
         reset();
     }
 }
+
+// -C cuts contigs while scaffolds are split; with a contig file alone it
+// cuts nothing, and a warning says so.
+TEST_F(Options, EdgeCutWithOnlyAContigFileIsWarnedAbout) {
+    const std::string warning =
+        "Warning: -C 5 cuts nothing with -c: the contigs of a contig file are taken as they stand\n";
+    const struct {
+        std::vector<std::string> args;
+        bool warned;
+    } cases[] = {
+        {{"-c", "c", "-C", "5"}, true},
+        {{"-c", "c", "-C", "0"}, false},
+        {{"-s", "s", "-C", "5"}, false},
+        {{"-s", "s", "-c", "c", "-C", "5"}, false},  // the scaffolds are split
+    };
+    for (const auto& c : cases) {
+        parse(c.args);
+        out_file = "o.fa";
+        testing::internal::CaptureStderr();
+        check_options();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warned ? warning : "") << c.args[0] << c.args.back();
+        reset();
+    }
+}

@@ -8,6 +8,7 @@ from env VORN when set. ctest sets both.
 
 import gzip
 import os
+import re
 import subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -72,6 +73,20 @@ def read_fasta(path, key=None):
 def scaffold_id(header):
     """The id of a "scaffold<id>" or "Scaffold<id>" header, fields after a TAB ignored."""
     return int(header[len("scaffold"):].split("\t")[0])
+
+
+def read_contig_file(path):
+    """[(scaffold id, contig index, N run in front, bases)] of a contig file
+    as darv writes it, in file order."""
+    with open(path) as fh:
+        lines = fh.read().split("\n")
+    assert lines[-1] == ""
+    out = []
+    for head, seq in zip(lines[0:-1:2], lines[1:-1:2]):
+        m = re.fullmatch(r">scaffold(\d+)_(\d+)\t(\d+)", head)
+        assert m, head
+        out.append((int(m.group(1)), int(m.group(2)), int(m.group(3)), seq))
+    return out
 
 
 def read_reads(path):

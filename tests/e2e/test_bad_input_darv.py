@@ -15,7 +15,7 @@ import threading
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import DARV, EXAMPLES, run  # noqa: E402
+from e2e_common import DARV, EXAMPLES, VORN, run  # noqa: E402
 
 
 class DarvInput(unittest.TestCase):
@@ -221,6 +221,43 @@ class DarvInput(unittest.TestCase):
         res = self.run_darv(["-l", self.lib, "-s", self.scaf, "-o", "g.fa"])
         self.assertEqual(res.returncode, 0)
         self.assertNotIn("Warning", res.stderr)
+
+    def test_contig_files_are_refused_as_vorn_refuses_them(self):
+        """darv -c and vorn -c on the same faulty contig file: both end with
+        status 255 and the same line naming the file, the line and the
+        fault (before, darv took holes, repeated and non-numeric indexes)."""
+        if not os.access(VORN, os.X_OK):
+            self.skipTest(f"vorn binary not found at {VORN}")
+        gaps = self.write("one.gap", ">0\t5\t0\t1\t0\t0\nACGT\n")
+        cases = {
+            "no '_'": ">scaffold1\t0\nAC\n",
+            "TAB before '_'": ">scaffold1\t0_1\nAC\n",
+            "no TAB": ">scaffold1_0\t0\nAC\n>scaffold1_1 5\nAC\n",
+            "id not a number": ">scaffold1_0\t0\nAC\n>scaffoldX_0\t0\nAC\n",
+            "id 0": ">scaffold0_0\t0\nAC\n",
+            "id beyond int": ">scaffold2147483648_0\t0\nAC\n",
+            "index not a number": ">scaffold1_0\t0\nAC\n>scaffold1_one\t5\nAC\n",
+            "index repeated": ">scaffold1_0\t0\nAC\n>scaffold1_1\t5\nAC\n>scaffold1_1\t5\nAC\n",
+            "index repeated in another spelling": ">scaffold7_0\t0\nAC\n>scaffold07_0\t0\nAC\n",
+            "hole": ">scaffold1_0\t0\nAC\n>scaffold1_2\t5\nAC\n",
+            "contig 0 missing": ">scaffold1_0\t0\nAC\n>scaffold2_1\t5\nAC\n",
+            "hole before records split up": ">scaffold1_0\t0\nA\n>scaffold2_0\t0\nC\n>scaffold1_2\t4\nG\n",
+            "negative N run": ">scaffold1_0\t0\nAC\n>scaffold1_1\t-50\nAC\n",
+            "N run 12x": ">scaffold1_0\t12x\nAC\n",
+            "N run past the bound": ">scaffold1_0\t0\nAC\n>scaffold1_1\t100000001\nAC\n",
+        }
+        for k, (name, text) in enumerate(cases.items()):
+            with self.subTest(name):
+                path = self.write(f"bad{k}.contig", text)
+                d = self.run_darv(["-l", self.lib, "-c", path, "-o", f"bad{k}.gap"])
+                os.mkdir(os.path.join(self.tmp, f"v{k}"))
+                v = run(VORN, ["-g", gaps, "-c", path, "-o", os.path.join(self.tmp, f"v{k}")], timeout=60)
+                self.assertEqual((d.returncode, v.returncode), (255, 255), d.stderr + v.stderr)
+                lines = [[x for x in r.stderr.splitlines() if x.startswith("Contig file ")] for r in (d, v)]
+                self.assertEqual(len(lines[0]), 1, d.stderr)
+                self.assertTrue(lines[0][0].startswith(f"Contig file {path}, line "), d.stderr)
+                self.assertEqual(lines[0], lines[1])
+                self.assertNotIn("Fetch kmers", d.stderr)
 
     def test_bad_inputs_table(self):
         tmp = self.tmp

@@ -17,7 +17,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_common  # noqa: E402
 import scenario  # noqa: E402
-from e2e_common import DARV, VORN  # noqa: E402
+from e2e_common import DARV, VORN, read_contig_file  # noqa: E402
 
 # Ids out of text order ("10" < "3"), a gap-less scaffold, gaps of one N,
 # of a single base and of several hundred bases, the first contig short.
@@ -56,19 +56,6 @@ SETTINGS = "initSize=1048576\nOverRatio=0.3\nContigLen=70\n"
 
 def run(args, cwd):
     return e2e_common.run(DARV, args, cwd=cwd, timeout=120)
-
-
-def read_contig_file(path):
-    """[(scaffold id, contig index, N run in front, bases)] in file order."""
-    with open(path) as fh:
-        lines = fh.read().split("\n")
-    assert lines[-1] == ""
-    out = []
-    for head, seq in zip(lines[0:-1:2], lines[1:-1:2]):
-        m = re.fullmatch(r">scaffold(\d+)_(\d+)\t(\d+)", head)
-        assert m, head
-        out.append((int(m.group(1)), int(m.group(2)), int(m.group(3)), seq))
-    return out
 
 
 def read_positions(path):
@@ -215,13 +202,18 @@ class SplitRun(DarvCase):
         plain = read_contig_file(self.files["contigs"])
         cut = read_contig_file(scaf + ".contig")
         self.assertEqual([c[:2] for c in cut], [c[:2] for c in plain])
+        last = {sid: idx for sid, idx, _, _ in plain}
         carried = {}
         for (sid, idx, front, seq), (_, _, cfront, cseq) in zip(plain, cut):
+            # only a contig end that faces a gap is cut (the gap-less
+            # scaffold 12 keeps its ends), and only on a long contig
             trimmed = len(seq) >= 2 * (100 + 20)
-            self.assertEqual(cseq, seq[20:-20] if trimmed else seq)
+            head = 20 if trimmed and idx > 0 else 0
+            tail = 20 if trimmed and idx < last[sid] else 0
+            self.assertEqual(cseq, seq[head:len(seq) - tail])
             # the bases cut from both contig ends join the gap between them
-            self.assertEqual(cfront, front + carried.get(sid, 0) + (20 if trimmed else 0))
-            carried[sid] = 20 if trimmed else 0
+            self.assertEqual(cfront, front + carried.get(sid, 0) + head)
+            carried[sid] = tail
         positions = read_positions(scaf + ".contigPos")
         prev_end = {}
         for (sid, idx, start, end), (_, _, front, seq) in zip(positions, cut):
@@ -234,6 +226,17 @@ class SplitRun(DarvCase):
             v = e2e_common.run(VORN, ["-g", "empty.fa", "-c", scaf + ".contig", "-o", vout], cwd=self.work,
                                timeout=300)
             self.assertEqual(v.returncode, 0, v.stderr)
+            # Without reads vorn writes every gap as its N run: each scaffold
+            # comes back whole, its cut bases N's inside its gaps, none lost
+            # at its ends.
+            scaffolds = e2e_common.read_fasta(scaf, key=e2e_common.scaffold_id)
+            filled = e2e_common.filled_scaffolds(vout)
+            self.assertEqual(set(filled), set(scaffolds))
+            for sid, seq in scaffolds.items():
+                got = filled[sid]
+                self.assertEqual(len(got), len(seq), sid)
+                self.assertTrue(all(a == b or a == "N" for a, b in zip(got, seq)), sid)
+                self.assertEqual((got[:20], got[-20:]), (seq[:20], seq[-20:]), sid)
 
 
 class ExitStatuses(DarvCase):

@@ -21,7 +21,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_common  # noqa: E402
 import scenario  # noqa: E402
-from e2e_common import DARV, EXAMPLES, VORN, open_text, read_fasta, read_reads, scaffold_id  # noqa: E402
+from e2e_common import (DARV, EXAMPLES, VORN, filled_scaffolds, open_text, read_contig_file, read_fasta,  # noqa: E402
+                        read_reads, scaffold_id)
 
 KMER = 31
 READ_LEN = 100
@@ -75,6 +76,19 @@ def gap_geometry(scen):
                            "left": (starts[gi], starts[gi] + sc["contigs"][gi]),
                            "right": (starts[gi + 1], starts[gi + 1] + sc["contigs"][gi + 1])}
             number += 1
+    return out
+
+
+def reverse_records(path, out):
+    """Writes the contig file at path to out with each scaffold's records in
+    reverse order."""
+    groups = []
+    for sid, idx, front, seq in read_contig_file(path):
+        if not groups or groups[-1][0] != sid:
+            groups.append((sid, []))
+        groups[-1][1].append(f">scaffold{sid}_{idx}\t{front}\n{seq}\n")
+    with open(out, "w") as fh:
+        fh.write("".join("".join(reversed(records)) for _, records in groups))
     return out
 
 
@@ -361,8 +375,8 @@ class ReadInputFailures(Scenario):
         self.assertIn(f"The library file {lib} names no read file", res.stderr)
 
 
-def run_vorn(gapreads, contigs, workdir, threads=1):
-    out = os.path.join(workdir, "vorn")
+def run_vorn(gapreads, contigs, workdir, threads=1, out="vorn"):
+    out = os.path.join(workdir, out)
     os.mkdir(out)
     res = e2e_common.run(VORN, ["-g", gapreads, "-c", contigs, "-o", out, "-t", threads], timeout=600)
     fills = {gap: (fields[1], fill) for gap, (fields, fill) in e2e_common.gap_records(res.stdout).items()}
@@ -420,8 +434,72 @@ class DarvThenVorn(Scenario):
         self.assertIn(30, filled)
         self.assertEqual(sorted(joined), [-25, 0])
 
-    def test_bundled_example(self):
-        """The lambda phage example, as the demo runs it."""
+    def lib(self):
+        return "avg_ins=400\nq1={}\nq2={}\n".format(*self.files["reads"])
+
+    def test_gap_lengths_of_records_and_contig_file_agree_for_every_option(self):
+        """Every gap read record gives its gap the N run that the contig file
+        gives the contig after it (vorn refuses a gap whose two lengths
+        differ), with edges cut by -C, short contigs joined into gaps by -L,
+        and from a contig file, also one whose records come backwards."""
+        def check(records, contig_file, name):
+            fronts = {(sid, idx): front for sid, idx, front, _ in read_contig_file(contig_file)}
+            place = {}
+            self.assertTrue(records, name)
+            for gap, length, _, sid, front_contig, _, _ in records:
+                self.assertEqual(length, fronts[(sid, front_contig + 1)], (name, gap, sid, front_contig))
+                self.assertEqual(place.setdefault(gap, (sid, front_contig)), (sid, front_contig), (name, gap))
+
+        runs = {"plain": [], "-C 10": ["-C", 10], "-L 700": ["-L", 700], "-C 10 -L 700": ["-C", 10, "-L", 700]}
+        for name, options in runs.items():
+            records, _ = self.darv(self.lib(), *options, out=f"s{len(options)}.fa")
+            check(records, self.scaf + ".contig", name)
+        # -L 700 joins the contigs of 650, 600 and 650 bases into their gaps
+        self.assertEqual(len(read_contig_file(self.scaf + ".contig")), 11 - 3)
+        contigs = os.path.join(self.work, "cut.contig")
+        shutil.copy(self.scaf + ".contig", contigs)
+        backwards = reverse_records(contigs, os.path.join(self.work, "back.contig"))
+        for name, path in (("-c", contigs), ("-c backwards", backwards)):
+            res = run(["-l", os.path.join(self.work, "lib.cfg"), "-c", path, "-o", "c.fa"], cwd=self.work)
+            self.assertEqual(res.returncode, 0, res.stderr)
+            check(read_records(os.path.join(self.work, "c.fa")), path, name)
+        if not os.access(VORN, os.X_OK):
+            self.skipTest(f"vorn binary not found at {VORN}")
+        res, _ = run_vorn(os.path.join(self.work, "s4.fa"), contigs, self.work)
+        self.assertEqual(res.returncode, 0, res.stderr)
+        self.assertNotIn("Skip", res.stderr)
+
+    def test_contig_records_backwards_give_the_same_gap_reads_and_fills(self):
+        """A contig file whose scaffolds list their contigs backwards is read
+        as the ordered one, by darv as by vorn: the same gap read file, the
+        same filled scaffolds (before, darv took the records in file order
+        and wrote a 50-base gap as a 0-base join)."""
+        self.darv(self.lib(), out="s.fa")
+        ordered = self.scaf + ".contig"
+        backwards = reverse_records(ordered, os.path.join(self.work, "back.contig"))
+        texts = {}
+        for name, path in (("ordered", ordered), ("backwards", backwards)):
+            res = run(["-l", os.path.join(self.work, "lib.cfg"), "-c", path, "-o", f"{name}.fa"], cwd=self.work)
+            self.assertEqual(res.returncode, 0, res.stderr)
+            with open(os.path.join(self.work, f"{name}.fa")) as fh:
+                texts[name] = fh.read()
+        self.assertTrue(texts["ordered"])
+        self.assertEqual(texts["backwards"], texts["ordered"])
+        if not os.access(VORN, os.X_OK):
+            self.skipTest(f"vorn binary not found at {VORN}")
+        fills = {}
+        for name, path in (("ordered", ordered), ("backwards", backwards)):
+            res, fills[name] = run_vorn(os.path.join(self.work, f"{name}.fa"), path, self.work, out=f"v_{name}")
+            self.assertEqual(res.returncode, 0, res.stderr)
+            fills[name] = (fills[name], filled_scaffolds(os.path.join(self.work, f"v_{name}")))
+        self.assertEqual(fills["backwards"], fills["ordered"])
+        truth = {g["gap"]: g for g in self.scen["gaps"]}
+        self.assertEqual(fills["ordered"][0][0][1].upper(), truth[0]["true_seq"])  # the gap of 30 bases
+
+    def bundled_example(self, *options):
+        """darv (with these options) then vorn on the lambda phage example, as
+        the demo runs it: the scaffold file, darv's records, the truth of
+        the gaps, vorn's result and its gap records."""
         if not os.path.exists(os.path.join(EXAMPLES, "lib.cfg")):
             self.skipTest("no bundled example")
         scaf = os.path.join(self.work, "scaffolds.fa")
@@ -430,25 +508,58 @@ class DarvThenVorn(Scenario):
         with open(os.path.join(EXAMPLES, "lib.cfg")) as src, open(lib, "w") as dst:
             # the example's read paths are relative to the repository root
             dst.write(src.read().replace("examples/", EXAMPLES + "/"))
-        res = run(["-l", lib, "-s", scaf, "-o", "gapreads.fa", "-t", 2], cwd=self.work)
+        res = run(["-l", lib, "-s", scaf, "-o", "gapreads.fa", "-t", 2] + list(options), cwd=self.work)
         self.assertEqual(res.returncode, 0, res.stderr)
-        with open(scaf + ".contig") as a, open(os.path.join(EXAMPLES, "contigs.fa")) as b:
-            self.assertEqual(a.read(), b.read())
         records = read_records(os.path.join(self.work, "gapreads.fa"))
         gaps = []
         with open(os.path.join(EXAMPLES, "truth.tsv")) as fh:
             for line in fh:
                 if not line.startswith("#"):
                     f = line.rstrip("\n").split("\t")
-                    gaps.append({"gap": int(f[0]), "true_length": int(f[4]), "true_seq": f[5]})
+                    gaps.append({"gap": int(f[0]), "scaffold": int(f[1]), "gap_index": int(f[2]),
+                                 "true_length": int(f[4]), "true_seq": f[5]})
         self.assertEqual({r[0] for r in records}, {g["gap"] for g in gaps})
         if not os.access(VORN, os.X_OK):
             self.skipTest(f"vorn binary not found at {VORN}")
         res, fills = run_vorn(os.path.join(self.work, "gapreads.fa"), scaf + ".contig", self.work, 2)
+        return scaf, records, gaps, res, fills
+
+    def test_bundled_example(self):
+        scaf, records, gaps, res, fills = self.bundled_example()
+        with open(scaf + ".contig") as a, open(os.path.join(EXAMPLES, "contigs.fa")) as b:
+            self.assertEqual(a.read(), b.read())
         filled, joined = self.check_vorn(gaps, fills, res, records)
         self.assertTrue(filled)
         self.assertEqual(sorted(joined), sorted(g["true_length"] for g in gaps if g["true_length"] <= 0))
 
+    def test_bundled_example_with_edge_cut(self):
+        """With -C 10 only contig ends that face a gap are cut, and vorn puts
+        their bases back when it fills the gap: every scaffold keeps its
+        outer ends (before, each lost 10 bases at both), a scaffold without
+        gaps comes back whole, and a filled gap is its true sequence with the
+        10 bases cut on either side."""
+        scaf, _, gaps, res, fills = self.bundled_example("-C", 10)
+        self.assertEqual(res.returncode, 0, res.stderr)
+        scaffolds = read_fasta(scaf, key=scaffold_id)
+        out = filled_scaffolds(os.path.join(self.work, "vorn"), 2)
+        self.assertEqual(set(out), set(scaffolds))
+        with_gaps = {g["scaffold"] for g in gaps}
+        for sid, seq in scaffolds.items():
+            with self.subTest(scaffold=sid):
+                got = out[sid].upper()
+                self.assertEqual((got[:50], got[-50:]), (seq[:50], seq[-50:]))
+                if sid not in with_gaps:
+                    self.assertEqual(got, seq)
+        contigs = {(sid, idx): c for sid, idx, _, c in read_contig_file(os.path.join(EXAMPLES, "contigs.fa"))}
+        exact = 0
+        for g in gaps:
+            fill = fills.get(g["gap"], (None, ""))[1].upper()
+            if g["true_length"] > 0 and fill and "N" not in fill:
+                left = contigs[(g["scaffold"], g["gap_index"])][-10:]
+                right = contigs[(g["scaffold"], g["gap_index"] + 1)][:10]
+                self.assertEqual(fill, left + g["true_seq"] + right, g["gap"])
+                exact += 1
+        self.assertGreater(exact, 5)
 
 if __name__ == "__main__":
     unittest.main()
