@@ -23,6 +23,21 @@ def digest(paths):
     return h.hexdigest()
 
 
+def snapshot(directory):
+    """{name: link target, "dir" or text} of what the directory holds."""
+    out = {}
+    for name in os.listdir(directory):
+        path = os.path.join(directory, name)
+        if os.path.islink(path):
+            out[name] = "-> " + os.readlink(path)
+        elif os.path.isdir(path):
+            out[name] = "dir"
+        else:
+            with open(path) as fh:
+                out[name] = fh.read()
+    return out
+
+
 class OutputsNeverOverwriteInputs(unittest.TestCase):
     def setUp(self):
         self._tmp = tempfile.TemporaryDirectory()
@@ -129,13 +144,10 @@ class OutputsNeverOverwriteInputs(unittest.TestCase):
                         shutil.rmtree(d)
                 os.mkdir(self.out)
                 make()
-                before = {f: (os.readlink(p) if os.path.islink(p) else open(p).read())
-                          for f in os.listdir(self.out) for p in [os.path.join(self.out, f)]}
-                p = self.refused(args, message)
-                if name != "log onto a family":
-                    after = {f: (os.readlink(q) if os.path.islink(q) else open(q).read())
-                             for f in os.listdir(self.out) for q in [os.path.join(self.out, f)]}
-                    self.assertEqual(after, before, "a family file was written")
+                before = snapshot(self.out)
+                self.refused(args, message)
+                if name != "log onto a family":  # the log itself is written through its link
+                    self.assertEqual(snapshot(self.out), before, "a family file was written")
 
         # A dangling link to a file of its own is written through, as any link.
         fresh = os.path.join(self.dir, "fresh")
@@ -149,9 +161,8 @@ class OutputsNeverOverwriteInputs(unittest.TestCase):
         p = self.tolme(*trs)
         self.assertEqual(p.returncode, 0, p.stderr)
         self.assertEqual(os.readlink(os.path.join(self.out, "1.3")), "../elsewhere/f13")
-        for name, path in (("1.3", os.path.join(self.dir, "elsewhere", "f13")), ("2.7", os.path.join(self.out, "2.7"))):
-            with open(path) as got, open(os.path.join(fresh, name)) as want:
-                self.assertEqual(got.read(), want.read(), name)
+        with open(os.path.join(self.dir, "elsewhere", "f13")) as fh:
+            self.assertEqual(snapshot(fresh), {"1.3": fh.read(), "2.7": snapshot(self.out)["2.7"]})
 
     def test_refused_run_keeps_earlier_family_files(self):
         # Families 1.3, 2.7 and 5.9 (written in that order); the refusal
@@ -183,23 +194,23 @@ class OutputsNeverOverwriteInputs(unittest.TestCase):
                     make()
                 trs = e2e_common.write_text(self.dir, "run.gff", text)
                 self.refused(["-trs2fasta", trs, "-seq", self.genome, "-path", self.out], message)
-                for f, t in earlier.items():
-                    with open(os.path.join(self.out, f)) as fh:
-                        self.assertEqual(fh.read(), t, f)
+                self.assertEqual({f: t for f, t in snapshot(self.out).items() if f in earlier}, earlier)
         # The motif export alike; a run that is not refused replaces them.
         shutil.rmtree(self.out)
         os.mkdir(self.out)
         for f in ("0", "4"):
             e2e_common.write_text(self.out, f, "earlier\n")
-        motifs = e2e_common.write_text(self.dir, "run.gff", "ctg3\ttolme\ttandemmotif\t1001\t1030\t0\t+\t.\tPyramid 0\n"
-                                                             "chr2\ttolme\ttandemmotif\t120\t141\t0\t+\t.\tPyramid 4\n")
+        motifs = e2e_common.write_text(self.dir, "run.gff",
+                                       "ctg3\ttolme\ttandemmotif\t1001\t1030\t0\t+\t.\tPyramid 0\n"
+                                       "chr2\ttolme\ttandemmotif\t120\t141\t0\t+\t.\tPyramid 4\n")
         self.refused(["-tanmotif2fasta", motifs, "-seq", self.genome, "-path", self.out],
                      "lies outside its contig (140 letters)")
-        self.assertEqual({f: open(os.path.join(self.out, f)).read() for f in os.listdir(self.out)},
-                         {"0": "earlier\n", "4": "earlier\n"})
+        self.assertEqual(snapshot(self.out), {"0": "earlier\n", "4": "earlier\n"})
         p = self.tolme("-tanmotif2fasta", self.motifs, "-seq", self.genome, "-path", self.out)
         self.assertEqual(p.returncode, 0, p.stderr)
-        self.assertTrue(all(open(os.path.join(self.out, f)).read().startswith(">" + f + " ") for f in ("0", "4")))
+        got = snapshot(self.out)
+        self.assertEqual(sorted(got), ["0", "4"])
+        self.assertTrue(all(got[f].startswith(">" + f + " ") for f in got), got)
 
     def test_sequence_paths(self):
         trs = ["-trs2fasta", self.trs, "-path", self.out]

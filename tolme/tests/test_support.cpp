@@ -344,6 +344,7 @@ TEST_F(GenomeTest, ReadTRSReadsWhatTheTrsWriterWrites) {
 }
 
 TEST_F(GenomeTest, ReadTRSRejectsMembersItCannotExport) {
+    const char* const badFamily = "GFF line 1, trs record without a valid Family attribute";
     struct Case {
         const char* line;
         const char* message;
@@ -355,18 +356,19 @@ TEST_F(GenomeTest, ReadTRSRejectsMembersItCannotExport) {
         {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1x2\n", "trs record without a valid Family attribute"},
         {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1.\n", "trs record without a valid Family attribute"},
         // The two numbers name the family's file: digits alone, up to the value's end.
-        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 2.7x\n", "GFF line 1, trs record without a valid Family attribute"},
-        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily -1.-3\n", "GFF line 1, trs record without a valid Family attribute"},
-        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily -1.3\n", "GFF line 1, trs record without a valid Family attribute"},
-        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1.-3\n", "GFF line 1, trs record without a valid Family attribute"},
-        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily +1.3\n", "GFF line 1, trs record without a valid Family attribute"},
-        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1. 3\n", "GFF line 1, trs record without a valid Family attribute"},
-        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily  1.3\n", "GFF line 1, trs record without a valid Family attribute"},
-        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1.3/../../z\n", "GFF line 1, trs record without a valid Family attribute"},
-        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 2147483648.3\n", "GFF line 1, trs record without a valid Family attribute"},
-        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1.2147483648\n", "GFF line 1, trs record without a valid Family attribute"},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 2.7x\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily -1.-3\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily -1.3\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1.-3\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily +1.3\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1. 3\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily  1.3\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1.3/../../z\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 2147483648.3\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1.2147483648\n", badFamily},
         // The line is the file's, comment and blank lines counted.
-        {"# trs\n\nc\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 2.7x\n", "GFF line 3, trs record without a valid Family attribute"},
+        {"# trs\n\nc\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 2.7x\n",
+         "GFF line 3, trs record without a valid Family attribute"},
     };
     for (const Case& c : cases) {
         std::string name = dir.write("bad.trs", c.line);
