@@ -1,15 +1,14 @@
 #include "readmotif.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "support/files.h"
 #include "support/gffold.h"
 #include "support/mem.h"
 #include "support/messages.h"
+#include "support/text.h"
 
 namespace tolme {
 
@@ -25,16 +24,14 @@ void CheckRange(const GFFRecord& rec, const char* name) {
 }
 
 int ParsePyramid(const char* attrs) {
-    // The number follows "Pyramid" and one blank.
+    // The number follows "Pyramid" and one blank; it names the family's
+    // file, so it is digits alone, up to the value's end.
     const char* p = strstr(attrs, "Pyramid ");
     if (p == nullptr) Quit("GFF tandemmotif record line %d, failed to find Pyramid attr", GFFLineNr);
-    const char* digits = p + 8;
-    char* end = nullptr;
-    errno = 0;
-    long v = strtol(digits, &end, 10);
-    if (end == digits || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-        Quit("GFF tandemmotif record line %d, invalid Pyramid attr", GFFLineNr);
-    return static_cast<int>(v);
+    int v = 0;
+    const char* end = ReadIndex(p + 8, &v);
+    if (end == nullptr || !EndsAttrValue(*end)) Quit("GFF tandemmotif record line %d, invalid Pyramid attr", GFFLineNr);
+    return v;
 }
 
 }  // namespace

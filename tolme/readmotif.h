@@ -15,7 +15,8 @@ struct MotifRecord {
 // Reads every "tandemmotif" record of the file, in file order. A record whose
 // start or end lies below 1 ends the program, naming the file and the line:
 // it lies outside every sequence (and its length might not even be a number
-// of the int range).
+// of the int range). So does a record without "Pyramid N", N a number of
+// digits alone (it names the family's file) ending the attribute value.
 MotifRecord* ReadMotif(const char* name, int* count);
 
 // Releases an array returned by ReadMotif.

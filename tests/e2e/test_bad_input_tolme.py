@@ -23,6 +23,21 @@ def digest(paths):
     return h.hexdigest()
 
 
+def snapshot(directory):
+    """{name: link target, "dir" or text} of what the directory holds."""
+    out = {}
+    for name in os.listdir(directory):
+        path = os.path.join(directory, name)
+        if os.path.islink(path):
+            out[name] = "-> " + os.readlink(path)
+        elif os.path.isdir(path):
+            out[name] = "dir"
+        else:
+            with open(path) as fh:
+                out[name] = fh.read()
+    return out
+
+
 class OutputsNeverOverwriteInputs(unittest.TestCase):
     def setUp(self):
         self._tmp = tempfile.TemporaryDirectory()
@@ -88,6 +103,115 @@ class OutputsNeverOverwriteInputs(unittest.TestCase):
         self.refused(["-trs2fasta", self.trs, "-seq", self.genome, "-path", self.out, "-log", log],
                      f"ERROR: The family file {log} is the log file given with -log ({log})")
 
+    def test_family_files_through_links(self):
+        # The trs families are 1.3 and 2.7, the motif families 0 and 4. A
+        # write lands where the links lead, dangling ones and chains included:
+        # two families never end in one file.
+        real_out = os.path.realpath(self.out)
+        trs = ["-trs2fasta", self.trs, "-seq", self.genome, "-path", self.out]
+        mot = ["-tanmotif2fasta", self.motifs, "-seq", self.genome, "-path", self.out]
+
+        def clash(first, second, lands):
+            return (f"ERROR: The family file {self.out}/{second} is the family file {self.out}/{first} of another "
+                    f"family (both lead to {real_out}/{lands}); one family would be written over the other\n")
+
+        def hard_links():
+            e2e_common.write_text(self.out, "1.3", "earlier\n")
+            os.link(os.path.join(self.out, "1.3"), os.path.join(self.out, "2.7"))
+
+        cases = [
+            ("dangling link", lambda: os.symlink("2.7", os.path.join(self.out, "1.3")), trs,
+             clash("1.3", "2.7", "2.7")),
+            ("chain of links", lambda: (os.symlink("../hop", os.path.join(self.out, "1.3")),
+                                        os.symlink(os.path.join(self.out, "2.7"), os.path.join(self.dir, "hop"))),
+             trs, clash("1.3", "2.7", "2.7")),
+            ("the directory's other name", lambda: (os.symlink("out", os.path.join(self.dir, "alias")),
+                                                    os.symlink("../alias/2.7", os.path.join(self.out, "1.3"))),
+             trs, clash("1.3", "2.7", "2.7")),
+            ("hard links", hard_links, trs, clash("1.3", "2.7", "2.7")),
+            ("motif families", lambda: os.symlink("4", os.path.join(self.out, "0")), mot, clash("0", "4", "4")),
+            ("log onto a family", lambda: os.symlink("out/2.7", os.path.join(self.dir, "run.log")),
+             trs + ["-log", "run.log"],
+             f"ERROR: The family file {self.out}/2.7 is the log file given with -log (run.log)\n"),
+        ]
+        for name, make, args, message in cases:
+            with self.subTest(name):
+                for d in (self.out, os.path.join(self.dir, "alias"), os.path.join(self.dir, "hop"),
+                          os.path.join(self.dir, "run.log")):
+                    if os.path.islink(d) or os.path.isfile(d):
+                        os.remove(d)
+                    elif os.path.isdir(d):
+                        shutil.rmtree(d)
+                os.mkdir(self.out)
+                make()
+                before = snapshot(self.out)
+                self.refused(args, message)
+                if name != "log onto a family":  # the log itself is written through its link
+                    self.assertEqual(snapshot(self.out), before, "a family file was written")
+
+        # A dangling link to a file of its own is written through, as any link.
+        fresh = os.path.join(self.dir, "fresh")
+        os.mkdir(fresh)
+        p = self.tolme("-trs2fasta", self.trs, "-seq", self.genome, "-path", fresh)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        shutil.rmtree(self.out)
+        os.mkdir(self.out)
+        os.mkdir(os.path.join(self.dir, "elsewhere"))
+        os.symlink("../elsewhere/f13", os.path.join(self.out, "1.3"))
+        p = self.tolme(*trs)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual(os.readlink(os.path.join(self.out, "1.3")), "../elsewhere/f13")
+        with open(os.path.join(self.dir, "elsewhere", "f13")) as fh:
+            self.assertEqual(snapshot(fresh), {"1.3": fh.read(), "2.7": snapshot(self.out)["2.7"]})
+
+    def test_refused_run_keeps_earlier_family_files(self):
+        # Families 1.3, 2.7 and 5.9 (written in that order); the refusal
+        # comes from the last families, after the first would have been cut.
+        good = ("chr2\ttolme\ttrs\t85\t104\t0\t-\t.\tFamily 1.3\n"
+                "chr1\ttolme\ttrs\t11\t140\t0\t+\t.\tFamily 2.7\n")
+        ninth = "chr1\ttolme\ttrs\t1\t10\t0\t+\t.\tFamily 5.9\n"
+        seventh_outside = "chr1\ttolme\ttrs\t150\t201\t0\t+\t.\tFamily 2.7\n"
+        seventh_unknown = "chrX\ttolme\ttrs\t1\t10\t0\t+\t.\tFamily 2.7\n"
+        out59 = os.path.join(self.out, "5.9")
+        cases = [
+            ("member outside its contig", good + seventh_outside, None, "lies outside its contig (200 letters)"),
+            ("member of an unknown contig", good + seventh_unknown, None, "contig not found (chrX)"),
+            ("malformed Family", good + "chr1\ttolme\ttrs\t1\t10\t0\t+\t.\tFamily -1.-3\n", None,
+             "GFF line 3, trs record without a valid Family attribute"),
+            ("family file that is a directory", good + ninth, lambda: os.mkdir(out59),
+             f"ERROR: Cannot open {out59} for writing, errno=21 Is a directory"),
+            ("family file onto another", good + ninth, lambda: os.symlink("1.3", out59),
+             f"ERROR: The family file {out59} is the family file {self.out}/1.3 of another family"),
+        ]
+        earlier = {"1.3": "earlier 1.3\n", "2.7": "earlier 2.7\n"}
+        for name, text, make, message in cases:
+            with self.subTest(name):
+                shutil.rmtree(self.out)
+                os.mkdir(self.out)
+                for f, t in earlier.items():
+                    e2e_common.write_text(self.out, f, t)
+                if make is not None:
+                    make()
+                trs = e2e_common.write_text(self.dir, "run.gff", text)
+                self.refused(["-trs2fasta", trs, "-seq", self.genome, "-path", self.out], message)
+                self.assertEqual({f: t for f, t in snapshot(self.out).items() if f in earlier}, earlier)
+        # The motif export alike; a run that is not refused replaces them.
+        shutil.rmtree(self.out)
+        os.mkdir(self.out)
+        for f in ("0", "4"):
+            e2e_common.write_text(self.out, f, "earlier\n")
+        motifs = e2e_common.write_text(self.dir, "run.gff",
+                                       "ctg3\ttolme\ttandemmotif\t1001\t1030\t0\t+\t.\tPyramid 0\n"
+                                       "chr2\ttolme\ttandemmotif\t120\t141\t0\t+\t.\tPyramid 4\n")
+        self.refused(["-tanmotif2fasta", motifs, "-seq", self.genome, "-path", self.out],
+                     "lies outside its contig (140 letters)")
+        self.assertEqual(snapshot(self.out), {"0": "earlier\n", "4": "earlier\n"})
+        p = self.tolme("-tanmotif2fasta", self.motifs, "-seq", self.genome, "-path", self.out)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        got = snapshot(self.out)
+        self.assertEqual(sorted(got), ["0", "4"])
+        self.assertTrue(all(got[f].startswith(">" + f + " ") for f in got), got)
+
     def test_sequence_paths(self):
         trs = ["-trs2fasta", self.trs, "-path", self.out]
         self.refused(trs + ["-seq", self.dir], f"ERROR: Cannot open {self.dir} for reading: it is a directory")
@@ -124,6 +248,14 @@ class BadInput(unittest.TestCase):
         outside = self.write("outside.gff", "chr1\ttolme\ttrs\t150\t201\t0\t+\t.\tFamily 1.1\n")  # chr1 has 200
         unknown = self.write("unknown.gff", "chr1\ttolme\ttrs\t1\t10\t0\t+\t.\tFamily 1.1\n"
                                             "chrX\ttolme\ttrs\t5\t10\t0\t+\t.\tFamily 1.2\n")
+        outside_late = self.write("outside_late.gff", "# families\n\nchr1\ttolme\ttrs\t1\t10\t0\t+\t.\tFamily 1.1\n"
+                                                      "chr1\ttolme\ttrs\t150\t201\t0\t+\t.\tFamily 1.1\n")
+        unknown_late = self.write("unknown_late.gff", "# motifs\nchr2\ttolme\ttandemmotif\t1\t10\t0\t+\t.\tPyramid 1\n"
+                                                      "nope\ttolme\ttandemmotif\t1\t10\t0\t+\t.\tPyramid 2\n")
+        last = self.write("last.gff", "chr1\ttolme\ttrs\t150\t200\t0\t+\t.\tFamily 1.1\n")
+        last_motif = self.write("last_motif.gff", "chr2\ttolme\ttandemmotif\t120\t140\t0\t+\t.\tPyramid 4\n")
+        past_motif = self.write("past_motif.gff", "chr2\ttolme\ttandemmotif\t120\t141\t0\t+\t.\tPyramid 4\n")
+        negative = self.write("negative.gff", "chr1\ttolme\ttrs\t1\t10\t0\t+\t.\tFamily -1.-3\n")
         hollow = self.write("hollow.fa", ">chr1\nACGTACGTAC\n>empty words\n>chr2\nACGT\n")
         # 6 to -2147483647: a length beyond the int range, which read 2 GB past the genome
         far = self.write("far.gff", "chr1\ttolme\ttandemmotif\t5\t64\t0\t+\t.\tPyramid 4\n"
@@ -150,10 +282,27 @@ class BadInput(unittest.TestCase):
              ["1.3", "2.7"]),
             ("member outside its contig", ["-trs2fasta", outside, "-seq", genome, "-path", out], 1,
              [f"ERROR: ContigToGlobal: out of bounds: the member chr1:150-201 of {outside}, line 1, lies outside "
-              "its contig (200 letters)\n"], ["1.1"]),
+              "its contig (200 letters)\n"], []),
             ("member of an unknown contig", ["-trs2fasta", unknown, "-seq", genome, "-path", out], 1,
-             [f"ERROR: ContigToGlobal: contig not found (chrX): the member chrX:5-10 of {unknown}, line 2\n"],
-             ["1.1", "1.2"]),
+             [f"ERROR: ContigToGlobal: contig not found (chrX): the member chrX:5-10 of {unknown}, line 2\n"], []),
+            # the line is the file's, comment and blank lines counted, not the record's number
+            ("outside its contig after a comment", ["-trs2fasta", outside_late, "-seq", genome, "-path", out], 1,
+             [f"ERROR: ContigToGlobal: out of bounds: the member chr1:150-201 of {outside_late}, line 4, lies "
+              "outside its contig (200 letters)\n"], []),
+            ("unknown contig after a comment", ["-tanmotif2fasta", unknown_late, "-seq", genome, "-path", out], 1,
+             [f"ERROR: ContigToGlobal: contig not found (nope): the member nope:1-10 of {unknown_late}, line 3\n"],
+             []),
+            # the last letter of a contig is in it
+            ("member ending on its contig's last letter", ["-trs2fasta", last, "-seq", genome, "-path", out], 0,
+             [], ["1.1"]),
+            ("motif ending on its contig's last letter", ["-tanmotif2fasta", last_motif, "-seq", genome,
+                                                          "-path", out], 0, [], ["4"]),
+            ("motif ending past its contig", ["-tanmotif2fasta", past_motif, "-seq", genome, "-path", out], 1,
+             [f"ERROR: ContigToGlobal: out of bounds: the member chr2:120-141 of {past_motif}, line 1, lies "
+              "outside its contig (140 letters)\n"], []),
+            # a family number names a file: never "-1.-3"
+            ("negative family numbers", ["-trs2fasta", negative, "-seq", genome, "-path", out], 1,
+             ["ERROR: GFF line 1, trs record without a valid Family attribute\n"], []),
             ("empty contig record", ["-trs2fasta", trs, "-seq", hollow, "-path", out], 1,
              [f'ERROR: GlobalizeContigs, insane length 0: contig "empty", record 2 of {hollow}\n'], []),
             ("motif ending before every sequence", ["-tanmotif2fasta", far, "-seq", genome, "-path", out], 1,

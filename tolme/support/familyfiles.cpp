@@ -33,6 +33,17 @@ void JoinFamFileName(char* buf, const char* path, const char* part) {
 
 FILE* OpenFamilyFile(const char* name) { return OpenStdioFile(name, FILEIO_MODE_WriteOnly); }
 
+void CheckFamilyFile(const char* name, FamilyTargets& targets) {
+    CheckOutputFile(name, "The family file");
+    const OutputTarget t = ResolveOutput(name);
+    const auto seen = targets.emplace(t.key, name);
+    if (!seen.second)
+        Quit("The family file %s is the family file %s of another family (both lead to %s); one family would be "
+             "written over the other",
+             name, seen.first->second.c_str(), t.path.c_str());
+    if (t.error != 0) Quit("Cannot open %s for writing, errno=%d %s", name, t.error, strerror(t.error));
+}
+
 int MemberStart(const char* label, int From, int To, int line, const char* file) {
     // The contig table's own messages say what failed; these add which
     // member of which file it was (positions as the file gives them, counted

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "support/files.h"
@@ -34,6 +35,16 @@ void JoinFamFileName(char* buf, const char* path, const char* part);
 // Opens a family file for writing.
 FILE* OpenFamilyFile(const char* name);
 
+// The family files of a run so far, each under the key of where its writes
+// land (see ResolveOutput).
+using FamilyTargets = std::map<std::string, std::string>;
+
+// Ends the program (status 1) when the family file is an input or the log,
+// would be written onto a family file already in targets (whatever links,
+// dangling or not, lie between them) or cannot be opened for writing; adds it
+// to targets otherwise. Changes no file.
+void CheckFamilyFile(const char* name, FamilyTargets& targets);
+
 // Global start of the member [From, To] of a contig; From and To must lie in
 // the contig (To may lie below From: the member then has no letter). A member
 // outside its contig ends the program, naming the member and the line and
@@ -63,10 +74,12 @@ struct FamilyExport {
 
 // The body of both export commands: reads the genome (-seq) and the
 // records, sorts them by family (stable, so the members of a family keep
-// their order in the file), checks every family file before the first is
-// opened (none may be an input or the log), then writes at most -maxfam
-// members of each family to the family's file, which exists even when
-// none is written.
+// their order in the file), then writes at most -maxfam members of each
+// family to the family's file, which exists even when none is written.
+// Every refusal the input can give (a family file that is an input, the log
+// or another family's file, a member outside its contig) comes before the
+// first family file is opened, so a refused run leaves the family files of
+// an earlier run as they were.
 template <class Rec>
 void ExportFamilies(const FamilyExport<Rec>& kind) {
     const char* input = RequiredValueOpt(kind.option);
@@ -89,27 +102,37 @@ void ExportFamilies(const FamilyExport<Rec>& kind) {
     std::stable_sort(recs, recs + count, [&kind](const Rec& a, const Rec& b) { return kind.compare(&a, &b) < 0; });
     ProgressDone();
 
-    auto newFamily = [&](int i) { return i == 0 || kind.compare(&recs[i], &recs[i - 1]) != 0; };
-    for (int i = 0; i < count; ++i)
-        if (newFamily(i)) CheckOutputFile(kind.fileName(opt.path, recs[i]), "The family file");
+    // Walks the records in family order: startFamily(r) at the first member
+    // of each family, member(r) for each member that is written.
+    auto walk = [&](auto startFamily, auto member) {
+        int members = 0;
+        for (int i = 0; i < count; ++i) {
+            if (i == 0 || kind.compare(&recs[i], &recs[i - 1]) != 0) {
+                startFamily(recs[i]);
+                members = 1;
+            } else {
+                ++members;
+            }
+            if (members <= opt.maxfam) member(recs[i]);
+        }
+    };
+
+    FamilyTargets targets;
+    walk([&](const Rec& r) { CheckFamilyFile(kind.fileName(opt.path, r), targets); },
+         [&](const Rec& r) { MemberStart(r.Label, r.From, r.To, r.Line, input); });
 
     FILE* out = nullptr;
-    int members = 0;
-    for (int i = 0; i < count; ++i) {
-        const Rec& r = recs[i];
-        if (newFamily(i)) {
+    walk(
+        [&](const Rec& r) {
             CloseStdioFile(out);
             out = OpenFamilyFile(kind.fileName(opt.path, r));
-            members = 1;
-        } else {
-            ++members;
-        }
-        if (members > opt.maxfam) continue;
-        int start = MemberStart(r.Label, r.From, r.To, r.Line, input);
-        std::string label = kind.label(r);
-        if (opt.prefix != nullptr) label = std::string(opt.prefix) + "." + label;
-        WriteFasta(out, seq + start, MemberLetters(r.From, r.To), label.c_str(), kind.reversed(r));
-    }
+        },
+        [&](const Rec& r) {
+            std::string label = kind.label(r);
+            if (opt.prefix != nullptr) label = std::string(opt.prefix) + "." + label;
+            WriteFasta(out, seq + MemberStart(r.Label, r.From, r.To, r.Line, input), MemberLetters(r.From, r.To),
+                       label.c_str(), kind.reversed(r));
+        });
     CloseStdioFile(out);
 
     kind.release(recs, count);

@@ -1,8 +1,11 @@
 #include "support/files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -33,7 +36,75 @@ constexpr int64_t MAX_FILE_SIZE = int64_t(1) << 50;
 const char* const kInputOptions[] = {"seq", "trs", "tan", "tr", "trs2fasta", "tanmotif2fasta",
                                      "cons", "annot", "annotedge"};
 
+// Most links followed on the way to one file, as the kernel allows.
+constexpr int MAX_LINK_HOPS = 40;
+
+// The directory part of a path ("." when it has none) and its last component.
+void SplitPath(const std::string& path, std::string* dir, std::string* last) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        *dir = ".";
+        *last = path;
+    } else {
+        *dir = slash == 0 ? "/" : path.substr(0, slash);
+        *last = path.substr(slash + 1);
+    }
+}
+
+// The path with every link resolved, or an empty string with errno set.
+std::string RealPath(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) return std::string();
+    std::string s = real;
+    free(real);
+    return s;
+}
+
 }  // namespace
+
+OutputTarget ResolveOutput(const char* name) {
+    OutputTarget t;
+    t.error = 0;
+    // Where the way cannot be followed, the name as far as it got stands
+    // for itself; opening it fails with the error kept.
+    auto stop = [&t](const std::string& p, int error) {
+        t.path = p;
+        t.key = "path " + p;
+        t.error = error;
+        return t;
+    };
+    std::string p = name;
+    for (int hop = 0; hop <= MAX_LINK_HOPS; ++hop) {
+        std::string dir, last;
+        SplitPath(p, &dir, &last);
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0) {
+            if (errno != ENOENT) return stop(p, errno);
+            // Nothing there yet: the write creates the last component in its
+            // directory, which must exist and be writable.
+            const std::string realDir = RealPath(dir);
+            if (realDir.empty()) return stop(p, errno);
+            return stop((realDir == "/" ? "" : realDir) + "/" + last,
+                        access(realDir.c_str(), W_OK | X_OK) == 0 ? 0 : errno);
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            // An existing file is known by its inode, so that two names of
+            // it (hard links too) are seen as one.
+            const std::string real = RealPath(p);
+            t.path = real.empty() ? p : real;
+            t.key = "inode " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+            t.error = S_ISDIR(st.st_mode) ? EISDIR : (access(p.c_str(), W_OK) == 0 ? 0 : errno);
+            return t;
+        }
+        // A link: its target counts from the directory that holds the link.
+        char target[PATH_MAX + 1];
+        ssize_t n = readlink(p.c_str(), target, PATH_MAX);
+        if (n < 0) return stop(p, errno);
+        target[n] = '\0';
+        p = target[0] == '/' ? std::string(target) : dir + "/" + target;
+    }
+    return stop(p, ELOOP);
+}
 
 bool SameFile(const char* a, const char* b) {
     if (strcmp(a, b) == 0) return true;

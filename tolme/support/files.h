@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace tolme {
 
@@ -23,6 +24,19 @@ int64_t GetFileSize(FILE* f);
 // Whether two paths name one file (the same text, or the same file reached
 // through another name or a link).
 bool SameFile(const char* a, const char* b);
+
+// Where a write to an output file lands once every symbolic link on the way
+// is followed, chains and dangling links included (a dangling link is
+// written through: its target is created).
+struct OutputTarget {
+    std::string path;  // the file written, with its directories resolved
+    std::string key;   // the same for two names exactly when their writes land in one file
+    int error;         // errno that opening it for writing would meet (a loop of links, a missing or
+                       // read-only directory, a directory or read-only file at the end); 0 if none
+};
+
+// Follows `name` as a write to it would, without changing anything.
+OutputTarget ResolveOutput(const char* name);
 
 // Ends the program with status 1 when the output file `output` is one of the
 // run's input files (the values of -seq and of the command options) or, for

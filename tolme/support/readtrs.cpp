@@ -1,8 +1,5 @@
 #include "support/readtrs.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -10,25 +7,19 @@
 #include "support/gffold.h"
 #include "support/mem.h"
 #include "support/messages.h"
+#include "support/text.h"
 
 namespace tolme {
 
 namespace {
 
-// Parses "G.F" at the start of text.
+// Parses "G.F" at the start of text: two numbers of digits alone, as they
+// name the family's file, and nothing after them but the value's end.
 bool ParseFamily(const char* text, int* group, int* fam) {
-    char* end = nullptr;
-    errno = 0;
-    long g = strtol(text, &end, 10);
-    if (end == text || *end != '.' || errno == ERANGE || g < INT_MIN || g > INT_MAX) return false;
-    const char* p = end + 1;
-    errno = 0;
-    long f = strtol(p, &end, 10);
-    if (end == p || errno == ERANGE || f < INT_MIN || f > INT_MAX) return false;
-    if (*end != '\0' && *end != ' ' && *end != ';' && *end != '\t') return false;
-    *group = static_cast<int>(g);
-    *fam = static_cast<int>(f);
-    return true;
+    const char* p = ReadIndex(text, group);
+    if (p == nullptr || *p != '.') return false;
+    p = ReadIndex(p + 1, fam);
+    return p != nullptr && EndsAttrValue(*p);
 }
 
 }  // namespace

@@ -63,6 +63,20 @@ bool ParseInt(const char* text, int* value) {
     return true;
 }
 
+const char* ReadIndex(const char* text, int* value) {
+    long long v = 0;
+    const char* p = text;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > INT_MAX) return nullptr;
+    }
+    if (p == text) return nullptr;
+    *value = static_cast<int>(v);
+    return p;
+}
+
+bool EndsAttrValue(char c) { return c == '\0' || c == ' ' || c == '\t' || c == ';'; }
+
 int ScanInts(const char* text, int* values, int n) {
     const char* p = text;
     int count = 0;

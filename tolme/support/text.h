@@ -33,6 +33,15 @@ std::string CutAtBlank(const char* label);
 // subtracting 1 cannot overflow).
 bool ParseInt(const char* text, int* value);
 
+// Reads the family or pyramid number at the start of an attribute value:
+// decimal digits only (no sign, no blank), at most INT_MAX. Returns the text
+// after the digits, or null when the value does not start with such a number.
+const char* ReadIndex(const char* text, int* value);
+
+// Whether an attribute value may end before c: at the end of the text, a
+// blank, a tab or a ';'.
+bool EndsAttrValue(char c);
+
 // Reads up to n blank-separated decimal ints from the start of text, the way
 // sscanf("%d %d ...") counts them: the number read, or -1 when the text holds
 // nothing but white space. Values are clamped to [-INT_MAX, INT_MAX].

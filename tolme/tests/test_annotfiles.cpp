@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -104,10 +106,35 @@ TEST(MotifFile, MotifRecordsGiveTheirPyramidNumberAndBadOnesStop) {
         {"Pyramid", "GFF tandemmotif record line 1, failed to find Pyramid attr"},
         {"Pyramid4", "GFF tandemmotif record line 1, failed to find Pyramid attr"},
         {"Pyramid x", "GFF tandemmotif record line 1, invalid Pyramid attr"},
+        // The number names the family's file: digits alone, up to the value's end.
+        {"Pyramid 4x", "GFF tandemmotif record line 1, invalid Pyramid attr"},
+        {"Pyramid 4/../../z", "GFF tandemmotif record line 1, invalid Pyramid attr"},
+        {"Pyramid -3", "GFF tandemmotif record line 1, invalid Pyramid attr"},
+        {"Pyramid +4", "GFF tandemmotif record line 1, invalid Pyramid attr"},
+        {"Pyramid  4", "GFF tandemmotif record line 1, invalid Pyramid attr"},
+        {"Pyramid 4.5", "GFF tandemmotif record line 1, invalid Pyramid attr"},
+        {"Pyramid 2147483648", "GFF tandemmotif record line 1, invalid Pyramid attr"},
     };
     for (const auto& b : bad) {
         name = dir.write("bad.gff", std::string("c\ttolme\ttandemmotif\t1\t5\t0\t+\t.\t") + b.attrs + "\n");
         EXPECT_EXIT(ReadMotif(name.c_str(), &count), ::testing::ExitedWithCode(1), b.message) << b.attrs;
+    }
+    // The line is the file's, comment and blank lines counted.
+    name = dir.write("bad.gff", "# motifs\n\nc\ttolme\ttandemmotif\t1\t5\t0\t+\t.\tPyramid 4x\n");
+    EXPECT_EXIT(ReadMotif(name.c_str(), &count), ::testing::ExitedWithCode(1),
+                "GFF tandemmotif record line 3, invalid Pyramid attr");
+
+    const struct {
+        const char* attrs;
+        int pyramid;
+    } good[] = {{"Pyramid 4", 4},   {"Pyramid 4;x", 4},   {"Pyramid 4 x", 4},
+                {"Pyramid 0", 0},   {"Pyramid 007", 7},   {"Pyramid 2147483647", INT_MAX}};
+    for (const auto& g : good) {
+        name = dir.write("ok.gff", std::string("c\ttolme\ttandemmotif\t1\t5\t0\t+\t.\t") + g.attrs + "\n");
+        m = ReadMotif(name.c_str(), &count);
+        ASSERT_EQ(count, 1) << g.attrs;
+        EXPECT_EQ(m[0].PyramidIndex, g.pyramid) << g.attrs;
+        FreeMotifs(m, count);
     }
 }
 
@@ -124,6 +151,19 @@ TEST(MotifFile, RangesOutsideEverySequenceStop) {
                     std::string("GFF line 2 of .*bad.gff: invalid start ") + r[0] + " / end " + r[1] +
                         ", a tandem motif must start and end inside its sequence")
             << r[0] << " " << r[1];
+    }
+    // From the first letter on, the motif is read (an end before the start
+    // with a warning); whether it lies in its contig is the export's check.
+    const char* firsts[][2] = {{"1", "1"}, {"1", "5"}, {"5", "1"}};
+    for (const auto& r : firsts) {
+        const std::string name = dir.write("ok.gff", std::string("c\ttolme\ttandemmotif\t") + r[0] + "\t" + r[1] +
+                                                         "\t0\t+\t.\tPyramid 1\n");
+        int count = 0;
+        MotifRecord* m = ReadMotif(name.c_str(), &count);
+        ASSERT_EQ(count, 1) << r[0] << " " << r[1];
+        EXPECT_EQ(m[0].From, atoi(r[0]) - 1);
+        EXPECT_EQ(m[0].To, atoi(r[1]) - 1);
+        FreeMotifs(m, count);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -343,6 +344,7 @@ TEST_F(GenomeTest, ReadTRSReadsWhatTheTrsWriterWrites) {
 }
 
 TEST_F(GenomeTest, ReadTRSRejectsMembersItCannotExport) {
+    const char* const badFamily = "GFF line 1, trs record without a valid Family attribute";
     struct Case {
         const char* line;
         const char* message;
@@ -353,11 +355,46 @@ TEST_F(GenomeTest, ReadTRSRejectsMembersItCannotExport) {
         {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tPile 4\n", "trs record without a valid Family attribute"},
         {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1x2\n", "trs record without a valid Family attribute"},
         {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1.\n", "trs record without a valid Family attribute"},
+        // The two numbers name the family's file: digits alone, up to the value's end.
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 2.7x\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily -1.-3\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily -1.3\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1.-3\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily +1.3\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1. 3\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily  1.3\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1.3/../../z\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 2147483648.3\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1.2147483648\n", badFamily},
+        // The line is the file's, comment and blank lines counted.
+        {"# trs\n\nc\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 2.7x\n",
+         "GFF line 3, trs record without a valid Family attribute"},
     };
     for (const Case& c : cases) {
         std::string name = dir.write("bad.trs", c.line);
         int count = 0;
         EXPECT_EXIT(ReadTRS(name.c_str(), &count), ::testing::ExitedWithCode(1), c.message) << c.line;
+    }
+}
+
+TEST_F(GenomeTest, ReadTRSTakesFamilyNumbersOfDigitsUpToTheValueEnd) {
+    const struct {
+        const char* attrs;
+        int group, fam;
+    } cases[] = {{"Family 2.7", 2, 7},
+                 {"Family 2.7 ; Pile 0", 2, 7},
+                 {"Family 2.7;x", 2, 7},
+                 {"ID 1 ; Family 0.0", 0, 0},
+                 {"Family 02.007", 2, 7},
+                 {"Family 2147483647.2147483647", INT_MAX, INT_MAX}};
+    for (const auto& c : cases) {
+        std::string name = dir.write("ok.trs", std::string("c\ttolme\ttrs\t1\t5\t0\t+\t.\t") + c.attrs + "\n");
+        int count = 0;
+        TRSRecord* recs = ReadTRS(name.c_str(), &count);
+        ASSERT_EQ(count, 1) << c.attrs;
+        EXPECT_EQ(recs[0].GroupIndex, c.group) << c.attrs;
+        EXPECT_EQ(recs[0].FamIndex, c.fam) << c.attrs;
+        FreeTRSRecords(recs, count);
     }
 }
 
