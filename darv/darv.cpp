@@ -24,6 +24,7 @@
 #include "contig.h"
 #include "hashSet.h"
 #include "libinfo.h"
+#include "options.h"
 
 namespace darv {
 
@@ -115,7 +116,7 @@ void out_of_memory(int line, const char* sep, const char* function, const char* 
     die(status);
 }
 
-void usage() {
+void usage(int status) {
     std::cout << "\t-l\t<str>\t\tlib file \n"
               << "\t-c\t<str>\t\tcontig file in fasta\n"
               << "\t-s\t<str>\t\tscaffold file in fasta\n"
@@ -124,7 +125,7 @@ void usage() {
               << "\n"
               << "\t-M <float>\t\tmap ratio cut ratio of reads to contig, default =" << mapCut << "\n"
               << "\t-C <int>\t\tcut contig edge length =" << CuttEdge << "\n"
-              << "\t-k\t<int>\t\tkmer length(<=63), default=" << Kmer << "\n"
+              << "\t-k\t<int>\t\tkmer length(1-32), default=" << Kmer << "\n"
               << "\t-t\t<int>\t\tthread number, default=" << thread_num << "\n"
               << "\t-r\t<int>\t\tmax PE read length, default=" << readLen << "\n"
               << "\t-m\t<int>\t\tinitialize size of hash table, default=" << initSize << "\n"
@@ -138,7 +139,7 @@ void usage() {
               << "Please do not set -s and -c at the same time, or else, darv will only load and use scaffold.\n"
               << "The kmer length (-k) must lie between 1 and 32: one 64-bit word holds 32 bases.\n"
               << "\n\n";
-    die(1);
+    die(status);
 }
 
 namespace {
@@ -150,39 +151,29 @@ constexpr int kMaxThreads = 1024;
     die(1);
 }
 
-// Option values are parsed whole: "25x", "abc" and "" are refused, and so is
-// a value outside the variable's range (no wrap-around) or not finite.
+// Option values are parsed whole, in the range of their variable and finite.
 int to_int(char letter, const char* v) {
-    errno = 0;
-    char* end = nullptr;
-    const long long x = std::strtoll(v, &end, 10);
-    if (end == v || *end != '\0' || std::isspace(static_cast<unsigned char>(*v)))
-        refuse_value(letter, v, "a whole number");
-    if (errno == ERANGE || x < INT_MIN || x > INT_MAX) refuse_value(letter, v, "a whole number in the range of an int");
-    return static_cast<int>(x);
+    int x = 0;
+    if (const char* what = gapfill::parse_int_option(v, x)) refuse_value(letter, v, what);
+    return x;
 }
 
 std::uint64_t to_size(char letter, const char* v) {
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long x = std::strtoull(v, &end, 10);
-    if (end == v || *end != '\0' || !std::isdigit(static_cast<unsigned char>(*v)))
-        refuse_value(letter, v, "a whole number from 0");
-    return errno == ERANGE ? ~std::uint64_t(0) : static_cast<std::uint64_t>(x);
+    std::uint64_t x = 0;
+    if (const char* what = gapfill::parse_size_option(v, x)) refuse_value(letter, v, what);
+    return x;
 }
 
 double to_real(char letter, const char* v) {
-    char* end = nullptr;
-    const double x = std::strtod(v, &end);
-    if (end == v || *end != '\0' || std::isspace(static_cast<unsigned char>(*v))) refuse_value(letter, v, "a number");
-    if (!std::isfinite(x)) refuse_value(letter, v, "a finite number");
+    double x = 0;
+    if (const char* what = gapfill::parse_real_option(v, x)) refuse_value(letter, v, what);
     return x;
 }
 
 // An argument where an option was expected, named after the fixed message.
 [[noreturn]] void stray_argument(const char* arg) {
-    std::cerr << "Please check input!" << "\n"
-              << "The argument \"" << arg << "\" is no option: each option is '-' and a letter, followed by its value\n";
+    std::cerr << "Please check input!" << "\n";
+    gapfill::write_stray_argument(std::cerr, arg);
     die(255);
 }
 
@@ -429,13 +420,15 @@ int mGetOptions(int argc, char** argv) {
     while (i < argc) {
         const char* arg = argv[i];
         if (arg[0] != '-') return i;
+        if (gapfill::asks_for_help(arg)) usage(0);
         const char letter = arg[1];
         switch (letter) {
             case 'l': case 's': case 'c': case 'o': case 'k': case 't': case 'r':
             case 'm': case 'f': case 'L': case 'C': case 'O': case 'M':
                 break;
             default:
-                usage();
+                gapfill::write_unknown_option(std::cerr, arg);
+                usage(1);
         }
         if (i + 1 >= argc) refuse(std::string("Option -") + letter + " needs a value");
         const char* v = argv[i + 1];
@@ -517,7 +510,8 @@ int run(int argc, char** argv) {
         // A stray first argument leaves every option unread: it is the
         // stray argument, not the missing -l, that the user has to mend.
         if (taken != argc) stray_argument(argv[taken]);
-        std::cerr << "Please check input lib file!\n";
+        std::cerr << "Please check input lib file!\n"
+                  << "No library file given (-l)\n";
         die(1);
     }
     std::cerr << "initSize=" << initSize << "\n"

@@ -63,12 +63,13 @@ int darv_main(int argc, char** argv);
 
 // Sets the configuration from the arguments after the program name; returns
 // the index of the first argument it did not take (argc when all were taken).
-// An unlisted option, -h included, shows the usage text.
+// -h and --help show the usage text (status 0); an unlisted option is named
+// and shows it too (status 1).
 int mGetOptions(int argc, char** argv);
 
 // Writes the usage text with the current settings to standard output and ends
-// the program with status 1.
-[[noreturn]] void usage();
+// the program with `status`.
+[[noreturn]] void usage(int status = 1);
 
 // True when `name` names the file `file` describes (a stat or fstat of it):
 // the same device and inode.

@@ -1,6 +1,7 @@
 #include "hashSet.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -21,6 +22,22 @@ T* allocate_zeroed(std::uint64_t n) {
 std::uint64_t flag_bytes(std::uint64_t size) { return size / 8 + 1; }
 
 std::uint64_t home_slot(const HashSet& set, const Entity& e) { return hash_code(e) % set.size; }
+
+// The bytes of a set of `size` slots: the slots, the miss slot and the two
+// flag arrays.
+std::uint64_t set_bytes(std::uint64_t size) { return (size + 1) * sizeof(Entity) + 2 * flag_bytes(size); }
+
+// A set that cannot grow ends the run naming the slots and bytes it asked
+// for and the load factor that sized them (status 1). The text is kept in a
+// fixed buffer: no memory is left to build it in.
+[[noreturn]] void growth_out_of_memory(int line, std::uint64_t size, float lf) {
+    static char what[200];
+    std::snprintf(what, sizeof what, "the k-mer index: %llu slots (%llu bytes) for load factor -f %g",
+                  static_cast<unsigned long long>(size), static_cast<unsigned long long>(set_bytes(size)),
+                  static_cast<double>(lf));
+    memory_use(what, -1, nullptr, 1);
+    out_of_memory(line, ". Function: ", "enlarge_hashset", ".\n", 1);
+}
 
 // The fill limit must leave at least one slot empty, or a probe for an
 // absent key would never end.
@@ -134,13 +151,13 @@ void enlarge_hashset(HashSet& set, int num) {
     // to their new homes along displacement chains, so no second copy of the
     // table is ever needed.
     Entity* grown = static_cast<Entity*>(std::realloc(set.array.get(), static_cast<size_t>(size + 1) * sizeof(Entity)));
-    if (!grown) out_of_memory(__LINE__, ". Function: ", "enlarge_hashset", ".\n", 1);
+    if (!grown) growth_out_of_memory(__LINE__, size, set.load_factor);
     set.array.release();
     set.array.reset(grown);
     std::unique_ptr<std::uint8_t[], FreeDeleter> nul(allocate_zeroed<std::uint8_t>(flag_bytes(size)));
-    if (!nul) out_of_memory(__LINE__, ". Function: ", "enlarge_hashset", ".\n", 1);
+    if (!nul) growth_out_of_memory(__LINE__, size, set.load_factor);
     std::unique_ptr<std::uint8_t[], FreeDeleter> del(allocate_zeroed<std::uint8_t>(flag_bytes(size)));
-    if (!del) out_of_memory(__LINE__, ". Function: ", "enlarge_hashset", ".\n", 1);
+    if (!del) growth_out_of_memory(__LINE__, size, set.load_factor);
 
     // In the old flags a delete mark now also means "moved": entries deleted
     // before the growth are dropped by it.

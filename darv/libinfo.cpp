@@ -58,6 +58,17 @@ bool quiet_line(const std::string& line) {
     return true;
 }
 
+// A line whose first word is "[LIB]" opens a library section; text after a
+// blank is a note. "[LIB]" inside a value ("q1=r[LIB]1.fq") opens none.
+bool section_line(const std::string& line) {
+    static const std::string kSection = "[LIB]";
+    size_t i = 0;
+    while (i < line.size() && is_space(line[i])) ++i;
+    if (line.compare(i, kSection.size(), kSection) != 0) return false;
+    i += kSection.size();
+    return i == line.size() || is_space(line[i]);
+}
+
 // Refuses the library file, naming the line: "Library file <f>, line <n>: <what>".
 [[noreturn]] void refuse_line(const std::string& file, long long lineNo, const std::string& what) {
     std::cerr << "Library file " << file << ", line " << lineNo << ": " << what << "\n";
@@ -114,16 +125,26 @@ void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum) {
     // so a file changing under the run cannot make the passes disagree.
     //
     // A section is checked when it ends: a pair needs its second file, and
-    // the pairs of an interleaved file need the library's insert size.
+    // pairs, in two files or interleaved in one, need the library's insert
+    // size (its avg_ins line may stand anywhere in the section). Single-end
+    // files need none.
     long long pairLine = 0;  // a q1/f1 line still waiting for its q2/f2
     std::string pairKey;
+    long long firstPairLine = 0;  // the section's first q1/f1 line
+    std::string firstPairKey;
     long long interleavedLine = 0;  // the section's first p line
     std::vector<NamedFile> named;   // every read file so far
     auto end_section = [&]() {
         if (pairLine != 0) refuse_line(file, pairLine, pairKey + " has no q2 or f2 line after it");
-        if (interleavedLine != 0 && libs.back().avg_ins == 0)
-            refuse_line(file, interleavedLine, "p names a file of pairs in a library without avg_ins");
-        interleavedLine = 0;
+        if (libs.back().avg_ins == 0) {
+            // The first line that needs the insert size is named.
+            if (firstPairLine != 0 && (interleavedLine == 0 || firstPairLine < interleavedLine))
+                refuse_line(file, firstPairLine,
+                            firstPairKey + " names the first file of a pair in a library without avg_ins");
+            if (interleavedLine != 0)
+                refuse_line(file, interleavedLine, "p names a file of pairs in a library without avg_ins");
+        }
+        firstPairLine = interleavedLine = 0;
     };
     // A file name: not empty, no NUL (the name would be cut there), and a
     // pipe or FIFO named only once (it can be read only once).
@@ -144,7 +165,7 @@ void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum) {
         ++lineNo;
         // A comment is a comment, also one that mentions "[LIB]".
         if (quiet_line(line)) continue;
-        if (line.find("[LIB]") != std::string::npos) {
+        if (section_line(line)) {
             if (!libs.empty()) end_section();
             libs.emplace_back();
             continue;
@@ -170,6 +191,10 @@ void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum) {
             lib.pairs.push_back(Pair{value, std::string()});
             pairLine = lineNo;
             pairKey = key;
+            if (firstPairLine == 0) {
+                firstPairLine = lineNo;
+                firstPairKey = key;
+            }
         } else if (key == "q2" || key == "f2") {
             if (lib.pairs.empty()) {
                 std::cerr << "Warning: " << line << " in library " << libs.size()

@@ -54,11 +54,13 @@ extern int BIGGAPLEN;
 extern int MAXINSERT;
 
 // Reads the library file (once) into `libs`; sets BIGGAPLEN and MAXINSERT.
-// An unreadable file ends the program with status 255, a number key whose
-// value is not a whole number its field holds with status 1. Lines that are
-// no "[LIB]" line, no known key=value line, no comment ('#') and not blank
-// are ignored with a warning naming the line, as are keys before the first
-// "[LIB]" line.
+// A section begins with a line whose first word is "[LIB]". An unreadable
+// file ends the program with status 255; a number key whose value is not a
+// whole number its field holds, and a read file line the run cannot use (a
+// pair without its second file, pairs in a library without avg_ins, ...),
+// with status 1, naming the line. Lines that are no "[LIB]" line, no known
+// key=value line, no comment ('#') and not blank are ignored with a warning
+// naming the line, as are keys before the first "[LIB]" line.
 void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum);
 
 // Number of read files named by the libraries (a pair counts once).

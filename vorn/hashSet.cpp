@@ -15,26 +15,33 @@ namespace {
 
 const uint8_t kBitMask[8] = {128, 64, 32, 16, 8, 4, 2, 1};
 
+// What sized a set whose slots cannot be allocated: -r for a new set (one
+// slot per k-mer window of its reads), -f when it grows.
+enum class SizedBy { Nothing, ReadLength, LoadFactor };
+
 // Every allocation of the set: a failure ends the run with status 1, naming
-// the set and the gap it is made for. A set of `slots` slots that cannot be
-// made at its start was sized by -r, and the option is named.
-void* checked(void* p, uint64_t slots = 0, bool sized_by_read_length = false) {
+// the set and the gap it is made for, the slots and bytes it asked for and
+// the option that sized it.
+void* checked(void* p, uint64_t slots = 0, SizedBy by = SizedBy::Nothing, float load_factor = 0) {
     if (p == nullptr) {
         std::cerr << "Out of memory!\n";
+        const auto n = static_cast<unsigned long long>(slots);
+        const auto bytes = static_cast<unsigned long long>(set_bytes(slots));
         char detail[200] = "";
-        if (sized_by_read_length)
-            std::snprintf(detail, sizeof detail, ": %llu slots, sized for reads of up to %d bases (-r %d)",
-                          static_cast<unsigned long long>(slots), ReadLen, ReadLen);
-        else if (slots > 0)
-            std::snprintf(detail, sizeof detail, ": %llu slots", static_cast<unsigned long long>(slots));
+        if (by == SizedBy::ReadLength)
+            std::snprintf(detail, sizeof detail, ": %llu slots (%llu bytes), sized for reads of up to %d bases (-r %d)",
+                          n, bytes, ReadLen, ReadLen);
+        else if (by == SizedBy::LoadFactor)
+            std::snprintf(detail, sizeof detail, ": %llu slots (%llu bytes) for load factor -f %g", n, bytes,
+                          static_cast<double>(load_factor));
         write_memory_use("the k-mer set", detail);
         die(1);
     }
     return p;
 }
 
-uint8_t* new_bitmap(uint64_t size, bool sized_by_read_length = false) {
-    return static_cast<uint8_t*>(checked(std::calloc((size >> 3) + 1, 1), size, sized_by_read_length));
+uint8_t* new_bitmap(uint64_t size, SizedBy by, float load_factor = 0) {
+    return static_cast<uint8_t*>(checked(std::calloc((size >> 3) + 1, 1), size, by, load_factor));
 }
 
 uint16_t* new_read_list(uint64_t capacity) {
@@ -103,10 +110,11 @@ HashSet* init_hashset(uint64_t init_size, float load_factor) {
         load_factor = 0.75f;
     set->load_factor = load_factor;
     set->max = below_size(static_cast<uint64_t>(static_cast<float>(set->size) * load_factor), set->size);
-    set->array = static_cast<Entity*>(checked(std::calloc(set->size, sizeof(Entity)), set->size, true));
+    set->array =
+        static_cast<Entity*>(checked(std::calloc(set->size, sizeof(Entity)), set->size, SizedBy::ReadLength));
     init_array(set->array, set->size);
-    set->nul_flag = new_bitmap(set->size, true);
-    set->del_flag = new_bitmap(set->size, true);
+    set->nul_flag = new_bitmap(set->size, SizedBy::ReadLength);
+    set->del_flag = new_bitmap(set->size, SizedBy::ReadLength);
     return set;
 }
 
@@ -157,11 +165,12 @@ void enlarge_hashset(HashSet* set, uint64_t num) {
     set->size = new_size;
     set->max = below_size(
         static_cast<uint64_t>(static_cast<double>(static_cast<float>(new_size) * set->load_factor) + 0.5), new_size);
-    set->array = static_cast<Entity*>(checked(std::realloc(set->array, new_size * set->e_size), new_size));
+    set->array = static_cast<Entity*>(checked(std::realloc(set->array, new_size * set->e_size), new_size,
+                                              SizedBy::LoadFactor, set->load_factor));
     uint8_t* old_nul = set->nul_flag;
     uint8_t* old_del = set->del_flag;
-    set->nul_flag = new_bitmap(new_size);
-    set->del_flag = new_bitmap(new_size);
+    set->nul_flag = new_bitmap(new_size, SizedBy::LoadFactor, set->load_factor);
+    set->del_flag = new_bitmap(new_size, SizedBy::LoadFactor, set->load_factor);
 
     // Entries deleted before the growth are not carried: release their lists
     // and clear them, so that below the old delete bitmap only marks slots

@@ -22,6 +22,7 @@
 #include "Common.h"
 #include "hashSet.h"
 #include "memory.h"
+#include "options.h"
 
 namespace vorn {
 
@@ -33,24 +34,27 @@ constexpr int kMaxThreads = 1024;
 
 void itostr(char* buf, int value) { std::snprintf(buf, 100, "%d", value); }
 
-void usage() {
+void usage(int status) {
     std::cout << "\t-g  <str>   gap file \n"
               << "\t-c  <str>   contig file in fasta\n"
-              << "\t-s  <str>   scaffold file in fasta\n"
+              << "\t-s  <int>   fill only the gaps numbered from this one (-1: all), default=" << StartId << "\n"
               << "\t-o  <str>   output directory\n"
-              << "\t-k  <int>   kmer length(<=63), default=" << Kmer << "\n"
-              << "\t-i  <int>   initSize, default=" << initSize << "\n"
+              << "\t-k  <int>   kmer length(1-32), default=" << Kmer << "\n"
+              << "\t-i  <int>   initSize (ignored), default=" << initSize << "\n"
               << "\t-M\t <float> overlap match ratio " << Match_ratio << "\n"
               << "\t-f  <float>   Load factor " << load_factor << "\n"
               << "\t-r  <int>   max read length " << ReadLen << "\n"
               << "\t-t  <int>\t thread number, default=" << threadNum << "\n"
               << "\t-a  <int>   the Min_overlap , default=" << Min_overlap << "\n"
               << "\t-e  <float> the false ratio , default=" << false_ratio << "\n"
+              << "\t-m  <int>   search method (0-5, above 5 counts as 5), default=" << Method << "\n"
+              << "\t-n  <int>   fill only the gap with this number (-1: all), default=" << GapId << "\n"
+              << "\t-E  <float> support cut-off (ignored), default=" << ECUTOFF << "\n"
               << "\t-h          this help\n\n"
               << "Example:\n"
               << "vorn -c contig.fa -g gapread.fa.gz -m 5 -t 4 > gapseq.fa 2> vorn.log\n\n";
     std::cout.flush();
-    std::exit(1);
+    std::exit(status);
 }
 
 namespace {
@@ -60,33 +64,22 @@ namespace {
     die(255);
 }
 
-// The whole text must be the number: "25x", "abc" and "" are refused, and so
-// is a value outside the variable's range (no wrap-around).
+// The whole text must be the number, in the range of its variable and finite.
 int int_value(char letter, const char* v) {
-    errno = 0;
-    char* end = nullptr;
-    const long long x = std::strtoll(v, &end, 10);
-    if (end == v || *end != '\0' || std::isspace(static_cast<unsigned char>(*v)))
-        refuse_value(letter, v, "a whole number");
-    if (errno == ERANGE || x < INT_MIN || x > INT_MAX) refuse_value(letter, v, "a whole number in the range of an int");
-    return static_cast<int>(x);
+    int x = 0;
+    if (const char* what = gapfill::parse_int_option(v, x)) refuse_value(letter, v, what);
+    return x;
 }
 
 std::uint64_t size_value(char letter, const char* v) {
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long x = std::strtoull(v, &end, 10);
-    if (end == v || *end != '\0' || !std::isdigit(static_cast<unsigned char>(*v)))
-        refuse_value(letter, v, "a whole number from 0");
-    if (errno == ERANGE) refuse_value(letter, v, "a whole number in the range of 64 bits");
-    return static_cast<std::uint64_t>(x);
+    std::uint64_t x = 0;
+    if (const char* what = gapfill::parse_size_option(v, x)) refuse_value(letter, v, what);
+    return x;
 }
 
 double real_value(char letter, const char* v) {
-    char* end = nullptr;
-    const double x = std::strtod(v, &end);
-    if (end == v || *end != '\0' || std::isspace(static_cast<unsigned char>(*v))) refuse_value(letter, v, "a number");
-    if (!std::isfinite(x)) refuse_value(letter, v, "a finite number");
+    double x = 0;
+    if (const char* what = gapfill::parse_real_option(v, x)) refuse_value(letter, v, what);
     return x;
 }
 
@@ -96,13 +89,15 @@ int mGetOptions(int rgc, char** rgv) {
     int i = 1;
     while (i < rgc) {
         if (rgv[i][0] != '-') return i;
+        if (gapfill::asks_for_help(rgv[i])) usage(0);
         const char letter = rgv[i][1];
         switch (letter) {
             case 'g': case 'c': case 'o': case 'k': case 'i': case 'M': case 'f': case 'r':
             case 't': case 'a': case 'e': case 'm': case 'n': case 's': case 'E':
                 break;
             default:
-                usage();
+                gapfill::write_unknown_option(std::cerr, rgv[i]);
+                usage(1);
         }
         if (i + 1 >= rgc) {
             std::cerr << "Option -" << letter << " needs a value\n";
@@ -164,6 +159,7 @@ void check_options() {
     if (Method < 0) refuse("The search method (-m) must lie between 0 and 5", Method);
     // -2 is the mark of a single gap already filled, and gap numbers are never negative.
     if (GapId < -1) refuse("The gap number (-n) must be -1 (all gaps) or a gap number from 0", GapId);
+    if (StartId < -1) refuse("The first gap number (-s) must be -1 (all gaps) or a gap number from 0", StartId);
     // An empty name would put the output subdirectories at the root.
     if (out_file.empty()) {
         std::cerr << "The output directory (-o) must not be empty\n";
@@ -211,7 +207,9 @@ void check_inputs() {
     struct stat g, c;
     const bool haveG = ::stat(gap_file.c_str(), &g) == 0;
     const bool haveC = ::stat(contig_file.c_str(), &c) == 0;
-    if (gap_file == contig_file || (haveG && haveC && g.st_dev == c.st_dev && g.st_ino == c.st_ino)) {
+    // Two names of one file; a name that leads to no file is left to the
+    // loaders, which say that it does not exist.
+    if (haveG && haveC && g.st_dev == c.st_dev && g.st_ino == c.st_ino) {
         std::cerr << "The gap read file (-g " << gap_file << ") and the contig file (-c " << contig_file
                   << ") are the same file\n";
         die(255);
@@ -315,6 +313,7 @@ int run(int argc, char** argv) {
     if (Method > 5) Method = 5;
     if (taken != argc) {
         std::cerr << "Please check input!" << "\n";
+        gapfill::write_stray_argument(std::cerr, argv[taken]);
         die(255);
     }
     check_options();

@@ -14,8 +14,13 @@ namespace vorn {
 extern std::map<int, int>::iterator scafidItr;
 
 int vorn_main(int argc, char** argv);
+// Sets the configuration from the arguments after the program name; returns
+// the index of the first argument it did not take. -h and --help show the
+// usage text (status 0); an unlisted option is named and shows it (status 1).
 int mGetOptions(int rgc, char** rgv);
-[[noreturn]] void usage();
+// Writes the usage text with the current settings to standard output and ends
+// the program with `status`.
+[[noreturn]] void usage(int status = 1);
 void itostr(char* buf, int value);
 
 // Thread body; threadId_p points to the worker's 0-based number.

@@ -76,6 +76,12 @@ TEST(Loadlib, EachSectionGivesALibraryAndItsInsertsSetTheGapBounds) {
         {"numbers with blanks around them, the largest values the fields hold",
          "[LIB]\nmin_ins=  42 \nmax_ins=-2147483648\navg_ins=2147483647\nreads_sum=4294967295\r\n",
          {"42,-2147483648,2147483647,0,0,3,0,4294967295 pairs: f: p: q:"}, 100, 2147483647, ""},
+        // Only a line whose first word is [LIB] opens a section: not a file
+        // name holding it, nor a word that begins or ends with it.
+        {"[LIB] in a file name, blanks and a note around [LIB]",
+         "  [LIB]  \r\navg_ins=300\nq1=r[LIB]1.fq\nq2=r2.fq\n[LIB]\tsecond library\nf=a.fa\nx[LIB]\n[LIB]x\nf=b.fa\n",
+         {"0,0,300,0,0,3,0,0 pairs:(r[LIB]1.fq,r2.fq) f: p: q:", "0,0,0,0,0,3,0,0 pairs: f:a.fa;b.fa; p: q:"}, 400,
+         300, ""},
         {"no section", "avg_ins=300\nf=a.fa\n", {}, 100, 0,
          "0\nLib file load finished!\nMax small insert is 0\tbig gap length: 100\t Max insert: 0\n"},
     };
@@ -112,14 +118,14 @@ TEST(Loadlib, EachSectionGivesALibraryAndItsInsertsSetTheGapBounds) {
 // pair: it is ignored with a warning, also when the previous section had pairs.
 TEST(Loadlib, SecondFileWithoutFirstIsIgnored) {
     TempDir dir;
-    const std::string f = dir.write("lib", "[LIB]\nq2=x.fq\nq1=a.fq\nq2=b.fq\n[LIB]\nf2=y.fa\nf=s.fa\n");
+    const std::string f = dir.write("lib", "[LIB]\nq2=x.fq\nq1=a.fq\nq2=b.fq\navg_ins=300\n[LIB]\nf2=y.fa\nf=s.fa\n");
     std::vector<Lib> libs;
     int n = 0;
     testing::internal::CaptureStderr();
     Loadlib(f, libs, n);
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(n, 2);
-    EXPECT_EQ(describe(libs[0]), "0,0,0,0,0,3,0,0 pairs:(a.fq,b.fq) f: p: q:");
+    EXPECT_EQ(describe(libs[0]), "0,0,300,0,0,3,0,0 pairs:(a.fq,b.fq) f: p: q:");
     EXPECT_EQ(describe(libs[1]), "0,0,0,0,0,3,0,0 pairs: f:s.fa; p: q:");
     EXPECT_NE(err.find("Warning: q2=x.fq in library 1"), std::string::npos) << err;
     EXPECT_NE(err.find("Warning: f2=y.fa in library 2"), std::string::npos) << err;
@@ -181,8 +187,8 @@ TEST(Loadlib, NumbersThatDoNotFitAreRefused) {
 }
 
 // Read file lines the run could not use end it, naming the line and the key:
-// a pair without its second file, the pairs of an interleaved file without
-// an insert size, a pair whose two files are one, a name that is empty or
+// a pair without its second file, pairs (in two files or interleaved in one)
+// in a library without an insert size, a pair whose two files are one, a name that is empty or
 // holds a NUL, and a pipe or FIFO named twice (it can be read only once).
 TEST(Loadlib, ReadFileLinesThatCannotBeUsedEndTheRun) {
     TempDir dir;
@@ -202,6 +208,14 @@ TEST(Loadlib, ReadFileLinesThatCannotBeUsedEndTheRun) {
          "line 3: p names a file of pairs in a library without avg_ins\n"},
         {"avg_ins in another section", "[LIB]\np=ab.fq\n[LIB]\navg_ins=300\nf=s.fa\n",
          "line 2: p names a file of pairs in a library without avg_ins\n"},
+        {"q1 without avg_ins", "[LIB]\nq=s.fq\nq1=a.fq\nq2=b.fq\nq1=c.fq\nq2=d.fq\n",
+         "line 3: q1 names the first file of a pair in a library without avg_ins\n"},
+        {"f1 without avg_ins, avg_ins in the next section", "[LIB]\nf1=a.fa\nf2=b.fa\n[LIB]\navg_ins=300\nf=s.fa\n",
+         "line 2: f1 names the first file of a pair in a library without avg_ins\n"},
+        {"pairs before a p line", "[LIB]\nf=s.fa\nq1=a.fq\nq2=b.fq\np=ab.fq\n",
+         "line 3: q1 names the first file of a pair in a library without avg_ins\n"},
+        {"a p line before pairs", "[LIB]\nf=s.fa\np=ab.fq\nq1=a.fq\nq2=b.fq\n",
+         "line 3: p names a file of pairs in a library without avg_ins\n"},
         {"q1 and q2 the same name", "[LIB]\navg_ins=300\nq1=" + reads + "\nq2=" + reads + "\n",
          "line 4: q2 names the file of the q1 line 3, " + reads + ": the two reads of a pair are in two files\n"},
         {"q1 and q2 the same file", "[LIB]\navg_ins=300\nf1=" + reads + "\nf2=" + dir.path() + "/./r.fq\n",

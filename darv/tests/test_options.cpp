@@ -68,16 +68,22 @@ TEST_F(Options, EveryOptionIsReadALaterOneWinsAndAStrayArgumentEndsParsing) {
     EXPECT_EQ(parse({""}), 1);
 }
 
-TEST_F(Options, HelpUnknownOptionsAndMissingValuesEndWithStatus1) {
+TEST_F(Options, HelpEndsWithStatus0AndUnknownOptionsAndMissingValuesWithStatus1) {
     // (the usage text itself is checked end to end)
-    for (std::vector<std::string> args : {std::vector<std::string>{"-k", "41", "-z", "x"},
-                                          std::vector<std::string>{"-h"}, std::vector<std::string>{"-"}}) {
-        EXPECT_EXIT(
-            {
-                if (!std::freopen("/dev/null", "w", stdout)) std::abort();
-                parse(args);
-            },
-            testing::ExitedWithCode(1), "")
+    auto parse_quiet = [](std::vector<std::string> args) {
+        if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+        parse(args);
+    };
+    for (std::vector<std::string> args : {std::vector<std::string>{"-h"}, std::vector<std::string>{"--help"},
+                                          std::vector<std::string>{"-l", "lib", "-help"}}) {
+        EXPECT_EXIT(parse_quiet(args), testing::ExitedWithCode(0), "") << args[0];
+    }
+    // An unknown option is named; "--help" is help only as a whole word.
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"-k", "41", "-z", "x"}, std::vector<std::string>{"-"},
+          std::vector<std::string>{"--helpme"}, std::vector<std::string>{"--"}}) {
+        EXPECT_EXIT(parse_quiet(args), testing::ExitedWithCode(1),
+                    "Unknown option \"" + args[args.size() > 2 ? 2 : 0] + "\"\n")
             << args[0];
     }
     EXPECT_EXIT(parse({"-l", "lib", "-k"}), testing::ExitedWithCode(1), "Option -k needs a value");
@@ -96,6 +102,8 @@ TEST_F(Options, ValuesThatAreNoNumberAreRefusedNamingOptionAndValue) {
         {"-C", "1.5", "\"1.5\" is not a whole number"},
         {"-m", "abc", "\"abc\" is not a whole number from 0"},
         {"-m", "-5", "\"-5\" is not a whole number from 0"},
+        // A size beyond 64 bits is named as given, not cut to the largest one.
+        {"-m", "18446744073709551616", "\"18446744073709551616\" is not a whole number in the range of 64 bits"},
         {"-f", "nan", "\"nan\" is not a finite number"},
         {"-O", "inf", "\"inf\" is not a finite number"},
         {"-M", "0.9x", "\"0.9x\" is not a number"},
@@ -144,7 +152,7 @@ TEST_F(Options, ValuesOutsideTheirRangeAreRefusedAndTheBoundsAccepted) {
     }
 
     const std::vector<Case> hash = {
-        {{"-m", "99999999999999999999"}, "initial size of the k-mer set \\(-m\\) must lie between 0 and "
+        {{"-m", "18446744073709551615"}, "initial size of the k-mer set \\(-m\\) must lie between 0 and "
                                          "1099511627776, not 18446744073709551615"},
         {{"-m", "1099511627777"}, "initial size of the k-mer set .*, not 1099511627777"},
         {{"-f", "0"}, "load factor \\(-f\\) must lie above 0 and below 1, not 0"},

@@ -147,9 +147,8 @@ class DarvInput(unittest.TestCase):
             # (library text, messages, the earlier gap read file is kept)
             (f"[LIB]\nq={self.tmp}/none.fq\n", ["[ERROR]: can't open input file\n",
                                                 f"{self.tmp}/none.fq: No such file or directory\n"], True),
-            (f"[LIB]\nq1={plain}\nq2={plain}x\n", ["[ERROR]:the input file should be single end file!\n",
-                                                   f"{plain} and {plain}x are a pair of files in a library "
-                                                   "without avg_ins\n"], False),
+            (f"[LIB]\nq1={plain}\nq2={plain}x\n", [f"msg.cfg, line 2: q1 names the first file of a pair in a "
+                                                   "library without avg_ins\n"], True),
             (f"[LIB]\navg_ins=400\nq1={plain}\nq2={self.tmp}/none2.fq\n",
              ["[ERROR]: can't open pair-end read files\n", f"{self.tmp}/none2.fq: No such file or directory\n"],
              True),

@@ -118,6 +118,9 @@ class VornInput(unittest.TestCase):
             ("-g equal to -c", ["-g", self.contigs, "-c", self.contigs],
              f"The gap read file (-g {self.contigs}) and the contig file (-c {self.contigs}) are the same file\n"),
             ("-g a link to -c", ["-g", link, "-c", self.contigs], "are the same file\n"),
+            # one name that leads to no file is missing, not two names of one file
+            ("-g and -c one missing name", ["-g", self.tmp + "/nope", "-c", self.tmp + "/nope"],
+             f"Fail to load file {self.tmp}/nope\n{self.tmp}/nope: No such file or directory\n"),
             ("no -g", ["-c", self.contigs], "No gap read file given (-g)\n"),
             ("no -c", ["-g", self.gaps], "No contig file given (-c)\n"),
             ("gzip contig file", ["-g", self.gaps, "-c", gz_contigs],
@@ -185,13 +188,20 @@ class VornInput(unittest.TestCase):
             (["-f", "1e-20"], "The load factor (-f 1e-20) is so small that the k-mer set could never hold a k-mer\n"),
             (["-e", "2"], "The false ratio (-e) must lie between 0 and 1, not 2\n"),
             (["-a", "10"], "Min_overlap (-a 10) and the false ratio (-e 0.14) give seeds shorter than 4 bases\n"),
+            # -s below -1 is refused as -n is (it once ran as -s 0)
+            (["-s", "-2"], "The first gap number (-s) must be -1 (all gaps) or a gap number from 0, not -2\n"),
+            (["-s", "-5"], "The first gap number (-s) must be -1 (all gaps) or a gap number from 0, not -5\n"),
+            # a size beyond 64 bits is refused as given, not cut to fit
+            (["-i", "18446744073709551616"],
+             'Option -i: "18446744073709551616" is not a whole number in the range of 64 bits\n'),
         ]
         for opts, message in cases:
             with self.subTest(opts=opts):
                 res, out = self.refused(base + opts, 255, message)
                 self.assertEqual(os.listdir(out), [])
         # the edges of the ranges run
-        res, _ = self.refused(base + ["-t", "1024", "-M", "1", "-f", "0.99", "-m", "9", "-n", "-1"], 0)
+        res, _ = self.refused(base + ["-t", "1024", "-M", "1", "-f", "0.99", "-m", "9", "-n", "-1", "-s", "-1",
+                                      "-i", "18446744073709551615"], 0)
 
     def test_long_reads_warning(self):
         res, _ = self.refused(["-g", self.gaps, "-c", self.contigs, "-r", "60"], 0)

@@ -36,7 +36,7 @@ USAGE = (
     "\t-O\t<float>\t\toverlap ratio cut ratio of long reads with contig edge, default=0.3\n"
     "\t-M <float>\t\tmap ratio cut ratio of reads to contig, default =0.98\n"
     "\t-C <int>\t\tcut contig edge length =0\n"
-    "\t-k\t<int>\t\tkmer length(<=63), default={k}\n"
+    "\t-k\t<int>\t\tkmer length(1-32), default={k}\n"
     "\t-t\t<int>\t\tthread number, default=1\n"
     "\t-r\t<int>\t\tmax PE read length, default=100\n"
     "\t-m\t<int>\t\tinitialize size of hash table, default=1048576\n"
@@ -244,11 +244,16 @@ class ExitStatuses(DarvCase):
         return e2e_common.write_text(self.work, name, text)
 
     def test_usage_text(self):
-        for args, k in [([], 31), (["-h"], 31), (["-k", 41, "-z"], 41), (["-l", self.lib, "-x", "1"], 31)]:
+        # Asked for, the usage text ends with status 0; shown for an unknown
+        # option (named on standard error) or no argument, with status 1.
+        for args, k, status, err in [([], 31, 1, ""), (["-h"], 31, 0, ""), (["--help"], 31, 0, ""),
+                                     (["-k", 41, "-z"], 41, 1, 'Unknown option "-z"\n'),
+                                     (["-l", self.lib, "-x", "1"], 31, 1, 'Unknown option "-x"\n')]:
             with self.subTest(args=args):
                 res = run(args, self.work)
-                self.assertEqual(res.returncode, 1)
+                self.assertEqual(res.returncode, status)
                 self.assertEqual(res.stdout, USAGE.format(k=k))
+                self.assertEqual(res.stderr, err)
 
     def test_statuses_and_messages(self):
         lib = self.lib
@@ -260,7 +265,7 @@ class ExitStatuses(DarvCase):
             (["-l", "nolib", "-s", scaf, "-o", "o.fa", "stray"], 255,
              SETTINGS + "Please check input!\nThe argument \"stray\" is no option: each option is '-' and a letter, "
              "followed by its value\n", ""),
-            (["-s", scaf, "-o", "o.fa"], 1, "Please check input lib file!\n", ""),
+            (["-s", scaf, "-o", "o.fa"], 1, "Please check input lib file!\nNo library file given (-l)\n", ""),
             (["-l", lib, "-s"], 1, "Option -s needs a value\n", ""),
             (["-l", lib, "-s", scaf, "-o", "o.fa", "-t", 0], 1, None, ""),
             (["-l", lib, "-s", scaf, "-o", "o.fa", "-k", 33], 1, None, ""),

@@ -132,6 +132,15 @@ class MemoryShortage(unittest.TestCase):
              ["Cannot allocate the gap reads (" + self.path("many.fa.gz") + ")"]),
             ("vorn", (self.path("gapreads.fa.gz"), self.path("contigs.fa"), ["-r", "10000000", "-t", "2"]), 2000, 1,
              ["Cannot allocate the k-mer set of gap ", "sized for reads of up to 10000000 bases (-r 10000000)"]),
+            # A load factor above the bound that is refused at once, but so
+            # small that the set, growing for its first k-mer, asks for more
+            # than the limit: -f and the size are named.
+            ("darv", (self.lib, ["-f", "1e-9"]), 1000, 1,
+             ["Function: enlarge_hashset", "Cannot allocate the k-mer index: 1073758957 slots (17448583068 bytes) "
+              "for load factor -f 1e-09\n"]),
+            ("vorn", (self.path("gapreads.fa.gz"), self.path("contigs.fa"), ["-f", "1e-9"]), 1000, 1,
+             ["Cannot allocate the k-mer set of gap 0: 1084075667 slots (26288834926 bytes) for load factor "
+              "-f 1e-09\n"]),
         ]
         for program, args, megabytes, status, texts in cases:
             with self.subTest(program=program, args=args, limit=megabytes):

@@ -340,7 +340,6 @@ class GapSelectionTest(VornCase):
         (["-n", "99"], [], [], ALL_SCAFFOLDS),
         (["-n", "-1"], GAPS_WITH_READS, READLESS, ALL_SCAFFOLDS),
         (["-s", "0"], GAPS_WITH_READS, [], ALL_SCAFFOLDS),
-        (["-s", "-5"], GAPS_WITH_READS, [], ALL_SCAFFOLDS),
         (["-s", "-1"], GAPS_WITH_READS, READLESS, ALL_SCAFFOLDS),
         (["-s", "4"], [4, 7, 8], [], ALL_SCAFFOLDS),
         (["-s", "5"], [7, 8], [], ALL_SCAFFOLDS),
@@ -442,27 +441,35 @@ class ExitStatusTest(VornCase):
         return res
 
     def test_usage_exits(self):
+        # Asked for (-h, --help), the usage text ends with status 0; shown for
+        # no argument or an unknown option (named), with status 1.
         usage_head = "\t-g  <str>   gap file \n"
-        for args in ([], ["-h"], ["-x"], ["-c", self.files["contigs"], "-q", "1"]):
+        for args, status, err in (([], 1, ""), (["-h"], 0, ""), (["--help"], 0, ""),
+                                  (["-x"], 1, 'Unknown option "-x"\n'),
+                                  (["-c", self.files["contigs"], "-q", "1"], 1, 'Unknown option "-q"\n')):
             with self.subTest(args=args):
-                res = self.check_failure(args, 1, stdout_has=usage_head)
+                res = self.check_failure(args, status, stdout_has=usage_head)
                 self.assertTrue(res.stdout.startswith(usage_head))
+                self.assertEqual(res.stderr, err)
 
     def test_usage_text_shows_current_values(self):
         res = run_vorn(["-h"])
-        self.assertEqual(res.returncode, 1)
+        self.assertEqual(res.returncode, 0)
         expected = ("\t-g  <str>   gap file \n"
                     "\t-c  <str>   contig file in fasta\n"
-                    "\t-s  <str>   scaffold file in fasta\n"
+                    "\t-s  <int>   fill only the gaps numbered from this one (-1: all), default=-1\n"
                     "\t-o  <str>   output directory\n"
-                    "\t-k  <int>   kmer length(<=63), default=31\n"
-                    "\t-i  <int>   initSize, default=1048576\n"
+                    "\t-k  <int>   kmer length(1-32), default=31\n"
+                    "\t-i  <int>   initSize (ignored), default=1048576\n"
                     "\t-M\t <float> overlap match ratio 0.97\n"
                     "\t-f  <float>   Load factor 0.75\n"
                     "\t-r  <int>   max read length 100\n"
                     "\t-t  <int>\t thread number, default=1\n"
                     "\t-a  <int>   the Min_overlap , default=30\n"
                     "\t-e  <float> the false ratio , default=0.14\n"
+                    "\t-m  <int>   search method (0-5, above 5 counts as 5), default=5\n"
+                    "\t-n  <int>   fill only the gap with this number (-1: all), default=-1\n"
+                    "\t-E  <float> support cut-off (ignored), default=0.6\n"
                     "\t-h          this help\n\n"
                     "Example:\n")
         self.assertTrue(res.stdout.startswith(expected), res.stdout)
@@ -471,10 +478,11 @@ class ExitStatusTest(VornCase):
         for part in ("-c ", "-g ", "-m 5", "-t 4", ">", "2>"):
             self.assertIn(part, example)
         # options parsed before the unknown letter show in the text
-        res = run_vorn(["-k", "17", "-t", "4", "-M", "0.5", "-x"])
+        res = run_vorn(["-k", "17", "-t", "4", "-M", "0.5", "-s", "3", "-n", "7", "-m", "2", "-E", "0.5", "-x"])
         self.assertEqual(res.returncode, 1)
-        for line in ("kmer length(<=63), default=17\n", "thread number, default=4\n",
-                     "overlap match ratio 0.5\n"):
+        for line in ("kmer length(1-32), default=17\n", "thread number, default=4\n",
+                     "overlap match ratio 0.5\n", "(-1: all), default=3\n", "(-1: all), default=7\n",
+                     "counts as 5), default=2\n", "(ignored), default=0.5\n"):
             self.assertIn(line, res.stdout)
 
     def test_input_errors(self):
@@ -485,10 +493,10 @@ class ExitStatusTest(VornCase):
         bad_gap_gz = write_gz(self.tmp, "badgap.fa.gz", bad_gap_text)
         empty = self.write("empty_contigs.fa", "")
         cases = [
-            ("stray file name", [c], 255, "Please check input!\n"),
+            ("stray file name", [c], 255, f'Please check input!\nThe argument "{c}" is no option'),
             # -x after the stray argument would end in the usage (status 1)
             ("parser stops at a stray argument", ["-c", c, "-g", g, "stray", "-x"], 255,
-             "Please check input!\n"),
+             'Please check input!\nThe argument "stray" is no option'),
             ("missing gap file", ["-c", c, "-g", missing], 255, f"Fail to load file {missing}\n"),
             ("missing contig file", ["-c", missing, "-g", g], 255,
              f"Fail to load file {missing}\n"),

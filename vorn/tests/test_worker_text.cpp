@@ -91,11 +91,16 @@ TEST(Options, ParsesEveryLetterAndStopsAtFirstNonOption) {
     EXPECT_DOUBLE_EQ(ECUTOFF, 0.7);
 }
 
-TEST(OptionsDeathTest, HelpOrAnUnknownLetterShowsTheUsageAndAMissingValueIsRefused) {
+TEST(OptionsDeathTest, HelpEndsWithStatus0AnUnknownLetterIsNamedAndAMissingValueIsRefused) {
     const char* help[] = {"vorn", "-h"};
-    EXPECT_EXIT(mGetOptions(2, const_cast<char**>(help)), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(mGetOptions(2, const_cast<char**>(help)), ::testing::ExitedWithCode(0), "");
+    const char* longHelp[] = {"vorn", "-g", "x", "--help"};
+    EXPECT_EXIT(mGetOptions(4, const_cast<char**>(longHelp)), ::testing::ExitedWithCode(0), "");
     const char* unknown[] = {"vorn", "-g", "x", "-Z", "1"};
-    EXPECT_EXIT(mGetOptions(5, const_cast<char**>(unknown)), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(mGetOptions(5, const_cast<char**>(unknown)), ::testing::ExitedWithCode(1), "Unknown option \"-Z\"\n");
+    const char* notHelp[] = {"vorn", "--helpme"};
+    EXPECT_EXIT(mGetOptions(2, const_cast<char**>(notHelp)), ::testing::ExitedWithCode(1),
+                "Unknown option \"--helpme\"\n");
     const char* noValue[] = {"vorn", "-g"};
     EXPECT_EXIT(mGetOptions(2, const_cast<char**>(noValue)), ::testing::ExitedWithCode(255), "needs a value");
 }
