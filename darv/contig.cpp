@@ -13,6 +13,7 @@
 #include <set>
 
 #include "darv.h"
+#include "outputs.h"
 
 namespace darv {
 
@@ -252,11 +253,8 @@ void LoadScaffolds(std::vector<ScaffoldInfo>& scaffoldInfo, const std::string& f
         die(1);
     }
     const std::string posName = file + ".contigPos";
-    std::ofstream pos(posName.c_str());
-    if (!pos) {
-        std::cerr << "Can't open output file: " << posName << "\n";
-        die(1);
-    }
+    std::ofstream pos;
+    open_output_or_die(pos, posName, "Can't open output file: ");
     std::string line;
     if (!read_line(in, line) || line.empty() || line[0] != '>') {
         check_read(in, file);
@@ -297,11 +295,8 @@ void LoadScaffolds(std::vector<ScaffoldInfo>& scaffoldInfo, const std::string& f
 
 void printContigs(const std::vector<ScaffoldInfo>& scaffoldInfo, std::uint32_t scaffoldSum, const std::string& file) {
     const std::string name = file + ".contig";
-    std::ofstream out(name.c_str());
-    if (!out) {
-        std::cerr << "Can't open output file: " << name << "\n";
-        die(1);
-    }
+    std::ofstream out;
+    open_output_or_die(out, name, "Can't open output file: ");
     const size_t n = std::min(static_cast<size_t>(scaffoldSum), scaffoldInfo.size());
     for (size_t s = 0; s < n; ++s) {
         const ScaffoldInfo& scaf = scaffoldInfo[s];
