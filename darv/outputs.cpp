@@ -89,40 +89,43 @@ std::string make_temporary(const OutputTarget& target, std::string& why) {
 
 OutputTarget output_target(const std::string& name) {
     OutputTarget t;
+    t.path = name;
     struct stat st;
-    // A name that leads to a file is followed by the kernel; a device or
-    // FIFO keeps the name (its links, as under /proc, may name no file).
     if (::stat(name.c_str(), &st) == 0) {
         t.exists = true;
         t.st = st;
-        t.path = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ? real_path(name, t.found) : name;
-        return t;
     }
-    // Nothing there yet: follow the links by hand to the name that opening
-    // would create.
+    // Followed link by link: a dangling last link leads to the name that
+    // opening it would create.
     std::string p = name;
     for (int hop = 0; hop <= kMaxLinks; ++hop) {
         bool ok = false;
         const std::string folder = real_path(folder_of(p), ok);
-        if (!ok) {
-            t.path = p;
-            return t;
-        }
         const std::string base = base_of(p);
+        if (!ok || base.empty()) return t;
         const std::string full = (folder == "/" ? folder : folder + "/") + base;
-        t.path = full;
+        // A descriptor of the process (/dev/stdout, /dev/fd/3) is a stream
+        // opened by the caller, not a file to replace.
+        if (full.rfind("/proc/", 0) == 0) return t;
         struct stat lst;
-        if (base.empty()) return t;
         if (::lstat(full.c_str(), &lst) != 0) {
-            t.found = errno == ENOENT;  // the file opening the name creates
+            if (errno == ENOENT && !t.exists) {
+                t.path = full;
+                t.found = true;
+            }
             return t;
         }
-        if (!S_ISLNK(lst.st_mode)) return t;  // there, yet not to be reached
+        if (!S_ISLNK(lst.st_mode)) {
+            if (t.exists && lst.st_dev == t.st.st_dev && lst.st_ino == t.st.st_ino) {
+                t.path = full;
+                t.found = true;
+            }
+            return t;
+        }
         const std::string to = link_text(full);
         if (to.empty()) return t;
         p = to[0] == '/' ? to : folder + "/" + to;
     }
-    t.path = name;
     return t;
 }
 

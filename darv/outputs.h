@@ -23,9 +23,9 @@ namespace darv {
 // The file that writing to a name would create or write: the name with every
 // symbolic link followed to its end, a dangling last link included.
 struct OutputTarget {
-    // An absolute path without links when `found`; otherwise the name as far
-    // as it could be followed (a folder that is not there, a loop of links),
-    // where nothing can be created.
+    // When `found`, the absolute path without links of that file. Otherwise
+    // the name itself: it leads nowhere (a folder that is not there, a loop
+    // of links), or it is a descriptor of the process (/dev/stdout).
     std::string path;
     bool found = false;
     bool exists = false;  // st holds the file's stat
@@ -45,8 +45,9 @@ void stage_output(const std::string& name);
 // or to none yet gets a new temporary file beside that file (in its folder,
 // so that the rename stays on one file system), with the mode of the file it
 // will replace; any other name is opened itself: one that leads to a device
-// or FIFO (which keeps nothing to spare), and one that leads nowhere (which
-// cannot be opened either). Returns "" when open, otherwise why not.
+// or FIFO (which keeps nothing to spare), a descriptor of the process, and
+// one that leads nowhere (which cannot be opened either). Returns "" when
+// open, otherwise why not.
 std::string open_output(std::ofstream& out, const std::string& name);
 
 // open_output, or "<message><name>" and "<name>: <why>" on standard error and

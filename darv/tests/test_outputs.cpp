@@ -57,7 +57,7 @@ protected:
 // A name is followed to the file writing it would create: through links to
 // files, dangling links, chains of relative links in other folders and
 // linked folders; a loop or a folder that is not there leads to no file, and
-// a device keeps its name.
+// a descriptor of the process is no file to replace.
 TEST_F(Outputs, NamesAreFollowedToTheFileWritingThemWouldCreate) {
     TempDir tmp;
     const std::string d = real(tmp.path());
@@ -71,6 +71,8 @@ TEST_F(Outputs, NamesAreFollowedToTheFileWritingThemWouldCreate) {
     link("sub", d + "/linked");
     link("b", d + "/a");
     link("a", d + "/b");
+    const int fd = ::open((d + "/f").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
     const struct {
         const char* name;
         std::string given, path;
@@ -86,7 +88,9 @@ TEST_F(Outputs, NamesAreFollowedToTheFileWritingThemWouldCreate) {
         {"folder of a linked folder", d + "/linked/../f", d + "/f", true, true},
         {"loop of links", d + "/a", d + "/a", false, false},
         {"folder that is not there", d + "/none/x", d + "/none/x", false, false},
-        {"device", "/dev/null", "/dev/null", false, true},
+        {"device", "/dev/null", "/dev/null", true, true},
+        {"descriptor of the process onto a file", "/dev/fd/" + std::to_string(fd), "/dev/fd/" + std::to_string(fd),
+         false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,6 +99,8 @@ TEST_F(Outputs, NamesAreFollowedToTheFileWritingThemWouldCreate) {
         EXPECT_EQ(t.found, c.found);
         EXPECT_EQ(t.exists, c.exists);
     }
+    EXPECT_TRUE(same_target(output_target("/dev/fd/" + std::to_string(fd)), output_target(d + "/f")));
+    ::close(fd);
     // Hard links are one file; two names not yet made are two.
     ASSERT_EQ(::link((d + "/f").c_str(), (d + "/hard").c_str()), 0);
     EXPECT_TRUE(same_target(output_target(d + "/hard"), output_target(d + "/to_f")));
