@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <vector>
 
 #include "darv.h"
@@ -23,6 +24,9 @@ struct Staged {
 };
 
 std::vector<Staged> staged;
+// Two threads may end the run at once; the later one waits until the first
+// has removed the files, so that neither ends the process half way.
+std::mutex stagedMutex;
 
 // A chain longer than this is a loop to the kernel too (ELOOP).
 constexpr int kMaxLinks = 40;
@@ -135,11 +139,13 @@ bool same_target(const OutputTarget& a, const OutputTarget& b) {
 }
 
 void stage_output(const std::string& name) {
+    std::lock_guard<std::mutex> lock(stagedMutex);
     if (find_staged(name) != nullptr) return;
     staged.push_back(Staged{name, output_target(name), std::string()});
 }
 
 std::string open_output(std::ofstream& out, const std::string& name) {
+    std::lock_guard<std::mutex> lock(stagedMutex);
     Staged* s = find_staged(name);
     if (s == nullptr || !s->target.found || (s->target.exists && !S_ISREG(s->target.st.st_mode))) {
         errno = 0;
@@ -171,11 +177,14 @@ void open_output_or_die(std::ofstream& out, const std::string& name, const char*
 }
 
 void commit_outputs() {
+    std::unique_lock<std::mutex> lock(stagedMutex);
     for (Staged& s : staged) {
         if (s.temp.empty()) continue;
         if (::rename(s.temp.c_str(), s.target.path.c_str()) != 0) {
+            const int err = errno;
+            lock.unlock();
             std::cerr << "Can't write output file: " << s.name << "\n"
-                      << s.name << ": cannot put " << s.temp << " in place: " << std::strerror(errno) << "\n";
+                      << s.name << ": cannot put " << s.temp << " in place: " << std::strerror(err) << "\n";
             die(1);
         }
         s.temp.clear();
@@ -184,6 +193,7 @@ void commit_outputs() {
 }
 
 void discard_outputs() noexcept {
+    std::lock_guard<std::mutex> lock(stagedMutex);
     for (const Staged& s : staged)
         if (!s.temp.empty()) ::unlink(s.temp.c_str());
     staged.clear();

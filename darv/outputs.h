@@ -61,7 +61,8 @@ void commit_outputs();
 
 // Removes the temporary files not yet put in place and forgets the staged
 // names. die() calls it, so that no way out of a refused run leaves one
-// behind; the list changes only on the main thread while no worker runs.
+// behind; a thread that ends the run while another does waits until the
+// files are gone.
 void discard_outputs() noexcept;
 
 }  // namespace darv
