@@ -116,7 +116,8 @@ void FindReadsInGaps(const std::string& readFileA, const std::string& readFileB,
 // Ends the run, with the message FindReadsInGaps would give, when the read
 // file (or pair) could not be opened for reading; insert is the insert size
 // the file is read with (0 for single-end). Pipes and FIFOs are only looked
-// up, never opened.
+// up, never opened. A directory, which opens but cannot be read, is named
+// as one: "[ERROR]: <name> is a directory, not a read file", status 1.
 void check_read_file_opens(const std::string& readFileA, const std::string& readFileB, int insert);
 
 // The loaders share one loop; they differ in the record kind and the layout.

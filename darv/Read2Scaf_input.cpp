@@ -340,6 +340,15 @@ std::string first_open_error(const std::string& readFileA, bool paired) {
                                          : std::string("[ERROR]: can't open input file\n");
 }
 
+// A directory opens like a file and fails only when read, with no word of
+// what it is.
+void refuse_directory(const std::string& name) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    std::cerr << "[ERROR]: " << name << " is a directory, not a read file\n";
+    die(1);
+}
+
 // Whether reading could open the file. A regular file (or a directory, which
 // opens and fails when read) is opened and closed again; a pipe, FIFO or
 // device is only looked up, since opening it would take or spoil what it
@@ -497,10 +506,13 @@ std::uint64_t GetReadSum(const std::string& read_file) {
 }
 
 void check_read_file_opens(const std::string& readFileA, const std::string& readFileB, int insert) {
+    refuse_directory(readFileA);
     if (!can_open(readFileA)) cannot_open(first_open_error(readFileA, insert != 0), readFileA);
     // Without an insert size the second file of a pair is never opened: the
     // pair is refused as one that is not single-end.
-    if (insert != 0 && !readFileB.empty() && !can_open(readFileB)) cannot_open(kPairOpenError, readFileB);
+    if (insert == 0 || readFileB.empty()) return;
+    refuse_directory(readFileB);
+    if (!can_open(readFileB)) cannot_open(kPairOpenError, readFileB);
 }
 
 void FindReadsInGaps(const std::string& readFileA, const std::string& readFileB, int threadnum) {

@@ -15,6 +15,7 @@
 
 #include "contig_header.h"
 #include "darv.h"
+#include "outputs.h"
 
 namespace darv {
 
@@ -343,11 +344,8 @@ void LoadScaffolds(std::vector<ScaffoldInfo>& scaffoldInfo, const std::string& f
         die(255);
     }
     const std::string posName = file + ".contigPos";
-    std::ofstream posFile(posName.c_str());
-    if (!posFile) {
-        std::cerr << "Can't open output file: " << posName << "\n";
-        die(1);
-    }
+    std::ofstream posFile;
+    open_output_or_die(posFile, posName, "Can't open output file: ");
     posFile << pos.str();
     close_output(posFile, posName);
     printContigs(scaffoldInfo, scaffoldSum, file);
@@ -357,11 +355,8 @@ void LoadScaffolds(std::vector<ScaffoldInfo>& scaffoldInfo, const std::string& f
 
 void printContigs(const std::vector<ScaffoldInfo>& scaffoldInfo, std::uint32_t scaffoldSum, const std::string& file) {
     const std::string name = file + ".contig";
-    std::ofstream out(name.c_str());
-    if (!out) {
-        std::cerr << "Can't open output file: " << name << "\n";
-        die(1);
-    }
+    std::ofstream out;
+    open_output_or_die(out, name, "Can't open output file: ");
     const size_t n = std::min(static_cast<size_t>(scaffoldSum), scaffoldInfo.size());
     for (size_t s = 0; s < n; ++s) {
         const ScaffoldInfo& scaf = scaffoldInfo[s];

@@ -1,7 +1,6 @@
 // Command line, start-up and end of darv.
 #include "darv.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include "hashSet.h"
 #include "libinfo.h"
 #include "options.h"
+#include "outputs.h"
 
 namespace darv {
 
@@ -55,6 +55,7 @@ bool same_file(const struct stat& file, const std::string& name) {
 }
 
 void die(int status) {
+    discard_outputs();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(stdout);
@@ -93,6 +94,7 @@ void write_memory_use() {
         } catch (...) {
         }
     }
+    discard_outputs();
     if (previousTerminate != nullptr) previousTerminate();
     std::abort();
 }
@@ -210,33 +212,30 @@ RunFiles run_files(const std::vector<Lib>& libs) {
     return f;
 }
 
-// The contig, position and summary files are written over: none of them
-// may be an input.
-void check_outputs_are_no_inputs(const RunFiles& f) {
-    for (const std::string& name : f.outputs) {
-        struct stat st;
-        const bool there = ::stat(name.c_str(), &st) == 0;
-        for (const std::string& input : f.inputs) {
-            if (!input.empty() && (input == name || (there && same_file(st, input))))
-                refuse("The output file " + name + " is the input file " + input);
-        }
+// No file the run writes may be a file it reads or another file it writes.
+// Each name is followed through its links, dangling ones included, to the
+// file that writing it would create; the inputs are compared by that path
+// and, where they exist, by device and inode. Nothing is written before.
+void check_run_files(const RunFiles& f) {
+    std::vector<OutputTarget> inputs;
+    for (const std::string& name : f.inputs) inputs.push_back(output_target(name));
+    std::vector<OutputTarget> outputs;
+    for (const std::string& name : f.outputs) outputs.push_back(output_target(name));
+    for (size_t o = 0; o < outputs.size(); ++o) {
+        for (size_t i = 0; i < inputs.size(); ++i)
+            if (!f.inputs[i].empty() && same_target(outputs[o], inputs[i]))
+                refuse("The output file " + f.outputs[o] + " is the input file " + f.inputs[i]);
+        for (size_t e = 0; e < o; ++e)
+            if (same_target(outputs[o], outputs[e]))
+                refuse("The output file " + f.outputs[e] + " is also the output file " + f.outputs[o]);
     }
-}
-
-// The gap read file must be none of the inputs and none of the other files
-// the run writes. `out` identifies it once it exists (nullptr before): a
-// name that does not resolve before the gap read file is made (a dangling
-// link to it) resolves to it afterwards.
-void check_gap_file(const struct stat* out, const RunFiles& f) {
-    for (const std::string& name : f.outputs) {
-        if (name == out_file || (out != nullptr && same_file(*out, name)))
-            refuse("The gap read file " + out_file + " is also the output file " + name);
-    }
-    if (out == nullptr) return;
-    for (const std::string& name : f.inputs) {
-        if (!name.empty() && same_file(*out, name))
-            refuse("The gap read file " + out_file + " is the input file " + name);
-    }
+    const OutputTarget gap = output_target(out_file);
+    for (size_t o = 0; o < outputs.size(); ++o)
+        if (same_target(gap, outputs[o]))
+            refuse("The gap read file " + out_file + " is also the output file " + f.outputs[o]);
+    for (size_t i = 0; i < inputs.size(); ++i)
+        if (!f.inputs[i].empty() && same_target(gap, inputs[i]))
+            refuse("The gap read file " + out_file + " is the input file " + f.inputs[i]);
 }
 
 // Every read file, in the order the libraries are read and with the insert
@@ -251,29 +250,16 @@ void check_read_files(const std::vector<Lib>& libs) {
     }
 }
 
-// Creates the gap read file, or opens it without cutting it yet, checks it
-// against the other files of the run and the read files against opening;
-// only then is it cut.
+// Checks the files of the run against each other and makes every output
+// of the run one that is put in place only at its end; then opens the gap
+// read file and checks the read files against opening.
 void open_gap_file(const std::vector<Lib>& libs) {
     const RunFiles files = run_files(libs);
-    check_outputs_are_no_inputs(files);
-    // An existing gap read file is compared by name before it is opened: a
-    // FIFO among the inputs would wait for a reader.
-    struct stat out;
-    check_gap_file(::stat(out_file.c_str(), &out) == 0 ? &out : nullptr, files);
-    const int fd = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        std::cerr << "Fail creat file: " << out_file << "\n";
-        die(1);
-    }
-    if (::fstat(fd, &out) == 0) check_gap_file(&out, files);
+    check_run_files(files);
+    stage_output(out_file);
+    for (const std::string& name : files.outputs) stage_output(name);
+    open_output_or_die(fout, out_file, "Fail creat file: ");
     check_read_files(libs);
-    fout.open(out_file.c_str(), std::ios::out | std::ios::trunc);
-    ::close(fd);
-    if (!fout.is_open()) {
-        std::cerr << "Fail creat file: " << out_file << "\n";
-        die(1);
-    }
 }
 
 // Reads are matched to the contigs case by case, so lower-case (soft-masked)
@@ -393,11 +379,8 @@ void libread2gap(std::vector<Lib>& libs, int libNum) {
 }
 
 void OutputGapsInfo(const std::string& file) {
-    std::ofstream out(file.c_str());
-    if (!out) {
-        std::cerr << "Can't open output file: " << file << "\n";
-        die(1);
-    }
+    std::ofstream out;
+    open_output_or_die(out, file, "Can't open output file: ");
     const size_t n = std::min(static_cast<size_t>(scaffoldSum), scaffoldInfo.size());
     for (size_t s = 0; s < n; ++s) {
         const ScaffoldInfo& scaf = scaffoldInfo[s];
@@ -581,6 +564,8 @@ int run(int argc, char** argv) {
     memory_use("the per-gap summary", -1, nullptr, 2);
     OutputGapsInfo(scaffold_file.empty() ? std::string(".gapsinfo") : scaffold_file + ".gapsinfo");
     std::cerr << "Output gaps information done!\n";
+    // Only a run that got this far replaces the files of an earlier run.
+    commit_outputs();
 
     Libsclear(libs, libNum);
     std::cerr << "lib clear done!\n";

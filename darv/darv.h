@@ -75,9 +75,10 @@ int mGetOptions(int argc, char** argv);
 // the same device and inode.
 bool same_file(const struct stat& file, const std::string& name);
 
-// Ends the process with `status` after flushing standard output and standard
-// error. darv has no output lock: a worker ends the process only here, while
-// the main thread waits for the batch and writes nothing.
+// Ends the process with `status` after removing the output files the run has
+// not put in place (discard_outputs) and flushing standard output and
+// standard error. darv has no output lock: a worker ends the process only
+// here, while the main thread waits for the batch and writes nothing.
 [[noreturn]] void die(int status);
 
 // "Out of memory! Line: <line><sep><function><end>" on standard error, then
@@ -116,7 +117,8 @@ void libread2gap(std::vector<Lib>& libs, int libNum);
 
 // Writes the per-gap summary: per scaffold ">id<TAB>contigs<TAB>gaps", then
 // per gap its number, length, records written, and the lengths of the
-// contigs on both sides. A write error ends the program with status 1.
+// contigs on both sides, through open_output (a staged summary is put in
+// place with the other outputs). A write error ends the program with status 1.
 void OutputGapsInfo(const std::string& file);
 
 // Checks of the option values the run cannot work with; each prints a message

@@ -466,6 +466,39 @@ TEST(ReadInputErrors, UnreadableAndMalformedFilesEndWithStatus1NamingTheCause) {
     }
 }
 
+// A folder opens like a file and fails only when read ("can't read ... read
+// error"): the check made before anything is written names it as a folder,
+// in either file of a pair; the second file of a pair without an insert size
+// is never read, so a folder there is left to the single-end refusal.
+TEST(ReadInputErrors, AFolderAsReadFileIsNamedBeforeWriting) {
+    TempDir dir;
+    const std::string fa = dir.write("r.fa", ">r\nACGT\n");
+    const std::string folder = dir.path();
+    const std::string named = "[ERROR]: " + folder + " is a directory, not a read file\n";
+    const struct {
+        const char* name;
+        std::string a, b;
+        int ins;
+        std::string message;  // "" when the check lets the files pass
+    } cases[] = {
+        {"single file", folder, "", 0, named},
+        {"interleaved pair file", folder, "", 300, named},
+        {"first file of a pair", folder, fa, 300, named},
+        {"second file of a pair", fa, folder, 300, named},
+        {"second file of a pair without insert size", fa, folder, 0, ""},
+        {"file", fa, "", 0, ""},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EXIT(
+            {
+                check_read_file_opens(k.a, k.b, k.ins);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(k.message.empty() ? 0 : 1), darv_test::literal(k.message))
+            << k.name;
+    }
+}
+
 // A gzip file cut short names the last whole line before the cut: a piece of
 // a line that the stream still gives is not counted as a line, in the first
 // and in the second file of a pair alike.

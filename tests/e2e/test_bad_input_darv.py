@@ -141,25 +141,25 @@ class DarvInput(unittest.TestCase):
 
         empty = self.write("empty.fq", "")
         plain = self.write("reads.fq", "@r\nACGT\n+\nIIII\n")
-        # A read file that cannot be opened is found before the gap read file
-        # of an earlier run is cut; one that opens is read after.
+        # No refused run cuts the gap read file of an earlier run: a read file
+        # that cannot be opened is found before the run writes anything, one
+        # that opens is read into a file of the run's own.
         cases = [
-            # (library text, messages, the earlier gap read file is kept)
+            # (library text, messages)
             (f"[LIB]\nq={self.tmp}/none.fq\n", ["[ERROR]: can't open input file\n",
-                                                f"{self.tmp}/none.fq: No such file or directory\n"], True),
+                                                f"{self.tmp}/none.fq: No such file or directory\n"]),
             (f"[LIB]\nq1={plain}\nq2={plain}x\n", [f"msg.cfg, line 2: q1 names the first file of a pair in a "
-                                                   "library without avg_ins\n"], True),
+                                                   "library without avg_ins\n"]),
             (f"[LIB]\navg_ins=400\nq1={plain}\nq2={self.tmp}/none2.fq\n",
-             ["[ERROR]: can't open pair-end read files\n", f"{self.tmp}/none2.fq: No such file or directory\n"],
-             True),
+             ["[ERROR]: can't open pair-end read files\n", f"{self.tmp}/none2.fq: No such file or directory\n"]),
             (f"[LIB]\navg_ins=400\np={empty}\n", [" reads should be kept in *.fa or *.fq format!\n",
-                                                   f"{empty} is empty or begins with an empty line\n"], False),
+                                                   f"{empty} is empty or begins with an empty line\n"]),
             (f"[LIB]\nf={self.lib}\n", ["Input files should be in *.fa or *.fq format!\n",
-                                        f"{self.lib} begins with '[', not with '>' or '@'\n"], False),
+                                        f"{self.lib} begins with '[', not with '>' or '@'\n"]),
         ]
         earlier = ">0\t100\t-5\t1\t0\t400\nACGT\n"
         out = os.path.join(self.tmp, "g.fa")
-        for text, messages, kept in cases:
+        for text, messages in cases:
             with self.subTest(lib=text):
                 lib = self.write("msg.cfg", text)
                 self.write("g.fa", earlier)
@@ -168,7 +168,7 @@ class DarvInput(unittest.TestCase):
                 for m in messages:
                     self.assertIn(m, res.stderr)
                 with open(out) as fh:
-                    self.assertEqual(fh.read() == earlier, kept)
+                    self.assertEqual(fh.read(), earlier)
         # A gap read file that cannot be made is named first, as ever.
         lib = self.write("msg.cfg", cases[0][0])
         res = self.run_darv(["-l", lib, "-s", self.scaf, "-o", os.path.join(self.tmp, "none", "g.fa")])
@@ -205,6 +205,194 @@ class DarvInput(unittest.TestCase):
                 name = link if link != "new.fa" else target
                 self.assertIn(f"The gap read file new.fa is also the output file {name}\n", res.stderr)
                 os.remove(os.path.join(self.tmp, link))
+
+    SIDE = ("scaffolds.fa.contig", "scaffolds.fa.contigPos", "scaffolds.fa.gapsinfo")
+
+    def folder(self, name):
+        """A folder of its own holding a copy of the example scaffolds."""
+        d = os.path.join(self.tmp, name)
+        os.makedirs(d)
+        shutil.copy(self.scaf, d)
+        return d
+
+    @staticmethod
+    def snapshot(d):
+        """Every name under d: a link's text, a file's bytes, a folder's mode."""
+        seen = {}
+        for root, dirs, files in os.walk(d):
+            for name in dirs + files:
+                path = os.path.join(root, name)
+                rel = os.path.relpath(path, d)
+                if os.path.islink(path):
+                    seen[rel] = ("link", os.readlink(path))
+                elif os.path.isdir(path):
+                    seen[rel] = ("folder",)
+                else:
+                    with open(path, "rb") as fh:
+                        seen[rel] = ("file", fh.read())
+        return seen
+
+    def reference(self):
+        """The four outputs of a plain run on the example: {name: bytes}."""
+        if not hasattr(DarvInput, "_reference"):
+            d = self.folder("reference")
+            res = run(DARV, ["-l", self.lib, "-s", "scaffolds.fa", "-o", "g.fa"], cwd=d, timeout=300)
+            self.assertEqual(res.returncode, 0, res.stderr[-1000:])
+            DarvInput._reference = {n: self.snapshot(d)[n][1] for n in ("g.fa",) + self.SIDE}
+        return DarvInput._reference
+
+    def test_outputs_never_meet_through_links(self):
+        # Any two files the run writes, or one it writes and one it reads,
+        # that end in one file through links (dangling or not, chains, linked
+        # folders, hard links) are refused by name before anything is made.
+        contig_run = ["-c", "contigs.fa"]
+        cases = [
+            # (name, files, links, hard links, arguments, message); links and
+            # hard links as (name, what it leads to), in order.
+            ("summary a dangling link to the contig file", {}, [("scaffolds.fa.gapsinfo", "scaffolds.fa.contig")],
+             [], [], "The output file scaffolds.fa.contig is also the output file scaffolds.fa.gapsinfo\n"),
+            ("summary a link to the contig file of an earlier run", {"scaffolds.fa.contig": "old"},
+             [("scaffolds.fa.gapsinfo", "scaffolds.fa.contig")], [], [],
+             "The output file scaffolds.fa.contig is also the output file scaffolds.fa.gapsinfo\n"),
+            ("a chain of dangling links through another folder", {},
+             [("scaffolds.fa.contigPos", "hop"), ("hop", "sub/hop"), ("sub/hop", "../scaffolds.fa.gapsinfo")], [], [],
+             "The output file scaffolds.fa.contigPos is also the output file scaffolds.fa.gapsinfo\n"),
+            # A loop leads to no file: it cannot be opened, as ever, and the
+            # loop stays.
+            ("a loop of links for two outputs", {},
+             [("scaffolds.fa.contig", "loop"), ("loop", "scaffolds.fa.contig"), ("scaffolds.fa.gapsinfo", "loop")],
+             [], [], "Can't open output file: scaffolds.fa.contig\n"
+                     "scaffolds.fa.contig: Too many levels of symbolic links\n"),
+            ("summary a hard link of the contig file", {"scaffolds.fa.contig": "old"}, [],
+             [("scaffolds.fa.gapsinfo", "scaffolds.fa.contig")], [],
+             "The output file scaffolds.fa.contig is also the output file scaffolds.fa.gapsinfo\n"),
+            ("contig file a link to a read file", {}, [("scaffolds.fa.contig", self.r1)], [], [],
+             f"The output file scaffolds.fa.contig is the input file {self.r1}\n"),
+            ("gap read file a dangling link to the summary", {}, [("g.fa", "scaffolds.fa.gapsinfo")], [], [],
+             "The gap read file g.fa is also the output file scaffolds.fa.gapsinfo\n"),
+            ("gap read file named as a contig file not made yet", {}, [], [], ["-o", "scaffolds.fa.contig"],
+             "The gap read file scaffolds.fa.contig is also the output file scaffolds.fa.contig\n"),
+            ("gap read file in a linked folder", {}, [("out", ".")], [], ["-o", "out/scaffolds.fa.contigPos"],
+             "The gap read file out/scaffolds.fa.contigPos is also the output file scaffolds.fa.contigPos\n"),
+            ("gap read file named as a read file not there", {}, [], [],
+             ["-l", "own.cfg", "-o", "none.fq"], "The gap read file none.fq is the input file none.fq\n"),
+            ("contig run, gap read file a dangling link to the summary", {"contigs.fa": self.reference()
+                                                                          ["scaffolds.fa.contig"]},
+             [("g.fa", ".gapsinfo")], [], contig_run, "The gap read file g.fa is also the output file .gapsinfo\n"),
+        ]
+        for k, (name, files, links, hard, args, message) in enumerate(cases):
+            with self.subTest(name):
+                d = self.folder(f"links{k}")
+                os.makedirs(os.path.join(d, "sub"))
+                self.write(os.path.join(d, "own.cfg"), "[LIB]\nq=none.fq\n")
+                for f, text in files.items():
+                    self.write(os.path.join(d, f), text)
+                for link, to in links:
+                    os.symlink(to, os.path.join(d, link))
+                for link, to in hard:
+                    os.link(os.path.join(d, to), os.path.join(d, link))
+                before = self.snapshot(d)
+                opts = {"-l": self.lib, "-s": "scaffolds.fa", "-o": "g.fa"}
+                if "-c" in args:
+                    del opts["-s"]
+                for i in range(0, len(args), 2):
+                    opts[args[i]] = args[i + 1]
+                res = run(DARV, [a for kv in opts.items() for a in kv], cwd=d, timeout=300)
+                self.assertEqual(res.returncode, 1, res.stderr[-1000:])
+                self.assertIn(message, res.stderr)
+                self.assertEqual(self.snapshot(d), before)  # nothing made, nothing written, no file left behind
+
+        # The boundary: links that lead to files of their own are written
+        # through; the links stay links and their ends get what a plain run
+        # writes (the one at the end of two links too).
+        d = self.folder("through")
+        out = os.path.join(d, "out")
+        os.makedirs(out)
+        self.write(os.path.join(out, "summary"), "earlier summary\n")
+        for link, to in (("g.fa", "out/g.fa"), ("scaffolds.fa.contig", "hop"), ("hop", "out/contig"),
+                         ("scaffolds.fa.gapsinfo", os.path.join(out, "summary"))):
+            os.symlink(to, os.path.join(d, link))
+        res = run(DARV, ["-l", self.lib, "-s", "scaffolds.fa", "-o", "g.fa"], cwd=d, timeout=300)
+        self.assertEqual(res.returncode, 0, res.stderr[-1000:])
+        got = self.snapshot(d)
+        ref = self.reference()
+        self.assertEqual(got["g.fa"], ("link", "out/g.fa"))
+        self.assertEqual(got["hop"], ("link", "out/contig"))
+        self.assertEqual(got["out/g.fa"], ("file", ref["g.fa"]))
+        self.assertEqual(got["out/contig"], ("file", ref["scaffolds.fa.contig"]))
+        self.assertEqual(got["out/summary"], ("file", ref["scaffolds.fa.gapsinfo"]))
+        self.assertEqual(got["scaffolds.fa.contigPos"], ("file", ref["scaffolds.fa.contigPos"]))
+        # No file of the run's own is left beside them.
+        self.assertEqual(sorted(got), ["g.fa", "hop", "out", "out/contig", "out/g.fa", "out/summary", "scaffolds.fa"]
+                         + list(self.SIDE))
+
+    def test_a_refused_rerun_keeps_the_earlier_outputs(self):
+        # Whatever refuses a rerun, early or while the reads are read, the gap
+        # read file and the side files of the earlier run stay as they were;
+        # a run that succeeds replaces them all, keeping their modes.
+        d = self.folder("rerun")
+        sub = os.path.join(d, "sub")
+        os.makedirs(sub)
+        shutil.copy(self.scaf, os.path.join(d, "contigs.fa"))
+        with open(self.scaf) as fh:
+            text = fh.read()
+        lines = text.split("\n")
+        late = len(lines) - 3  # a sequence line of the last scaffold
+        bad_letter = "\n".join(lines[:late] + ["ACGT-ACGT"] + lines[late + 1:])
+        repeated_id = text + ">scaffold1\nACGT\n"
+        good = "@r\nACGT\n+\nIIII\n"
+        short = self.write(os.path.join(d, "short.fq"), good + "@s\nACGT\n+\nIII\n")
+        sanitized = os.environ.get("GAPFILL_SANITIZE") == "1"
+        cases = [
+            # (name, arguments, scaffold text, status, message)
+            ("mistyped scaffold file", ["-s", "scaffolds.fx"], None, 255, "Fail to load file scaffolds.fx\n"),
+            ("scaffold file a folder", ["-s", "sub"], None, 255, "sub: is a directory, not a file\n"),
+            ("mistyped contig file", ["-c", "contigs.fx"], None, 255, "Fail to load file contigs.fx\n"),
+            ("contig file a folder", ["-c", "sub"], None, 255, "sub: is a directory, not a file\n"),
+            ("no letter in the last scaffold", [], bad_letter, 255, "the sequence line holds '-' at column 5"),
+            ("a repeated id after the last scaffold", [], repeated_id, 3, "repeats the scaffold id 1\n"),
+            ("a load factor too small for the k-mers", ["-f", "1e-11"], None, 1, "Cannot allocate the k-mer index\n"),
+            ("a malformed read file, three workers", ["-t", "3", "-l", f"[LIB]\nq={short}\n"], None, 1,
+             f"[ERROR]: line 8 of {short} holds 3 quality values for a read of 4 bases\n"),
+            ("a read file that is a folder", ["-l", f"[LIB]\nq={sub}\n"], None, 1,
+             f"[ERROR]: {sub} is a directory, not a read file\n"),
+            ("the second file of a pair a folder", ["-l", f"[LIB]\navg_ins=400\nq1={self.p1}\nq2={sub}\n"], None,
+             1, f"[ERROR]: {sub} is a directory, not a read file\n"),
+        ]
+        earlier = {n: f"earlier {n}\n".encode() for n in ("g.fa", ".gapsinfo") + self.SIDE}
+        for n, data in earlier.items():
+            self.write(os.path.join(d, n), data)
+            os.chmod(os.path.join(d, n), 0o640)
+        for name, args, scaffolds, status, message in cases:
+            if sanitized and "load factor" in name:
+                continue  # the sanitizer's allocator ends an allocation that size itself
+            with self.subTest(name):
+                if scaffolds is not None:
+                    self.write(os.path.join(d, "scaffolds.fa"), scaffolds)
+                before = self.snapshot(d)
+                opts = {"-l": self.lib, "-s": "scaffolds.fa", "-o": "g.fa"}
+                if "-c" in args:
+                    del opts["-s"]
+                for i in range(0, len(args), 2):
+                    opts[args[i]] = args[i + 1]
+                if opts["-l"].startswith("[LIB]"):
+                    opts["-l"] = self.write(os.path.join(d, "sub", "t.cfg"), opts["-l"])
+                    before = self.snapshot(d)
+                res = run(DARV, [a for kv in opts.items() for a in kv], cwd=d, timeout=300)
+                self.assertEqual(res.returncode, status, res.stderr[-1000:])
+                self.assertIn(message, res.stderr)
+                self.assertEqual(self.snapshot(d), before)
+                for n, data in earlier.items():
+                    with open(os.path.join(d, n), "rb") as fh:
+                        self.assertEqual(fh.read(), data, n)
+                shutil.copy(self.scaf, d)
+        res = run(DARV, ["-l", self.lib, "-s", "scaffolds.fa", "-o", "g.fa"], cwd=d, timeout=300)
+        self.assertEqual(res.returncode, 0, res.stderr[-1000:])
+        got = self.snapshot(d)
+        for n, data in self.reference().items():
+            self.assertEqual(got[n], ("file", data), n)
+            self.assertEqual(os.stat(os.path.join(d, n)).st_mode & 0o777, 0o640, n)
+        self.assertEqual(got[".gapsinfo"], ("file", earlier[".gapsinfo"]))  # not a file of a -s run
 
     def test_lower_case_scaffolds_and_no_read_placed(self):
         with open(self.scaf) as fh:
