@@ -351,7 +351,7 @@ class DarvInput(unittest.TestCase):
             ("contig file a folder", ["-c", "sub"], None, 255, "sub: is a directory, not a file\n"),
             ("no letter in the last scaffold", [], bad_letter, 255, "the sequence line holds '-' at column 5"),
             ("a repeated id after the last scaffold", [], repeated_id, 3, "repeats the scaffold id 1\n"),
-            ("a load factor too small for the k-mers", ["-f", "1e-11"], None, 1, "Cannot allocate the k-mer index\n"),
+            ("a load factor too small for the k-mers", ["-f", "1e-11"], None, 1, "Cannot allocate the k-mer index: "),
             ("a malformed read file, three workers", ["-t", "3", "-l", f"[LIB]\nq={short}\n"], None, 1,
              f"[ERROR]: line 8 of {short} holds 3 quality values for a read of 4 bases\n"),
             ("a read file that is a folder", ["-l", f"[LIB]\nq={sub}\n"], None, 1,
