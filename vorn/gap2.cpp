@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -287,6 +288,24 @@ void check_contig_stream(const std::ifstream& in, const std::string& file) {
     die(255);
 }
 
+// A sequence line holds letters only, IUPAC codes and lower case included, as
+// darv takes them: any other byte (a blank, a digit, a TAB, a log line
+// appended to the file) would be copied into the filled scaffold as a base.
+void check_letters(const std::string& file, long long lineNo, const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) continue;
+        char byte[16];
+        if (c >= 0x21 && c < 0x7f)
+            std::snprintf(byte, sizeof byte, "'%c'", c);
+        else
+            std::snprintf(byte, sizeof byte, "the byte 0x%02X", static_cast<unsigned>(c));
+        std::cerr << "Contig file " << file << ", line " << lineNo << ": the sequence line holds " << byte
+                  << " at column " << i + 1 << ", which is not a letter\n";
+        die(255);
+    }
+}
+
 // A scaffold's contigs are its records numbered 0, 1, 2, ...: a missing
 // number would leave no place for the records after it, and the gap between
 // its neighbours would be unknown. `seen` maps (scaffold id, contig index) to
@@ -537,12 +556,34 @@ void Loadcontigfile(const std::string& file, std::vector<Scaf>& scaffolds, std::
             if (!why.empty()) bad_contig_header(file, lineNo, line, why, usPos, tabPos, positional);
             inRecord = true;
         } else {
+            // Text before the first header is no contig's and is skipped.
+            if (inRecord) check_letters(file, lineNo, line);
             buffer += line;
         }
     }
     check_contig_stream(in, file);
     store();
     std::cerr << "contig file load finished!\n";
+}
+
+void check_gap_lengths(const std::string& gapFile, const std::string& contigFile, const std::vector<Scaf>& scaffolds,
+                       const std::map<int, int>& scafid) {
+    for (const auto& kv : scafid) {
+        const Scaf& s = scaffolds[static_cast<size_t>(kv.second)];
+        for (Len_t i = 0; i < s.gapSum; ++i) {
+            const Gap& g = s.gaps[i];
+            // A gap without reads has no length in the gap read file.
+            if (g.id == -1) continue;
+            const int run = s.front_gap_lens[i + 1];
+            if (g.gap_length == run) continue;
+            std::cerr << "Gap number " << g.id << " (scaffold " << kv.first << ", gap " << i << " between contigs "
+                      << i << " and " << i + 1 << "): the gap read file " << gapFile << " gives the gap length "
+                      << g.gap_length << ", the contig file " << contigFile << " the N run " << run
+                      << " (contig " << kv.first << "_" << i + 1
+                      << "); the two files must come from the same darv run\n";
+            die(255);
+        }
+    }
 }
 
 void chomp_read(std::string& read) {

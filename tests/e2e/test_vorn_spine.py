@@ -394,10 +394,10 @@ class ReadlessTest(VornCase):
 class HandWrittenModelTest(VornCase):
     def test_zero_length_gap_counts_as_filled(self):
         # Scaffold 7: gap 12 has gap length 0 and its two records stand apart;
-        # gaps 20 and 31 carry gap lengths that differ from the contig file's
-        # N runs.  Scaffold 9 has a read-less gap of three N.
+        # gaps 20 and 31 are 4 and 2 bases long.  Scaffold 9 has a read-less
+        # gap of three N.
         seqs = ["".join("ACGT"[(i * 7 + k * 3) % 4] for k in range(40)) for i in range(6)]
-        heads = ["7_0\t0", "7_1\t5", "7_2\t1", "7_3\t3", "9_0\t0", "9_1\t3"]
+        heads = ["7_0\t0", "7_1\t0", "7_2\t4", "7_3\t2", "9_0\t0", "9_1\t3"]
         contigs = write_text(self.tmp, "c.fa", "".join(f">scaffold{h}\n{seq}\n" for h, seq in zip(heads, seqs)))
         gapreads = write_text(self.tmp, "g.fa",
                               ">12\t0\t-5\t7\t0\t0\nACGTACGTAC\n"
