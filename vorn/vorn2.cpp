@@ -323,7 +323,8 @@ const char* const kOutputDirs[] = {"/FilledScaf", "/Log", "/Snp"};
 [[noreturn]] void refuse_output_dir(const std::string& path, bool exists) {
     std::cerr << "Failed to create directory: " << path << "\n";
     if (exists)
-        std::cerr << path << " already exists, from an earlier run? Remove it or choose another output directory (-o)\n";
+        std::cerr << path
+                  << " already exists, from an earlier run? Remove it or choose another output directory (-o)\n";
     die(2);
 }
 

@@ -386,7 +386,8 @@ TEST(LoadersDeathTest, ContigByteThatIsNoLetterEndsTheRun) {
                 std::exit(0);
             },
             ::testing::ExitedWithCode(255),
-            std::string("Contig file .*c.fa, line 5: the sequence line holds ") + c.message + ", which is not a letter");
+            std::string("Contig file .*c.fa, line 5: the sequence line holds ") + c.message +
+                ", which is not a letter");
     }
 }
 
