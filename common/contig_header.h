@@ -6,6 +6,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -36,6 +37,25 @@ inline bool whole_number(const std::string& s, bool signedOk, long long lo, long
     }
     v = neg ? -x : x;
     return v >= lo && v <= hi;
+}
+
+// What is wrong with a sequence line: "" when it holds letters only (either
+// case, IUPAC codes included), else the first other byte and its column. Any
+// other byte (a blank, a digit, a TAB, a log line appended to the file) would
+// be taken for a base.
+inline std::string non_letter(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) continue;
+        char byte[16];
+        if (c >= 0x21 && c < 0x7f)
+            std::snprintf(byte, sizeof byte, "'%c'", c);
+        else
+            std::snprintf(byte, sizeof byte, "the byte 0x%02X", static_cast<unsigned>(c));
+        return std::string("the sequence line holds ") + byte + " at column " + std::to_string(i + 1) +
+               ", which is not a letter";
+    }
+    return std::string();
 }
 
 struct ContigHeader {

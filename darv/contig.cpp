@@ -133,17 +133,10 @@ gapfill::ContigHeader contig_header(const std::string& line, const std::string& 
 // A sequence line holds letters only (IUPAC codes and lower case
 // included): any other byte would end up in the contigs as a base.
 void check_letters(const std::string& line, const char* kind, const std::string& file, long long lineNo) {
-    for (size_t i = 0; i < line.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(line[i]);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) continue;
-        char shown[16];
-        if (c >= 0x21 && c < 0x7f)
-            std::snprintf(shown, sizeof shown, "'%c'", c);
-        else
-            std::snprintf(shown, sizeof shown, "the byte 0x%02X", static_cast<unsigned>(c));
-        std::cerr << place(kind, file, lineNo) << "the sequence line holds " << shown << " at column " << i + 1 << ", which is not a letter\n";
-        die(255);
-    }
+    const std::string why = gapfill::non_letter(line);
+    if (why.empty()) return;
+    std::cerr << place(kind, file, lineNo) << why << "\n";
+    die(255);
 }
 
 }  // namespace

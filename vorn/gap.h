@@ -77,6 +77,12 @@ void Loadgapnum(const std::string& file, std::map<int, Len_t>& gapreadsum, std::
 void Loadcontignum(const std::string& file, std::vector<Scaf>& scaffolds, std::map<int, int>& scafid);
 void Loadcontigfile(const std::string& file, std::vector<Scaf>& scaffolds, std::map<int, int>& scafid);
 
+// A gap's length in the gap read file must be the N run the contig file
+// gives it: the two files of two darv runs would otherwise join contigs or
+// open gaps that are not there. A mismatch ends the run (status 255).
+void check_gap_lengths(const std::string& gapFile, const std::string& contigFile, const std::vector<Scaf>& scaffolds,
+                       const std::map<int, int>& scafid);
+
 // Drops a trailing character that is none of A, C, G, T, N (either case), e.g. a '\r'.
 void chomp_read(std::string& read);
 void chomp_read(char* read);

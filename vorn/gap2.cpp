@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -225,6 +226,14 @@ void check_contig_stream(const std::ifstream& in, const std::string& file) {
                                     const std::string& why, long long usPos, long long tabPos, bool positional) {
     if (positional) std::cerr << "position error \n" << usPos << "\t" << tabPos << "\n";
     std::cerr << gapfill::bad_header(file, lineNo, line, why);
+    die(255);
+}
+
+// A sequence line holds letters only, as darv takes them.
+void check_letters(const std::string& file, long long lineNo, const std::string& line) {
+    const std::string why = gapfill::non_letter(line);
+    if (why.empty()) return;
+    std::cerr << gapfill::contig_place(file, lineNo) << why << "\n";
     die(255);
 }
 
@@ -453,12 +462,34 @@ void Loadcontigfile(const std::string& file, std::vector<Scaf>& scaffolds, std::
             if (!why.empty()) bad_contig_header(file, lineNo, line, why, usPos, tabPos, positional);
             inRecord = true;
         } else {
+            // Text before the first header is no contig's and is skipped.
+            if (inRecord) check_letters(file, lineNo, line);
             buffer += line;
         }
     }
     check_contig_stream(in, file);
     store();
     std::cerr << "contig file load finished!\n";
+}
+
+void check_gap_lengths(const std::string& gapFile, const std::string& contigFile, const std::vector<Scaf>& scaffolds,
+                       const std::map<int, int>& scafid) {
+    for (const auto& kv : scafid) {
+        const Scaf& s = scaffolds[static_cast<size_t>(kv.second)];
+        for (Len_t i = 0; i < s.gapSum; ++i) {
+            const Gap& g = s.gaps[i];
+            // A gap without reads has no length in the gap read file.
+            if (g.id == -1) continue;
+            const int run = s.front_gap_lens[i + 1];
+            if (g.gap_length == run) continue;
+            std::cerr << "Gap number " << g.id << " (scaffold " << kv.first << ", gap " << i << " between contigs "
+                      << i << " and " << i + 1 << "): the gap read file " << gapFile << " gives the gap length "
+                      << g.gap_length << ", the contig file " << contigFile << " the N run " << run
+                      << " (contig " << kv.first << "_" << i + 1
+                      << "); the two files must come from the same darv run\n";
+            die(255);
+        }
+    }
 }
 
 void chomp_read(std::string& read) {

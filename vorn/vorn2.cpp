@@ -231,25 +231,46 @@ void check_inputs() {
     }
 }
 
+// The input (gap_file or contig_file) that a descriptor writes into, or
+// nullptr. Only a regular file is compared: a terminal or a device can be an
+// input and an output at once.
+const std::string* input_behind(int fd) {
+    struct stat out;
+    if (fstat(fd, &out) != 0 || !S_ISREG(out.st_mode)) return nullptr;
+    for (const std::string* input : {&gap_file, &contig_file}) {
+        struct stat in;
+        if (::stat(input->c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) return input;
+    }
+    return nullptr;
+}
+
+const char* option_of(const std::string* input) { return input == &gap_file ? "-g" : "-c"; }
+
 // The gap records go to standard output; without it open, the first file the
 // run opens would take its descriptor and receive them. Redirected onto one of
-// the inputs (`>> contigs.fa`), they would be written into that input. Only a
-// regular file is compared: a terminal or a device can be an input and the
-// output at once.
-void check_standard_output() {
-    if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+// the inputs (`>> contigs.fa`), they would be written into that input; so
+// would the messages on standard error (`2>> contigs.fa`), and in the contig
+// file, read twice, the lines written between its two readings would become
+// bases. Checked before anything is written to either stream.
+void check_standard_streams() {
+    const bool outOpen = fcntl(STDOUT_FILENO, F_GETFD) != -1;
+    const std::string* outInput = outOpen ? input_behind(STDOUT_FILENO) : nullptr;
+    if (const std::string* errInput = input_behind(STDERR_FILENO)) {
+        // Not a byte goes into the input: the refusal is written to standard
+        // output, and only the status tells of it when that is an input too.
+        if (outOpen && outInput == nullptr)
+            std::cout << "Standard error is the input file " << *errInput << " (" << option_of(errInput)
+                      << "); the run's messages are not written into an input\n";
+        die(255);
+    }
+    if (!outOpen) {
         std::cerr << "Standard output is not open: the gap records are written there\n";
         die(1);
     }
-    struct stat out;
-    if (fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return;
-    for (const auto& input : {std::make_pair("-g", &gap_file), std::make_pair("-c", &contig_file)}) {
-        struct stat in;
-        if (::stat(input.second->c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
-            std::cerr << "Standard output is the input file " << *input.second << " (" << input.first
-                      << "); the gap records are not written into an input\n";
-            die(255);
-        }
+    if (outInput != nullptr) {
+        std::cerr << "Standard output is the input file " << *outInput << " (" << option_of(outInput)
+                  << "); the gap records are not written into an input\n";
+        die(255);
     }
 }
 
@@ -295,11 +316,29 @@ void close_checked(std::ofstream& out, const std::string& name) {
     }
 }
 
-void make_dir(const std::string& path) {
-    if (mkdir(path.c_str(), 0777) != 0) {
-        std::cerr << "Failed to create directory: " << path << "\n";
-        die(2);
+const char* const kOutputDirs[] = {"/FilledScaf", "/Log", "/Snp"};
+
+[[noreturn]] void refuse_output_dir(const std::string& path, bool exists) {
+    std::cerr << "Failed to create directory: " << path << "\n";
+    if (exists)
+        std::cerr << path
+                  << " already exists, from an earlier run? Remove it or choose another output directory (-o)\n";
+    die(2);
+}
+
+// A run writes into new subdirectories of -o and never over those of an
+// earlier run (a second run in the same directory): found before the input
+// is read, not after the whole load.
+void check_output_dirs() {
+    for (const char* sub : kOutputDirs) {
+        const std::string path = out_file + sub;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0) refuse_output_dir(path, true);
     }
+}
+
+void make_dir(const std::string& path) {
+    if (mkdir(path.c_str(), 0777) != 0) refuse_output_dir(path, errno == EEXIST);
 }
 
 }  // namespace
@@ -310,6 +349,7 @@ int run(int argc, char** argv) {
     if (argc < 2) usage();
     const time_t start = time(nullptr);
     const int taken = mGetOptions(argc, argv);
+    check_standard_streams();
     if (Method > 5) Method = 5;
     if (taken != argc) {
         std::cerr << "Please check input!" << "\n";
@@ -318,12 +358,13 @@ int run(int argc, char** argv) {
     }
     check_options();
     check_inputs();
-    check_standard_output();
+    check_output_dirs();
 
     memory_use("the gap reads", -1, gap_file.c_str());
     Loadgapfile(gap_file, contig_file, scaffolds, scafid);
     memory_use("the contigs", -1, contig_file.c_str());
     Loadcontigfile(contig_file, scaffolds, scafid);
+    check_gap_lengths(gap_file, contig_file, scaffolds, scafid);
     memory_use("the worker files and counters");
     if (scafid.empty()) {
         std::cerr << "Fail to load gap and contig files" << "\n";
@@ -333,9 +374,9 @@ int run(int argc, char** argv) {
     warn_empty_selection();
 
     allocate_worker_slots(threadNum);
-    const std::string scafDir = out_file + "/FilledScaf";
-    const std::string logDir = out_file + "/Log";
-    const std::string snpDir = out_file + "/Snp";
+    const std::string scafDir = out_file + kOutputDirs[0];
+    const std::string logDir = out_file + kOutputDirs[1];
+    const std::string snpDir = out_file + kOutputDirs[2];
     make_dir(scafDir);
     make_dir(logDir);
     make_dir(snpDir);

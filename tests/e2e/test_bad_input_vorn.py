@@ -282,6 +282,27 @@ class VornInput(unittest.TestCase):
             ("contig number missing", ["-g", g, "-c", "BAD"], {"BAD": "".join(contig_lines[:2] + contig_lines[4:])},
              None, 255, ["line 3: scaffold 1 has no contig 1 before its contig 2 (contig records must be numbered "
                          "from 0 without a hole)\n"], "none"),
+            # the gap read file and the contig file of two darv runs: gap 0
+            # (scaffold 1) is 50 bases long in the gap read file
+            ("gap length one below its N run", ["-g", g, "-c", "BAD"],
+             {"BAD": contig_text.replace(">scaffold1_1\t50\n", ">scaffold1_1\t51\n")}, None, 255,
+             ["Gap number 0 (scaffold 1, gap 0 between contigs 0 and 1): the gap read file ",
+              " gives the gap length 50, the contig file ",
+              " the N run 51 (contig 1_1); the two files must come from the same darv run\n"], "none"),
+            ("gap length one above its N run", ["-g", g, "-c", "BAD"],
+             {"BAD": contig_text.replace(">scaffold1_1\t50\n", ">scaffold1_1\t49\n")}, None, 255,
+             [" gives the gap length 50, the contig file ", " the N run 49 (contig 1_1); "], "none"),
+            # gap 0 of scaffold 4 has no reads: its N run is compared with nothing
+            ("read-less gap of another N run", ["-g", g, "-c", "BAD"],
+             {"BAD": contig_text.replace(">scaffold4_1\t1\n", ">scaffold4_1\t2\n")}, None, 0, [], "records"),
+            ("a blank in a contig line", ["-g", g, "-c", "BAD"],
+             {"BAD": "".join(contig_lines[:1] + [" " + contig_lines[1]] + contig_lines[2:])}, None, 255,
+             ["line 2: the sequence line holds the byte 0x20 at column 1, which is not a letter\n"], "none"),
+            # what `2>> contigs.fa` made of the contig file before it was refused
+            ("vorn's log after the last contig", ["-g", g, "-c", "BAD"],
+             {"BAD": contig_text + "Number count finished!\n"}, None, 255,
+             [f"line {len(contig_lines) + 1}: the sequence line holds the byte 0x20 at column 7, which is not a "
+              "letter\n"], "none"),
             ("standard output closed", ["-g", g, "-c", c], {}, None, 1,
              ["Standard output is not open: the gap records are written there\n"], "none"),
             ("bytes after the gzip data", ["-g", "GZ", "-c", c], {"GZ": gz_bytes + b"trailing bytes\n"}, None, 0,
@@ -338,27 +359,47 @@ class VornInput(unittest.TestCase):
                     for sub in ("FilledScaf/seq.thread1", "Snp/snp.thread1"):
                         with open(os.path.join(plain, sub), "rb") as a, open(os.path.join(out, sub), "rb") as b:
                             self.assertEqual(b.read(), a.read(), sub)
+                elif outcome == "records":  # the gap records of the plain run
+                    self.assertEqual(res.stdout.decode(), reference.stdout)
                 else:  # "empty": the run fills nothing
                     self.assertEqual(res.stdout, b"")
 
-    def test_standard_output_onto_an_input_is_refused(self):
-        # `vorn ... >> contigs.fa` would append the gap records to the input
-        for option in ("-g", "-c"):
-            with self.subTest(option):
-                out = self.outdir()
-                gaps = shutil.copy(self.gaps, os.path.join(out + "_in.g.fa"))
-                contigs = shutil.copy(self.contigs, os.path.join(out + "_in.c.fa"))
-                target = gaps if option == "-g" else contigs
-                with open(target, "rb") as fh:
-                    before = fh.read()
-                with open(target, "a") as stdout:
-                    res = run_vorn(["-g", gaps, "-c", contigs, "-o", out], stdout=stdout, stderr=subprocess.PIPE)
-                self.assertEqual(res.returncode, 255, res.stderr[-2000:])
-                self.assertIn(f"Standard output is the input file {target} ({option}); the gap records are not "
-                              "written into an input\n", res.stderr)
-                with open(target, "rb") as fh:
-                    self.assertEqual(fh.read(), before)
-                self.assertEqual(os.listdir(out), [])
+    def test_standard_streams_onto_an_input_are_refused(self):
+        # `vorn ... >> contigs.fa` would append the gap records to the input,
+        # `2>> contigs.fa` its messages, between the two readings of the file
+        stdout_message = "Standard output is the input file {} ({}); the gap records are not written into an input\n"
+        stderr_message = "Standard error is the input file {} ({}); the run's messages are not written into an input\n"
+        for streams in (("stdout",), ("stderr",), ("stdout", "stderr")):
+            for option in ("-g", "-c"):
+                with self.subTest(streams=streams, option=option):
+                    out = self.outdir()
+                    gaps = shutil.copy(self.gaps, os.path.join(out + "_in.g.fa"))
+                    contigs = shutil.copy(self.contigs, os.path.join(out + "_in.c.fa"))
+                    target = gaps if option == "-g" else contigs
+                    with open(target, "rb") as fh:
+                        before = fh.read()
+                    with open(target, "a") as into:
+                        pipes = {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE}
+                        pipes.update({s: into for s in streams})
+                        res = run_vorn(["-g", gaps, "-c", contigs, "-o", out], **pipes)
+                    self.assertEqual(res.returncode, 255)
+                    with open(target, "rb") as fh:
+                        self.assertEqual(fh.read(), before)
+                    self.assertEqual(os.listdir(out), [])
+                    if streams == ("stdout",):
+                        self.assertEqual(res.stderr, stdout_message.format(target, option))
+                    elif streams == ("stderr",):  # the refusal goes where it harms no input
+                        self.assertEqual(res.stdout, stderr_message.format(target, option))
+                    else:  # nowhere to say it without writing into the input
+                        self.assertIsNone(res.stdout)
+        # standard error into a file that is no input is where the log goes
+        out = self.outdir()
+        log = os.path.join(out + "_vorn.log")
+        with open(log, "w") as err:
+            res = run_vorn(["-g", self.gaps, "-c", self.contigs, "-o", out], stderr=err)
+        self.assertEqual(res.returncode, 0)
+        with open(log) as fh:
+            self.assertIn("All the gaps treated finish!\n", fh.read())
 
     def test_write_errors_end_with_status_1(self):
         out = self.outdir()

@@ -393,10 +393,10 @@ class ReadlessTest(VornCase):
 class HandWrittenModelTest(VornCase):
     def test_zero_length_gap_counts_as_filled(self):
         # Scaffold 7: gap 12 has gap length 0 and its two records stand apart;
-        # gaps 20 and 31 carry gap lengths that differ from the contig file's
-        # N runs.  Scaffold 9 has a read-less gap of three N.
+        # gaps 20 and 31 are 4 and 2 bases long.  Scaffold 9 has a read-less
+        # gap of three N.
         seqs = ["".join("ACGT"[(i * 7 + k * 3) % 4] for k in range(40)) for i in range(6)]
-        heads = ["7_0\t0", "7_1\t5", "7_2\t1", "7_3\t3", "9_0\t0", "9_1\t3"]
+        heads = ["7_0\t0", "7_1\t0", "7_2\t4", "7_3\t2", "9_0\t0", "9_1\t3"]
         contigs = write_text(self.tmp, "c.fa", "".join(f">scaffold{h}\n{seq}\n" for h, seq in zip(heads, seqs)))
         gapreads = write_text(self.tmp, "g.fa",
                               ">12\t0\t-5\t7\t0\t0\nACGTACGTAC\n"
@@ -525,12 +525,40 @@ class ExitStatusTest(VornCase):
 
     def test_output_directory_errors(self):
         c, g = self.files["contigs"], self.files["gapreads"]
-        used = self.outdir("used")
-        os.makedirs(os.path.join(used, "FilledScaf"))
-        res = self.check_failure(["-c", c, "-g", g, "-o", used], 2,
-                                 f"Failed to create directory: {used}/FilledScaf\n")
-        self.assertEqual(os.listdir(used), ["FilledScaf"])
-        self.assertNotIn("threads created", res.stderr)
+        # an output subdirectory of an earlier run, in any form, is named
+        # before the input is read, and nothing is created beside it
+        cases = [("FilledScaf", os.makedirs), ("Log", os.makedirs), ("Snp", os.makedirs),
+                 ("Snp", lambda p: open(p, "w").close()),
+                 ("FilledScaf", lambda p: os.symlink(p + ".gone", p))]
+        for i, (sub, make) in enumerate(cases):
+            with self.subTest(sub=sub, case=i):
+                used = self.outdir(f"used{i}")
+                make(os.path.join(used, sub))
+                path = os.path.join(used, sub)
+                res = self.check_failure(["-c", c, "-g", g, "-o", used], 2)
+                self.assertEqual(res.stderr, f"Failed to create directory: {path}\n{path} already exists, from an "
+                                             "earlier run? Remove it or choose another output directory (-o)\n")
+                self.assertEqual(os.listdir(used), [sub])
+        # a second run in the same directory leaves the first run's files as they were
+        again = self.outdir("again")
+        first = run_vorn(["-c", c, "-g", g, "-o", again])
+        self.assertEqual(first.returncode, 0, first.stderr)
+        def files():
+            found = {}
+            for sub in ("FilledScaf", "Log", "Snp"):
+                for name in os.listdir(os.path.join(again, sub)):
+                    with open(os.path.join(again, sub, name), "rb") as fh:
+                        found[f"{sub}/{name}"] = fh.read()
+            return found
+        before = files()
+        self.check_failure(["-c", c, "-g", g, "-o", again], 2, f"{again}/FilledScaf already exists")
+        self.assertEqual(files(), before)
+        # other names in -o are no output of vorn's
+        other = self.outdir("other")
+        for name in ("FilledScaf.old", "log", "snp"):
+            os.makedirs(os.path.join(other, name))
+        res = run_vorn(["-c", c, "-g", g, "-o", other])
+        self.assertEqual(res.returncode, 0, res.stderr)
         absent = os.path.join(self.tmp, "absent")
         self.check_failure(["-c", c, "-g", g, "-o", absent], 2,
                            f"Failed to create directory: {absent}/FilledScaf\n")

@@ -351,6 +351,108 @@ TEST(Loaders, ContigRecordWithoutBasesKeepsItsGapLength) {
     EXPECT_EQ(m.at(4).front_gap_lens, (std::vector<int>{0, 25, 7, 9}));
 }
 
+// A sequence line holds letters only: every other byte would become a base of
+// the filled scaffold. Each byte class is refused by file, line and column.
+TEST(LoadersDeathTest, ContigByteThatIsNoLetterEndsTheRun) {
+    TempDir dir;
+    const std::string gaps = dir.write("g.fa", ">4\t12\t-5\t3\t0\t300\nAAACC\n");
+    struct Case {
+        const char* name;
+        std::string line;  // line 5, the second line of contig 3_1
+        const char* message;
+    } cases[] = {
+        {"blank", "GGGG TTTT", "the byte 0x20 at column 5"},
+        {"TAB", "GGGG\tTTTT", "the byte 0x09 at column 5"},
+        {"digit", "GGGG1", "'1' at column 5"},
+        {"punctuation", "-GGG", "'-' at column 1"},
+        {"gap sign of an alignment", "GG.T", "'\\.' at column 3"},
+        {"CR inside the line", "GG\rTT", "the byte 0x0D at column 3"},
+        {"CR before the CR of the line end", "GGTT\r\r", "the byte 0x0D at column 5"},
+        {"NUL", std::string("GG\0T", 4), "the byte 0x00 at column 3"},
+        {"byte above 0x7F", "GG\xc3\xa9", "the byte 0xC3 at column 3"},
+        // vorn's own log appended to its contig file (`2>> contigs.fa`)
+        {"a log line", "Number count finished!", "the byte 0x20 at column 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string con =
+            dir.write("c.fa", ">scaffold3_0\t0\nAAAACCCC\n>scaffold3_1\t12\nGGGG\n" + c.line +
+                                  "\n>scaffold3_2\t1\nACGT\n>scaffold9_0\t0\nCCCCCC\n");
+        EXPECT_EXIT(
+            {
+                Model m;
+                Loadgapfile(gaps, con, m.scaffolds, m.scafid);
+                Loadcontigfile(con, m.scaffolds, m.scafid);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(255),
+            std::string("Contig file .*c.fa, line 5: the sequence line holds ") + c.message +
+                ", which is not a letter");
+    }
+}
+
+// Every letter is a base as darv takes it (IUPAC codes, lower case), and a
+// CR before the line end belongs to the line end; text before the first
+// header belongs to no contig and is only skipped.
+TEST(Loaders, EveryLetterIsABase) {
+    TempDir dir;
+    std::string letters;
+    for (char c = 'A'; c <= 'Z'; ++c) letters += c;
+    for (char c = 'a'; c <= 'z'; ++c) letters += c;
+    testing::internal::CaptureStderr();
+    Model m = load(dir, "", "a note: 1\n>scaffold3_0\t0\n" + letters + "\r\nACGT\n>scaffold3_1\t2\nRYKM\r\n");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m.at(3).contigs, (std::vector<std::string>{letters + "ACGT", "RYKM"}));
+}
+
+// Gap read records that give a gap another length than the N run of the
+// contig file (files of two darv runs) end the run, naming both files, the
+// gap and both lengths.
+TEST(LoadersDeathTest, GapLengthOtherThanItsNRunEndsTheRun) {
+    TempDir dir;
+    const std::string con = dir.write("c.fa", kContigs);  // gap 0 of scaffold 3: 12 N; gap 1: 1 N
+    struct Case {
+        const char* gaps;
+        const char* message;
+    } cases[] = {
+        {">4\t13\t-5\t3\t0\t300\nAAACC\n", "Gap number 4 \\(scaffold 3, gap 0 between contigs 0 and 1\\): the gap "
+                                            "read file .*g.fa gives the gap length 13, the contig file .*c.fa the N "
+                                            "run 12 \\(contig 3_1\\); the two files must come from the same darv run"},
+        {">4\t11\t-5\t3\t0\t300\nAAACC\n", "gives the gap length 11, the contig file .*c.fa the N run 12 "},
+        {">4\t12\t-5\t3\t0\t300\nAAACC\n>7\t0\t-2\t3\t1\t300\nTTAC\n",
+         "Gap number 7 \\(scaffold 3, gap 1 between contigs 1 and 2\\): .* gives the gap length 0, .* the N run 1 "
+         "\\(contig 3_2\\)"},
+        {">7\t2\t-2\t3\t1\t300\nTTAC\n", "gives the gap length 2, .* the N run 1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gaps);
+        const std::string g = dir.write("g.fa", c.gaps);
+        EXPECT_EXIT(
+            {
+                Model m;
+                Loadgapfile(g, con, m.scaffolds, m.scafid);
+                Loadcontigfile(con, m.scaffolds, m.scafid);
+                check_gap_lengths(g, con, m.scaffolds, m.scafid);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(255), c.message);
+    }
+}
+
+// Equal lengths pass, and so does a gap without reads, which has no length of
+// its own to compare.
+TEST(Loaders, GapLengthEqualToItsNRunIsAccepted) {
+    TempDir dir;
+    for (const char* gaps : {">4\t12\t-5\t3\t0\t300\nAAACC\n>7\t1\t-2\t3\t1\t300\nTTAC\n",
+                             ">7\t1\t-2\t3\t1\t300\nTTAC\n", ""}) {
+        SCOPED_TRACE(gaps);
+        testing::internal::CaptureStderr();
+        Model m = load(dir, gaps, kContigs);
+        check_gap_lengths(dir.path() + "/g.fa", dir.path() + "/c.fa", m.scaffolds, m.scafid);
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find("the same darv run"), std::string::npos);
+    }
+}
+
 TEST(LoadersDeathTest, BadInputFileEndsTheRunNamingItsCause) {
     TempDir dir;
     const std::string goodGaps = dir.write("ok.fa", ">1\t12\t0\t3\t0\t300\nAAAA\n");
