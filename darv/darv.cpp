@@ -126,7 +126,7 @@ void usage(int status) {
               << "\t-O\t<float>\t\toverlap ratio cut ratio of long reads with contig edge, default=" << OverRatio
               << "\n"
               << "\t-M <float>\t\tmap ratio cut ratio of reads to contig, default =" << mapCut << "\n"
-              << "\t-C <int>\t\tcut contig edge length =" << CuttEdge << "\n"
+              << "\t-C <int>\t\tcut contig edge length (ends that face a gap only) =" << CuttEdge << "\n"
               << "\t-k\t<int>\t\tkmer length(1-32), default=" << Kmer << "\n"
               << "\t-t\t<int>\t\tthread number, default=" << thread_num << "\n"
               << "\t-r\t<int>\t\tmax PE read length, default=" << readLen << "\n"

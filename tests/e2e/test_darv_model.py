@@ -35,7 +35,7 @@ USAGE = (
     "\t-o\t<str>\t\toutput the reads fall in gaps \n"
     "\t-O\t<float>\t\toverlap ratio cut ratio of long reads with contig edge, default=0.3\n"
     "\t-M <float>\t\tmap ratio cut ratio of reads to contig, default =0.98\n"
-    "\t-C <int>\t\tcut contig edge length =0\n"
+    "\t-C <int>\t\tcut contig edge length (ends that face a gap only) =0\n"
     "\t-k\t<int>\t\tkmer length(1-32), default={k}\n"
     "\t-t\t<int>\t\tthread number, default=1\n"
     "\t-r\t<int>\t\tmax PE read length, default=100\n"
