@@ -394,6 +394,9 @@ void CountscaftigNum(const std::string& file, std::map<std::string, std::uint32_
         ++idmap[text.first->second];
     }
     check_read(in, file);
+    // vorn refuses a contig file without a record; so does darv, rather than
+    // write a gap read file that nothing can use.
+    if (seen.empty()) fail_to_load(file, "holds no contig record (no line begins with '>')");
     const std::string hole = gapfill::numbering_hole(file, seen);
     if (!hole.empty()) {
         std::cerr << hole;

@@ -461,6 +461,14 @@ TEST(ContigFile, RefusalsNameTheFileAndTheLine) {
     }
     EXPECT_EXIT(load_contigs(dir.file("missing")), testing::ExitedWithCode(255),
                 darv_test::literal("Fail to load file " + dir.file("missing") + "\n"));
+    // A file without a record gives vorn nothing to fill: refused, as vorn
+    // refuses it; blank lines alone are no record.
+    for (const char* text : {"", "\n\n"}) {
+        const std::string e = dir.write("e" + std::to_string(k++), text);
+        EXPECT_EXIT(load_contigs(e), testing::ExitedWithCode(255),
+                    darv_test::literal("Fail to load file " + e + "\n" + e +
+                                       ": holds no contig record (no line begins with '>')\n"));
+    }
     // A header without TAB is announced as ever before vorn's words.
     const std::string h = dir.write("h", ">scaffold1_0\t0\nAC\n>scaffold1_1 5\nGG\n");
     EXPECT_EXIT(load_contigs(h), testing::ExitedWithCode(255),
