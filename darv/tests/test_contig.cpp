@@ -451,6 +451,9 @@ TEST(ContigFile, RefusalsNameTheFileAndTheLine) {
          "the sequence line holds the byte 0x20 at column 3, which is not a letter\n"},
         {"a digit", ">scaffold1_0\t0\nAC\n>scaffold1_1\t2\n12\n", 4,
          "the sequence line holds '1' at column 1, which is not a letter\n"},
+        // 2^64: read digit by digit into 64 bits it would wrap round to 0
+        {"N run past 64 bits", ">scaffold1_0\t0\nAC\n>scaffold1_1\t18446744073709551616\nGG\n", 3,
+         "the header \">scaffold1_1\t18446744073709551616\" has the N run length \"18446744073709551616" + bound},
     };
     int k = 0;
     for (const Case& c : cases) {

@@ -403,6 +403,9 @@ TEST(ReadInputErrors, UnreadableAndMalformedFilesEndWithStatus1NamingTheCause) {
     write_gz(gzfa, ">r\n" + m.read(250) + "\n");
     const std::string gzMagic = dir.write("gzip.fq", slurp(gzfa));
     const std::string nulFirst = dir.write("nul.fq", std::string(1, '\0') + "@r\nACGT\n+\nIIII\n");
+    const std::string lfFirst = dir.write("lf.fa", "\n>r\nACGT\n");
+    const std::string crlfFirst = dir.write("crlf.fa", "\r\n>r\r\nACGT\r\n");
+    const std::string tabFirst = dir.write("tab.fa", "\t>r\nACGT\n");
     std::string big;
     for (int i = 0; i < 2000; ++i) big += ">r" + std::to_string(i) + "\n" + m.read(i % 900) + "\n";
     write_gz(dir.file("whole.fa.gz"), big);
@@ -439,6 +442,11 @@ TEST(ReadInputErrors, UnreadableAndMalformedFilesEndWithStatus1NamingTheCause) {
         {"NUL byte at the start", nulFirst, "", 0, nulFirst + " begins with a NUL byte (0x00), not with '>' or '@'\n"},
         {"endless NUL bytes", "/dev/zero", "", 300, "/dev/zero begins with a NUL byte (0x00), not with '>' or '@'\n"},
         {"gzip data under a plain name", gzMagic, "", 0, gzMagic + " begins with the byte 0x1F, not with '>' or '@' (gzip data: the name of a gzip read file ends in \".gz\")\n"},
+        // A first line that is empty, also one ended by CR LF, is named as such;
+        // any other byte that opens no record is shown by its code.
+        {"empty first line", lfFirst, "", 0, lfFirst + " is empty or begins with an empty line\n"},
+        {"empty first line ended by CR LF", crlfFirst, "", 0, crlfFirst + " is empty or begins with an empty line\n"},
+        {"TAB before the first header", tabFirst, "", 0, tabFirst + " begins with the byte 0x09, not with '>' or '@'\n"},
     };
     TempDir out;
     for (const auto& k : cases) {

@@ -194,6 +194,11 @@ class VornInput(unittest.TestCase):
             # a size beyond 64 bits is refused as given, not cut to fit
             (["-i", "18446744073709551616"],
              'Option -i: "18446744073709551616" is not a whole number in the range of 64 bits\n'),
+            # the smallest load factor a k-mer set of the largest addressable size
+            # can hold a k-mer at is 1.7231e-13: it passes on to the next check
+            (["-f", "1.723e-13"], "The load factor (-f 1.723e-13) is so small that the k-mer set could never hold a "
+                                  "k-mer\n"),
+            (["-f", "1.7231e-13", "-e", "2"], "The false ratio (-e) must lie between 0 and 1, not 2\n"),
         ]
         for opts, message in cases:
             with self.subTest(opts=opts):
@@ -417,6 +422,23 @@ class VornInput(unittest.TestCase):
         res = run_vorn(["-g", self.gaps, "-c", self.contigs, "-o", out], preexec_fn=small_files)
         self.assertEqual(res.returncode, 1, res.stderr[-500:])
         self.assertRegex(res.stderr, r"Can't write output file: .*/(Log/log|FilledScaf/seq|Snp/snp)\.thread1\n")
+
+    def test_standard_output_beside_the_inputs_runs(self):
+        # Standard output refused onto an input stops there: a regular file
+        # beside the inputs takes the records, and a device may be an input
+        # and the output at once (-g /dev/null gives every gap no reads).
+        out = self.outdir()
+        beside = out + "_records.fa"
+        with open(beside, "w") as stdout:
+            res = run_vorn(["-g", self.gaps, "-c", self.contigs, "-o", out], stdout=stdout, stderr=subprocess.PIPE)
+        self.assertEqual(res.returncode, 0, res.stderr[-2000:])
+        with open(beside) as fh:
+            self.assertTrue(fh.read().startswith(">"))
+        out = self.outdir()
+        with open(os.devnull, "w") as devnull:
+            res = run_vorn(["-g", os.devnull, "-c", self.contigs, "-o", out], stdout=devnull, stderr=subprocess.PIPE)
+        self.assertEqual(res.returncode, 0, res.stderr[-2000:])
+        self.assertNotIn("Standard output is the input file", res.stderr)
 
 
 if __name__ == "__main__":

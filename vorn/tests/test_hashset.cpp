@@ -193,3 +193,35 @@ TEST(HashSetDeathTest, GrowthStopsAtTheLargestAddressableSize) {
         ::testing::ExitedWithCode(1), "The k-mer set cannot grow beyond " + std::to_string(kMaxSetSize) +
                                           " slots \\(load factor 1e-20\\)");
 }
+
+// The smallest load factor -f takes (1.7231e-13; vorn refuses 1.723e-13) asks
+// a set of 10 for more slots than the largest that can be addressed: growth
+// stops there with the message, not at a larger size whose allocation fails.
+TEST(HashSetDeathTest, GrowthStopsAtTheBoundForTheSmallestFactorVornTakes) {
+    EXPECT_EXIT(
+        {
+            HashSet* set = init_hashset(10, 1.7231e-13f);
+            add(set, 1, 0);
+        },
+        ::testing::ExitedWithCode(1), "The k-mer set cannot grow beyond " + std::to_string(kMaxSetSize) +
+                                          " slots \\(load factor 1.7231e-13\\)");
+}
+
+// A factor just below 1 rounds the grown set's fill limit up to its size (3
+// slots grow to 7 at the third k-mer, and 7 x 0.99999994 rounds to 7); the
+// limit is kept one below the size, so a slot stays empty and a probe for an
+// absent k-mer ends. At 0.75 the rounded limit (5) is kept.
+TEST(HashSet, GrownFillLimitStaysBelowTheSize) {
+    struct Case {
+        float lf;
+        uint64_t size, max;
+    } cases[] = {{0.99999994f, 7, 6}, {0.75f, 7, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lf);
+        HashSet* set = init_hashset(3, c.lf);
+        for (uint64_t k = 0; k < 5; ++k) add(set, k, 0);
+        EXPECT_EQ(set->size, c.size);
+        EXPECT_EQ(set->max, c.max);
+        free_hash(set);
+    }
+}

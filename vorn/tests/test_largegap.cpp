@@ -679,3 +679,27 @@ TEST_F(LargeGap, OneBlockGoesToTheSolverOfWhereItLies) {
         EXPECT_EQ(fill.size(), inGap.size());
     }
 }
+
+// A middle block that holds the left edge's last bases and the right edge's
+// first bases and nothing between them says nothing about the gap: the gap
+// stays N rather than the two contigs being joined. One base between the
+// two overlaps is that base. Each overlap is exactly Min, or longer.
+TEST_F(LargeGap, MiddleBlockOfOnlyTheTwoEdgeOverlapsLeavesTheGapN) {
+    struct Case {
+        const char* name;
+        int gapLen, overlap, between;
+        bool n;  // the fill is the gap's N run (else the bases between)
+    } cases[] = {
+        {"overlaps of Min 6, nothing between", 100, 6, 0, true},
+        {"overlaps of Min 6, one base between", 100, 6, 1, false},
+        {"overlaps of 20, nothing between", 200, 20, 0, true},
+        {"overlaps of 20, one base between", 200, 20, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string left = random_dna(rng, 300), inside = random_dna(rng, c.between), right = random_dna(rng, 300);
+        std::string block = tail(left, c.overlap) + inside + head(right, c.overlap);
+        std::string edge1 = tail(left, slen(block)), edge2 = head(right, slen(block));
+        EXPECT_EQ(check_middle_overlap(edge1, block, edge2, c.gapLen), c.n ? n_run(c.gapLen) : inside);
+    }
+}
