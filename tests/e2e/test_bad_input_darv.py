@@ -215,6 +215,20 @@ class DarvInput(unittest.TestCase):
         shutil.copy(self.scaf, d)
         return d
 
+    def rerun_options(self, args):
+        """darv's options for a run in a test folder: the library, the
+        scaffolds and g.fa, with `args` (pairs of option and value) in
+        place of them or added; -c takes the place of -s."""
+        opts = {"-l": self.lib, "-s": "scaffolds.fa", "-o": "g.fa"}
+        if "-c" in args:
+            del opts["-s"]
+        for i in range(0, len(args), 2):
+            opts[args[i]] = args[i + 1]
+        return opts
+
+    def rerun_args(self, args):
+        return [a for kv in self.rerun_options(args).items() for a in kv]
+
     @staticmethod
     def snapshot(d):
         """Every name under d: a link's text, a file's bytes, a folder's mode."""
@@ -292,12 +306,7 @@ class DarvInput(unittest.TestCase):
                 for link, to in hard:
                     os.link(os.path.join(d, to), os.path.join(d, link))
                 before = self.snapshot(d)
-                opts = {"-l": self.lib, "-s": "scaffolds.fa", "-o": "g.fa"}
-                if "-c" in args:
-                    del opts["-s"]
-                for i in range(0, len(args), 2):
-                    opts[args[i]] = args[i + 1]
-                res = run(DARV, [a for kv in opts.items() for a in kv], cwd=d, timeout=300)
+                res = run(DARV, self.rerun_args(args), cwd=d, timeout=300)
                 self.assertEqual(res.returncode, 1, res.stderr[-1000:])
                 self.assertIn(message, res.stderr)
                 self.assertEqual(self.snapshot(d), before)  # nothing made, nothing written, no file left behind
@@ -370,11 +379,7 @@ class DarvInput(unittest.TestCase):
                 if scaffolds is not None:
                     self.write(os.path.join(d, "scaffolds.fa"), scaffolds)
                 before = self.snapshot(d)
-                opts = {"-l": self.lib, "-s": "scaffolds.fa", "-o": "g.fa"}
-                if "-c" in args:
-                    del opts["-s"]
-                for i in range(0, len(args), 2):
-                    opts[args[i]] = args[i + 1]
+                opts = self.rerun_options(args)
                 if opts["-l"].startswith("[LIB]"):
                     opts["-l"] = self.write(os.path.join(d, "sub", "t.cfg"), opts["-l"])
                     before = self.snapshot(d)

@@ -4,6 +4,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hashSet.h"
@@ -184,27 +185,21 @@ TEST(HashSetDeathTest, GrowthStopsAtTheLargestAddressableSize) {
     EXPECT_LE(set_bytes(kMaxSetSize), kMaxAddressable);
     EXPECT_GT(set_bytes(kMaxSetSize + 1), kMaxAddressable);
     // A factor that would need more slots than that for one k-mer ends the
-    // run with a message instead of doubling the size past 64 bits.
-    EXPECT_EXIT(
-        {
-            HashSet* set = init_hashset(10, 1e-20f);
-            add(set, 1, 0);
-        },
-        ::testing::ExitedWithCode(1), "The k-mer set cannot grow beyond " + std::to_string(kMaxSetSize) +
-                                          " slots \\(load factor 1e-20\\)");
-}
-
-// The smallest load factor -f takes (1.7231e-13; vorn refuses 1.723e-13) asks
-// a set of 10 for more slots than the largest that can be addressed: growth
-// stops there with the message, not at a larger size whose allocation fails.
-TEST(HashSetDeathTest, GrowthStopsAtTheBoundForTheSmallestFactorVornTakes) {
-    EXPECT_EXIT(
-        {
-            HashSet* set = init_hashset(10, 1.7231e-13f);
-            add(set, 1, 0);
-        },
-        ::testing::ExitedWithCode(1), "The k-mer set cannot grow beyond " + std::to_string(kMaxSetSize) +
-                                          " slots \\(load factor 1.7231e-13\\)");
+    // run with a message instead of doubling the size past 64 bits. The
+    // smallest factor -f takes (1.7231e-13; vorn refuses 1.723e-13) also asks
+    // a set of 10 for more slots than the largest that can be addressed:
+    // growth stops there with the message, not at a larger size whose
+    // allocation fails.
+    for (const auto& c : {std::make_pair(1e-20f, "1e-20"), std::make_pair(1.7231e-13f, "1.7231e-13")}) {
+        SCOPED_TRACE(c.second);
+        EXPECT_EXIT(
+            {
+                HashSet* set = init_hashset(10, c.first);
+                add(set, 1, 0);
+            },
+            ::testing::ExitedWithCode(1), "The k-mer set cannot grow beyond " + std::to_string(kMaxSetSize) +
+                                              " slots \\(load factor " + c.second + "\\)");
+    }
 }
 
 // A factor just below 1 rounds the grown set's fill limit up to its size (3
