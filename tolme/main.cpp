@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "support/commands.h"
+#include "support/familyfiles.h"
 #include "support/files.h"
 #include "support/messages.h"
 #include "support/options.h"
@@ -56,6 +57,7 @@ int Main(int argc, char* argv[]) {
     }
     // The log is opened (truncated) first of all outputs: it must not be an input.
     if (const char* log = ValueOpt("log")) CheckOutputFile(log, "The log file given with -log");
+    CheckLogIsNoFamilyFile();
     SetLog();
     g_Quiet = FlagOpt("quiet");
 

@@ -101,7 +101,8 @@ class OutputsNeverOverwriteInputs(unittest.TestCase):
                      f"ERROR: The family file {seq} is the input given with -seq ({seq})")
         log = os.path.join(self.out, "2.7")
         self.refused(["-trs2fasta", self.trs, "-seq", self.genome, "-path", self.out, "-log", log],
-                     f"ERROR: The family file {log} is the log file given with -log ({log})")
+                     f"ERROR: The log file {log} given with -log would be the family file 2.7 of -path {self.out}; "
+                     "give the log another name")
 
     def test_family_files_through_links(self):
         # The trs families are 1.3 and 2.7, the motif families 0 and 4. A
@@ -132,7 +133,8 @@ class OutputsNeverOverwriteInputs(unittest.TestCase):
             ("motif families", lambda: os.symlink("4", os.path.join(self.out, "0")), mot, clash("0", "4", "4")),
             ("log onto a family", lambda: os.symlink("out/2.7", os.path.join(self.dir, "run.log")),
              trs + ["-log", "run.log"],
-             f"ERROR: The family file {self.out}/2.7 is the log file given with -log (run.log)\n"),
+             f"ERROR: The log file run.log given with -log would be the family file 2.7 of -path {self.out}; "
+             "give the log another name\n"),
         ]
         for name, make, args, message in cases:
             with self.subTest(name):
@@ -146,8 +148,7 @@ class OutputsNeverOverwriteInputs(unittest.TestCase):
                 make()
                 before = snapshot(self.out)
                 self.refused(args, message)
-                if name != "log onto a family":  # the log itself is written through its link
-                    self.assertEqual(snapshot(self.out), before, "a family file was written")
+                self.assertEqual(snapshot(self.out), before, "a family file was written")
 
         # A dangling link to a file of its own is written through, as any link.
         fresh = os.path.join(self.dir, "fresh")
@@ -211,6 +212,38 @@ class OutputsNeverOverwriteInputs(unittest.TestCase):
         got = snapshot(self.out)
         self.assertEqual(sorted(got), ["0", "4"])
         self.assertTrue(all(got[f].startswith(">" + f + " ") for f in got), got)
+
+    def test_log_is_never_a_family_file(self):
+        # The log is opened before the families are read: a log that would
+        # land on a family file (of either export, by name, through a link or
+        # as a hard link) is refused before it cuts the family of an earlier
+        # run, and the refusal leaves every family file as it was.
+        trs = ["-trs2fasta", self.trs, "-seq", self.genome, "-path", self.out]
+        p = self.tolme(*trs)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        earlier = snapshot(self.out)
+        self.assertEqual(sorted(earlier), ["1.3", "2.7"])
+        os.symlink(os.path.join(self.out, "1.3"), os.path.join(self.dir, "sym.log"))
+        os.link(os.path.join(self.out, "2.7"), os.path.join(self.dir, "hard.log"))
+        motif = ["-tanmotif2fasta", self.motifs, "-seq", self.genome, "-path", self.out]
+        cases = [
+            (trs, os.path.join(self.out, "1.3"), "1.3"),
+            (trs, os.path.join(self.out, "9.9"), "9.9"),
+            (trs, os.path.join(self.dir, "sym.log"), "1.3"),
+            (trs, os.path.join(self.dir, "hard.log"), "2.7"),
+            (motif, os.path.join(self.out, "1.3"), "1.3"),
+        ]
+        for args, log, family in cases:
+            with self.subTest(log=log, command=args[0]):
+                self.refused(args + ["-log", log], f"ERROR: The log file {log} given with -log would be the family "
+                                                   f"file {family} of -path {self.out}; give the log another name")
+                self.assertEqual({f: t for f, t in snapshot(self.out).items() if f in earlier}, earlier)
+        # The boundary: other names in the folder are logs like any other.
+        for name in ("run.log", "01.3", "1.3.log"):
+            with self.subTest(log=name):
+                p = self.tolme(*trs, "-log", os.path.join(self.out, name))
+                self.assertEqual(p.returncode, 0, p.stderr)
+                self.assertEqual({f: t for f, t in snapshot(self.out).items() if f in earlier}, earlier)
 
     def test_sequence_paths(self):
         trs = ["-trs2fasta", self.trs, "-path", self.out]

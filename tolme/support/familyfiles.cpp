@@ -1,7 +1,10 @@
 #include "support/familyfiles.h"
 
+#include <dirent.h>
+
 #include <climits>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 
 #include "contigs.h"
@@ -29,6 +32,62 @@ void JoinFamFileName(char* buf, const char* path, const char* part) {
     if (pathLen + partLen + 3 > 255) Quit("Path name too long");
     memcpy(buf, path, pathLen);
     memcpy(buf + pathLen, part, partLen + 1);
+}
+
+namespace {
+
+// Whether `name` is what an export names a family file: "G.F" (the trs
+// export) or "N" (the motif export), numbers written as %d writes them. Both
+// forms count for either export: a folder may hold the families of both.
+bool IsFamilyFileName(const std::string& name) {
+    auto number = [&name](size_t from, size_t to) {
+        if (from >= to || to > name.size()) return false;
+        if (name[from] == '0' && to - from > 1) return false;
+        for (size_t i = from; i < to; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return true;
+    };
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos) return number(0, name.size());
+    return number(0, dot) && number(dot + 1, name.size());
+}
+
+}  // namespace
+
+void CheckLogIsNoFamilyFile() {
+    const char* log = ValueOpt("log");
+    if (log == nullptr) return;
+    if (ValueOpt("trs2fasta") == nullptr && ValueOpt("tanmotif2fasta") == nullptr) return;
+    const char* path = ValueOpt("path") != nullptr ? ValueOpt("path") : ".";
+    char* real = realpath(path, nullptr);
+    if (real == nullptr) return;  // no folder: no family file there to lose
+    const std::string folder = real;
+    free(real);
+    const OutputTarget logTarget = ResolveOutput(log);
+    const size_t slash = logTarget.path.find_last_of('/');
+    if (slash != std::string::npos) {
+        const std::string dir = slash == 0 ? "/" : logTarget.path.substr(0, slash);
+        const std::string base = logTarget.path.substr(slash + 1);
+        if (dir == folder && IsFamilyFileName(base))
+            Quit("The log file %s given with -log would be the family file %s of -path %s; give the log another "
+                 "name",
+                 log, base.c_str(), path);
+    }
+    DIR* d = opendir(folder.c_str());
+    if (d == nullptr) return;
+    std::string hit;
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (!IsFamilyFileName(name)) continue;
+        if (ResolveOutput((folder + "/" + name).c_str()).key == logTarget.key) {
+            hit = name;
+            break;
+        }
+    }
+    closedir(d);
+    if (!hit.empty())
+        Quit("The log file %s given with -log would be the family file %s of -path %s; give the log another name",
+             log, hit.c_str(), path);
 }
 
 FILE* OpenFamilyFile(const char* name) { return OpenStdioFile(name, FILEIO_MODE_WriteOnly); }

@@ -32,6 +32,14 @@ ExportOptions GetExportOptions();
 // bytes); ends the program with "Path name too long" when the two do not fit.
 void JoinFamFileName(char* buf, const char* path, const char* part);
 
+// Ends the program with status 1, before the log is opened, when the log
+// file given with -log would land on a family file of an export: under a
+// family file's name ("G.F" or "N") in the -path folder (through links too),
+// or as another name (a hard link) of one already there. The log is opened
+// first of all outputs, so it would cut the family of an earlier run even
+// when this run is refused.
+void CheckLogIsNoFamilyFile();
+
 // Opens a family file for writing.
 FILE* OpenFamilyFile(const char* name);
 
