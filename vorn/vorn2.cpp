@@ -156,7 +156,7 @@ void check_options() {
         die(255);
     }
     // Values above 5 have already become 5; below 0 there is no method.
-    if (Method < 0) refuse("The search method (-m) must lie between 0 and 5", Method);
+    if (Method < 0) refuse("The search method (-m) must be at least 0 (values above 5 count as 5)", Method);
     // -2 is the mark of a single gap already filled, and gap numbers are never negative.
     if (GapId < -1) refuse("The gap number (-n) must be -1 (all gaps) or a gap number from 0", GapId);
     if (StartId < -1) refuse("The first gap number (-s) must be -1 (all gaps) or a gap number from 0", StartId);

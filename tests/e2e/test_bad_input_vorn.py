@@ -313,7 +313,7 @@ class VornInput(unittest.TestCase):
             ("bytes after the gzip data", ["-g", "GZ", "-c", c], {"GZ": gz_bytes + b"trailing bytes\n"}, None, 0,
              ["decompression OK, trailing garbage ignored\n"], "same"),
             ("-m -1", ["-g", g, "-c", c, "-m", "-1"], {}, None, 255,
-             ["The search method (-m) must lie between 0 and 5, not -1\n"], "none"),
+             ["The search method (-m) must be at least 0 (values above 5 count as 5), not -1\n"], "none"),
             ("-n -2", ["-g", g, "-c", c, "-n", "-2"], {}, None, 255,
              ["The gap number (-n) must be -1 (all gaps) or a gap number from 0, not -2\n"], "none"),
             ("-n 999", ["-g", g, "-c", c, "-n", "999"], {}, None, 0,
