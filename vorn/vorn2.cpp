@@ -274,6 +274,15 @@ void check_standard_streams() {
     }
 }
 
+// The values of -g and -c, read as the option parser reads them (the letter
+// after '-', the value in the next argument), before it runs.
+void preview_inputs(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc && argv[i][0] == '-'; i += 2) {
+        if (argv[i][1] == 'g') gap_file = argv[i + 1];
+        if (argv[i][1] == 'c') contig_file = argv[i + 1];
+    }
+}
+
 // -n or -s that selects no gap of the model fills nothing: the user hears of it.
 void warn_empty_selection() {
     if (GapId == -1 && StartId == -1) return;
@@ -348,8 +357,11 @@ namespace {
 int run(int argc, char** argv) {
     if (argc < 2) usage();
     const time_t start = time(nullptr);
-    const int taken = mGetOptions(argc, argv);
+    // The inputs are known, and the streams checked against them, before the
+    // option parser writes a word (a refusal, the usage text).
+    preview_inputs(argc, argv);
     check_standard_streams();
+    const int taken = mGetOptions(argc, argv);
     if (Method > 5) Method = 5;
     if (taken != argc) {
         std::cerr << "Please check input!" << "\n";

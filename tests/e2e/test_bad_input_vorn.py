@@ -397,6 +397,19 @@ class VornInput(unittest.TestCase):
                         self.assertEqual(res.stdout, stderr_message.format(target, option))
                     else:  # nowhere to say it without writing into the input
                         self.assertIsNone(res.stdout)
+        # checked before the options are read: neither a refusal of an option
+        # nor the usage text goes into the input
+        for extra in (["-x", "1"], ["-k", "abc"], ["-k"], ["-h"]):
+            for stream in ("stdout", "stderr"):
+                with self.subTest(extra=extra, stream=stream):
+                    out = self.outdir()
+                    contigs = shutil.copy(self.contigs, os.path.join(out + "_in.c.fa"))
+                    with open(contigs, "a") as into:
+                        pipes = {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE, stream: into}
+                        res = run_vorn(["-g", self.gaps, "-c", contigs, "-o", out] + extra, **pipes)
+                    self.assertEqual(res.returncode, 255)
+                    with open(contigs, "rb") as fh, open(self.contigs, "rb") as orig:
+                        self.assertEqual(fh.read(), orig.read())
         # standard error into a file that is no input is where the log goes
         out = self.outdir()
         log = os.path.join(out + "_vorn.log")
