@@ -64,6 +64,7 @@ bool ParseInt(const char* text, int* value) {
 }
 
 const char* ReadIndex(const char* text, int* value) {
+    while (*text == ' ' || *text == '\t') ++text;
     long long v = 0;
     const char* p = text;
     for (; *p >= '0' && *p <= '9'; ++p) {

@@ -34,7 +34,8 @@ std::string CutAtBlank(const char* label);
 bool ParseInt(const char* text, int* value);
 
 // Reads the family or pyramid number at the start of an attribute value:
-// decimal digits only (no sign, no blank), at most INT_MAX. Returns the text
+// blanks or tabs in front are passed over, then decimal digits only (no
+// sign), at most INT_MAX. Returns the text
 // after the digits, or null when the value does not start with such a number.
 const char* ReadIndex(const char* text, int* value);
 

@@ -111,7 +111,6 @@ TEST(MotifFile, MotifRecordsGiveTheirPyramidNumberAndBadOnesStop) {
         {"Pyramid 4/../../z", "GFF tandemmotif record line 1, invalid Pyramid attr"},
         {"Pyramid -3", "GFF tandemmotif record line 1, invalid Pyramid attr"},
         {"Pyramid +4", "GFF tandemmotif record line 1, invalid Pyramid attr"},
-        {"Pyramid  4", "GFF tandemmotif record line 1, invalid Pyramid attr"},
         {"Pyramid 4.5", "GFF tandemmotif record line 1, invalid Pyramid attr"},
         {"Pyramid 2147483648", "GFF tandemmotif record line 1, invalid Pyramid attr"},
     };
@@ -128,7 +127,7 @@ TEST(MotifFile, MotifRecordsGiveTheirPyramidNumberAndBadOnesStop) {
         const char* attrs;
         int pyramid;
     } good[] = {{"Pyramid 4", 4},   {"Pyramid 4;x", 4},   {"Pyramid 4 x", 4},
-                {"Pyramid 0", 0},   {"Pyramid 007", 7},   {"Pyramid 2147483647", INT_MAX}};
+                {"Pyramid 0", 0},   {"Pyramid 007", 7},   {"Pyramid  4", 4},   {"Pyramid 2147483647", INT_MAX}};
     for (const auto& g : good) {
         name = dir.write("ok.gff", std::string("c\ttolme\ttandemmotif\t1\t5\t0\t+\t.\t") + g.attrs + "\n");
         m = ReadMotif(name.c_str(), &count);

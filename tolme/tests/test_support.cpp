@@ -361,8 +361,7 @@ TEST_F(GenomeTest, ReadTRSRejectsMembersItCannotExport) {
         {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily -1.3\n", badFamily},
         {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1.-3\n", badFamily},
         {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily +1.3\n", badFamily},
-        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1. 3\n", badFamily},
-        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily  1.3\n", badFamily},
+        {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1 .3\n", badFamily},
         {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1.3/../../z\n", badFamily},
         {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 2147483648.3\n", badFamily},
         {"c\ttolme\ttrs\t1\t5\t0\t+\t.\tFamily 1.2147483648\n", badFamily},
@@ -386,6 +385,7 @@ TEST_F(GenomeTest, ReadTRSTakesFamilyNumbersOfDigitsUpToTheValueEnd) {
                  {"Family 2.7;x", 2, 7},
                  {"ID 1 ; Family 0.0", 0, 0},
                  {"Family 02.007", 2, 7},
+                 {"Family  1. 3", 1, 3},  // blanks in front of a number, as ever
                  {"Family 2147483647.2147483647", INT_MAX, INT_MAX}};
     for (const auto& c : cases) {
         std::string name = dir.write("ok.trs", std::string("c\ttolme\ttrs\t1\t5\t0\t+\t.\t") + c.attrs + "\n");
