@@ -59,14 +59,18 @@ bool quiet_line(const std::string& line) {
 }
 
 // A line whose first word is "[LIB]" opens a library section; text after a
-// blank is a note. "[LIB]" inside a value ("q1=r[LIB]1.fq") opens none.
-bool section_line(const std::string& line) {
+// blank is a note, and `note` tells whether there is one. "[LIB]" inside a
+// value ("q1=r[LIB]1.fq") opens none.
+bool section_line(const std::string& line, bool& note) {
     static const std::string kSection = "[LIB]";
     size_t i = 0;
     while (i < line.size() && is_space(line[i])) ++i;
     if (line.compare(i, kSection.size(), kSection) != 0) return false;
     i += kSection.size();
-    return i == line.size() || is_space(line[i]);
+    if (i < line.size() && !is_space(line[i])) return false;
+    while (i < line.size() && is_space(line[i])) ++i;
+    note = i < line.size();
+    return true;
 }
 
 // Refuses the library file, naming the line: "Library file <f>, line <n>: <what>".
@@ -165,7 +169,12 @@ void Loadlib(const std::string& file, std::vector<Lib>& libs, int& libNum) {
         ++lineNo;
         // A comment is a comment, also one that mentions "[LIB]".
         if (quiet_line(line)) continue;
-        if (section_line(line)) {
+        bool note = false;
+        if (section_line(line, note)) {
+            // A setting written after "[LIB]" on its line would be lost unheard of.
+            if (note)
+                std::cerr << "Warning: library file " << file << ", line " << lineNo << " \"" << shown(line)
+                          << "\" opens a library; the text after \"[LIB]\" is ignored\n";
             if (!libs.empty()) end_section();
             libs.emplace_back();
             continue;

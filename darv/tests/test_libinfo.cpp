@@ -135,7 +135,7 @@ TEST(Loadlib, SecondFileWithoutFirstIsIgnored) {
 // comments are passed over quietly.
 TEST(Loadlib, IgnoredLinesAreNamed) {
     TempDir dir;
-    const std::string f = dir.write("lib", "# my library\navg_ins=700\n\n[LIB]\n  \navg_ins = 300\nname=x\n"
+    const std::string f = dir.write("lib", "# my library\navg_ins=700\n\n[LIB] f=b.fa\n  \navg_ins = 300\nname=x\n"
                                            "no equals sign\n  # indented comment\nf=a.fa\r\n");
     std::vector<Lib> libs;
     int n = 0;
@@ -149,11 +149,12 @@ TEST(Loadlib, IgnoredLinesAreNamed) {
          {w + "2 \"avg_ins=700\" stands before the first \"[LIB]\" line; ignored\n",
           w + "6 \"avg_ins = 300\" has an unknown key (no blanks around '='); ignored\n",
           w + "7 \"name=x\" has an unknown key (no blanks around '='); ignored\n",
-          w + "8 \"no equals sign\" is no \"[LIB]\" line and no key=value line; ignored\n"})
+          w + "8 \"no equals sign\" is no \"[LIB]\" line and no key=value line; ignored\n",
+          w + "4 \"[LIB] f=b.fa\" opens a library; the text after \"[LIB]\" is ignored\n"})
         EXPECT_NE(err.find(line), std::string::npos) << line << err;
     size_t count = 0;
     for (size_t p = 0; (p = err.find("Warning", p)) != std::string::npos; ++p) ++count;
-    EXPECT_EQ(count, 4u) << err;
+    EXPECT_EQ(count, 5u) << err;
     EXPECT_EQ(read_file_count(libs), 1u);
 }
 
