@@ -371,9 +371,6 @@ void CountscaftigNum(const std::string& file, std::map<std::string, std::uint32_
     // The id text of each scaffold as first written ("7" and "07" are one
     // scaffold, as to vorn).
     std::map<int, std::string> spelling;
-    int previous = 0;  // no scaffold: ids begin at 1
-    long long splitLine = 0;
-    int splitId = 0;
     std::string line;
     long long lineNo = 0;
     while (read_line(in, line)) {
@@ -386,11 +383,6 @@ void CountscaftigNum(const std::string& file, std::map<std::string, std::uint32_
             die(255);
         }
         const auto text = spelling.emplace(h.scaf, contig_file_id(line));
-        if (!text.second && h.scaf != previous && splitLine == 0) {
-            splitLine = lineNo;
-            splitId = h.scaf;
-        }
-        previous = h.scaf;
         ++idmap[text.first->second];
     }
     check_read(in, file);
@@ -400,13 +392,6 @@ void CountscaftigNum(const std::string& file, std::map<std::string, std::uint32_
     const std::string hole = gapfill::numbering_hole(file, seen);
     if (!hole.empty()) {
         std::cerr << hole;
-        die(255);
-    }
-    // A scaffold's gaps are numbered together when its records are met: with
-    // its records split up, where its numbers belong is unknown.
-    if (splitLine != 0) {
-        std::cerr << gapfill::contig_place(file, splitLine) << "the contig records of scaffold " << splitId
-                  << " are not consecutive\n";
         die(255);
     }
 }
@@ -447,10 +432,13 @@ void contigtoScafInfo(const std::string& file, std::vector<ScaffoldInfo>& scaffo
         if (!gapfill::whole_number(kv.first, false, 1, INT_MAX, v) || kv.second >= scaffoldInfo.size()) changed();
         scaffoldOf[static_cast<int>(v)] = kv.second;
     }
-    std::vector<bool> met(scaffoldInfo.size(), false);
+    // The number of each scaffold's gap in front of its contig 1, given when
+    // the scaffold is first met.
+    constexpr std::uint64_t kUnmet = ~std::uint64_t{0};
+    std::vector<std::uint64_t> firstGapOf(scaffoldInfo.size(), kUnmet);
     ContigInfo* current = nullptr;
     int previous = 0;
-    std::uint64_t firstGap = 0;  // the number of the current scaffold's gap in front of its contig 1
+    std::uint64_t firstGap = 0;  // the current scaffold's
     std::uint64_t gapNum = 0;
     std::uint64_t records = 0;
     std::string line;
@@ -463,14 +451,17 @@ void contigtoScafInfo(const std::string& file, std::vector<ScaffoldInfo>& scaffo
             if (it == scaffoldOf.end()) changed();
             ScaffoldInfo& scaf = scaffoldInfo[it->second];
             if (static_cast<size_t>(h.index) >= scaf.contigsInfo.size()) changed();
-            // Gaps are numbered along the file, a scaffold's in the order of
-            // its contigs whatever the order of its records: contig i (i >= 1)
-            // has its scaffold's gap i - 1 in front of it.
+            // Gaps are numbered along the file where each scaffold is first
+            // met, a scaffold's in the order of its contigs whatever the order
+            // or the places of its records: contig i (i >= 1) has its
+            // scaffold's gap i - 1 in front of it.
             if (h.scaf != previous) {
-                if (met[it->second]) changed();
-                met[it->second] = true;
-                firstGap = gapNum;
-                gapNum += scaf.contigsInfo.size() - 1;
+                std::uint64_t& first = firstGapOf[it->second];
+                if (first == kUnmet) {
+                    first = gapNum;
+                    gapNum += scaf.contigsInfo.size() - 1;
+                }
+                firstGap = first;
                 previous = h.scaf;
             }
             current = &scaf.contigsInfo[static_cast<size_t>(h.index)];

@@ -395,12 +395,24 @@ TEST(ContigFile, RecordsTakeThePlaceTheirIndexGives) {
     EXPECT_EQ(c.model[0].scaffoldId, "07");
     EXPECT_EQ(c.model[0].contigsInfo[0].contigSeq, "AC");
     EXPECT_EQ(c.model[0].contigsInfo[1].frontGapSize, 5u);
+    // A scaffold's records need not stand together: its gaps take their
+    // numbers where it is first met, the next scaffold's follow.
+    testing::internal::CaptureStderr();
+    Loaded d = load_contigs(dir.write(
+        "d.contig", ">scaffold1_0\t0\nA\n>scaffold2_0\t0\nC\n>scaffold2_1\t3\nT\n>scaffold1_1\t4\nG\n"));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(d.model.size(), 2u);
+    EXPECT_EQ(d.gaps, 2u);
+    EXPECT_EQ(d.model[0].contigsInfo[1].contigSeq, "G");
+    EXPECT_EQ(d.model[0].contigsInfo[1].frontGapSize, 4u);
+    EXPECT_EQ(d.model[0].contigsInfo[1].frontGapNum, 0u);
+    EXPECT_EQ(d.model[1].contigsInfo[1].frontGapNum, 1u);
 }
 
 // A contig file is refused as vorn refuses it: status 255, vorn's words, the
 // file and the line (the end-to-end tests hold the two programs' lines
-// side by side). Faults vorn would find are named before darv's own (records
-// split up, bytes that are no letter).
+// side by side). Faults vorn would find are named before darv's own (bytes
+// that are no letter).
 TEST(ContigFile, RefusalsNameTheFileAndTheLine) {
     TempDir dir;
     struct Case {
@@ -443,9 +455,6 @@ TEST(ContigFile, RefusalsNameTheFileAndTheLine) {
          "the header \">scaffold1_1\t3000000000\" has the N run length \"3000000000" + bound},
         {"N run one past the bound", ">scaffold1_0\t0\nAC\n>scaffold1_1\t100000001\nGG\n", 3,
          "the header \">scaffold1_1\t100000001\" has the N run length \"100000001" + bound},
-        // darv's own: a scaffold's gaps are numbered where its records are
-        {"records of a scaffold split up", ">scaffold1_0\t0\nA\n>scaffold2_0\t0\nC\n>scaffold1_1\t4\nG\n", 5,
-         "the contig records of scaffold 1 are not consecutive\n"},
         {"sequence before the first header", "ACGT\n>scaffold1_0\t0\nAC\n", 1, "sequence before the first header\n"},
         {"a blank among the bases", ">scaffold1_0\t0\nAC\nAC GT\n", 3,
          "the sequence line holds the byte 0x20 at column 3, which is not a letter\n"},
